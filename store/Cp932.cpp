@@ -1,0 +1,168 @@
+// CP932 <-> Unicode through tables built once from iconv's "CP932".
+#include "Cp932.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "Text.h"
+
+namespace brevanto {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+struct Tables {
+  std::array<char16_t, 256> single{};
+  std::vector<char16_t> pair = std::vector<char16_t>(65536, kReplacement);  // lead << 8 | trail
+  std::vector<uint16_t> encode = std::vector<uint16_t>(65536, 0);           // BMP -> CP932, 0: none
+
+  Tables() {
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv has no CP932 converter");
+    auto decode = [&](const char* in, size_t len) -> char16_t {
+      char inBuf[2] = {in[0], len > 1 ? in[1] : '\0'};
+      char outBuf[8];
+      char* ip = inBuf;
+      char* op = outBuf;
+      size_t il = len, ol = sizeof outBuf;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0 || op - outBuf != 2)
+        return kReplacement;
+      return static_cast<char16_t>(static_cast<unsigned char>(outBuf[0]) |
+                                   static_cast<unsigned char>(outBuf[1]) << 8);
+    };
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      single[b] = IsLeadByte(static_cast<unsigned char>(b)) ? kReplacement : decode(&c, 1);
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+      for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        pair[lead << 8 | trail] = decode(in, 2);
+      }
+    }
+    iconv_close(cd);
+    // Encoding: the first (lowest) CP932 code of each character wins, which is
+    // what Windows writes for the few characters with two codes.
+    for (int b = 0xFF; b >= 0; --b)
+      if (single[b] != kReplacement) encode[single[b]] = static_cast<uint16_t>(b == 0 ? 0 : b);
+    for (int code = 0xFCFC; code >= 0x8140; --code)
+      if (pair[code] != kReplacement) encode[pair[code]] = static_cast<uint16_t>(code);
+  }
+};
+
+const Tables& T() {
+  static const Tables tables;
+  return tables;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | c >> 18));
+    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void AppendCp932(std::string& out, char32_t c) {
+  const auto& t = T();
+  const uint16_t code = (c < 0x10000 && c != 0) ? t.encode[c] : 0;
+  if (code == 0 && c != 0) {
+    out.push_back('\0');
+  } else if (code > 0xFF) {
+    out.push_back(static_cast<char>(code >> 8));
+    out.push_back(static_cast<char>(code & 0xFF));
+  } else {
+    out.push_back(static_cast<char>(code));
+  }
+}
+
+template <typename Emit>
+void Decode(std::string_view in, Emit emit) {
+  const auto& t = T();
+  for (size_t i = 0; i < in.size();) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    if (IsLeadByte(b) && i + 1 < in.size()) {
+      const char16_t c = t.pair[b << 8 | static_cast<unsigned char>(in[i + 1])];
+      if (c != kReplacement) {
+        emit(c);
+        i += 2;
+        continue;
+      }
+    }
+    emit(t.single[b]);
+    ++i;
+  }
+}
+
+}  // namespace
+
+std::u16string Cp932ToUtf16(std::string_view cp932) {
+  std::u16string out;
+  out.reserve(cp932.size());
+  Decode(cp932, [&](char16_t c) { out.push_back(c); });
+  return out;
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  std::string out;
+  out.reserve(cp932.size() * 3 / 2);
+  Decode(cp932, [&](char16_t c) { AppendUtf8(out, c); });
+  return out;
+}
+
+std::string Utf16ToCp932(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    AppendCp932(out, c);
+  }
+  return out;
+}
+
+std::string Utf8ToCp932(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = len > 0 && i + len <= s.size();
+    for (int k = 1; ok && k < len; ++k) {
+      const auto cb = static_cast<unsigned char>(s[i + k]);
+      ok = (cb & 0xC0) == 0x80;
+      c = c << 6 | (cb & 0x3F);
+    }
+    if (!ok) {  // malformed UTF-8 holds no character CP932 could match
+      out.push_back('\0');
+      ++i;
+      continue;
+    }
+    AppendCp932(out, c);
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+}  // namespace brevanto

@@ -1,0 +1,21 @@
+# Installs the Debian packages that building, running and testing need,
+# skipping apt-get entirely when they are all there already.
+BREVANTO_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  libgtest-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
+  fonts-noto-cjk xvfb xauth
+  unzip
+)
+
+brevanto_install_packages() {
+  local missing=()
+  for p in "${BREVANTO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

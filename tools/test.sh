@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once with the normal build, then
+# again under AddressSanitizer and UndefinedBehaviorSanitizer with clang,
+# which also builds the fuzz targets and runs each for a few seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/packages.sh
+brevanto_install_packages
+
+export LC_ALL=C QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER=clang++ -DBREVANTO_SANITIZE=ON -DBREVANTO_FUZZ=ON
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ctest --output-on-failure -j "$jobs")
