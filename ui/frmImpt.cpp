@@ -1,0 +1,119 @@
+// TFormImport: the import dialog's controls and handlers.
+#include "frmImpt.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/Platform.h"
+
+namespace {
+
+// The controls' designed bounds are client coordinates of a dialog whose frame
+// is 506 by 160 on a fixed dialog border (3 pixels a side, a 19-pixel
+// caption); Qt sizes the client area, so that is what is fixed here.
+constexpr int kClientWidth = 506 - 2 * 3;
+constexpr int kClientHeight = 160 - 2 * 3 - 19;
+
+}  // namespace
+
+TFormImport::TFormImport(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormImport"));
+  FormCreate();
+}
+
+const QStringList& TFormImport::OpenDialogFilters() {
+  // Files from the postal service are named in capitals, but a copy may not
+  // be, and names on Linux are case-sensitive.
+  static const QStringList filters{QStringLiteral("CSVファイル(*.CSV *.csv)"),
+                                   QStringLiteral("すべてのファイル(*)")};
+  return filters;
+}
+
+void TFormImport::FormCreate() {
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
+  move(197, 128);
+
+  // A fixed dialog border: no resizing, no minimise or maximise box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setSizeGripEnabled(false);
+  setWindowTitle(QStringLiteral("郵便番号ファイルのインポート"));
+
+  auto label = [this](const char* name, const QString& caption, int left, int top) {
+    auto* l = new QLabel(caption, this);
+    l->setObjectName(QLatin1String(name));
+    l->move(left, top);
+    l->adjustSize();  // labels size themselves to their captions
+    return l;
+  };
+  auto edit = [this](const char* name, int left, int top) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(left, top, 297, 20);
+    e->clear();
+    return e;
+  };
+  auto button = [this](const char* name, const QString& caption, int left, int top, int width) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(left, top, width, 25);
+    return b;
+  };
+
+  LabelTop = label("LabelTop", QStringLiteral("郵便番号が入ったCSVファイルを指定してOKボタンを押してください"), 8, 8);
+  LabelArea = label("LabelArea", QStringLiteral("郵便番号\n（KEN_ALL.CSV）"), 8, 32);
+  LabelOrganization = label("LabelOrganization", QStringLiteral("事業所郵便番号\n（JIGYOSYO.CSV）"), 8, 64);
+
+  // Created in tab order: each box, then its button, then Cancel and OK.
+  EditArea = edit("EditArea", 120, 32);
+  ButtonArea = button("ButtonArea", QStringLiteral("参照"), 424, 32, 65);
+  EditOrganization = edit("EditOrganization", 120, 64);
+  ButtonOrganization = button("ButtonOrganization", QStringLiteral("参照"), 424, 64, 65);
+  // Esc and the close box reject the dialog, as this button does.
+  ButtonCancel = button("ButtonCancel", QStringLiteral("キャンセル"), 272, 96, 105);
+  ButtonOK = button("ButtonOK", QStringLiteral("OK"), 384, 96, 105);
+  ButtonOK->setDefault(true);
+
+  setTabOrder(EditArea, ButtonArea);
+  setTabOrder(ButtonArea, EditOrganization);
+  setTabOrder(EditOrganization, ButtonOrganization);
+  setTabOrder(ButtonOrganization, ButtonCancel);
+  setTabOrder(ButtonCancel, ButtonOK);
+
+  connect(ButtonArea, &QPushButton::clicked, this, &TFormImport::ButtonAreaClick);
+  connect(ButtonOrganization, &QPushButton::clicked, this, &TFormImport::ButtonOrganizationClick);
+  connect(ButtonCancel, &QPushButton::clicked, this, &TFormImport::ButtonCancelClick);
+  connect(ButtonOK, &QPushButton::clicked, this, &TFormImport::ButtonOKClick);
+}
+
+void TFormImport::Browse(QLineEdit* edit) {
+  const std::optional<QString> file =
+      brevanto::ui::CurrentPlatform().OpenFile(this, OpenDialogFilters(), OpenDialogDir);
+  if (!file) return;
+  const QFileInfo info(*file);
+  OpenDialogDir = info.absolutePath();
+  edit->setText(info.absoluteFilePath());
+}
+
+void TFormImport::ButtonAreaClick() { Browse(EditArea); }
+
+void TFormImport::ButtonOrganizationClick() { Browse(EditOrganization); }
+
+void TFormImport::ButtonOKClick() {
+  // Only a box without any character is empty: blanks are a (strange) path.
+  if (EditArea->text().isEmpty() && EditOrganization->text().isEmpty()) {
+    reject();
+    return;
+  }
+  AreaFileName = EditArea->text();
+  OrgFileName = EditOrganization->text();
+  accept();
+}
+
+void TFormImport::ButtonCancelClick() { reject(); }
