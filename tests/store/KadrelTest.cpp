@@ -1,0 +1,340 @@
+// The store: loading and status, normalisation and search.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Cp932.h"
+#include "Kadrel.h"
+#include "LiteralNormalize.h"
+#include "NaiveSearch.h"
+#include "TempDir.h"
+
+using namespace brevanto;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// CP932 bytes of a UTF-8 literal, so that tables read as Japanese.
+std::string J(const char* utf8) { return Utf8ToCp932(utf8); }
+
+std::string CrLf(const Lines& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+Lines NLines(size_t n) {
+  Lines l;
+  for (size_t i = 0; i < n; ++i) l.push_back(std::to_string(1000000 + i));
+  return l;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ loading
+
+TEST(Load, StatusAndCounts) {
+  struct Row {
+    const char* name;
+    std::optional<std::string> area, org;
+    int status, areaCount, orgCount;
+    size_t areaLines, orgLines;
+  } rows[] = {
+      {"no data files", {}, {}, 2, 0, 0, 0, 0},
+      {"org only", {}, CrLf(NLines(6)), -2, 0, 2, 0, 6},
+      {"area only, org missing", CrLf(NLines(4)), {}, -1, 2, 0, 4, 0},
+      {"area only, org empty", CrLf(NLines(4)), "", -1, 2, 0, 4, 0},
+      {"both", CrLf(NLines(2)), CrLf(NLines(3)), -3, 1, 1, 2, 3},
+      {"odd area lines: org not read", CrLf(NLines(3)), CrLf(NLines(3)), 6, 0, 0, 3, 0},
+      {"org not a multiple of 3", CrLf(NLines(2)), CrLf(NLines(4)), 7, 1, 0, 2, 4},
+      {"org of 5 lines alone", {}, CrLf(NLines(5)), 7, 0, 0, 0, 5},
+      {"extra empty last line", CrLf(NLines(4)) + "\r\n", {}, 6, 0, 0, 5, 0},
+      {"LF only", "1000001\nA\n1000002\nB\n", "1000003\nC\nD\n", -3, 2, 1, 4, 3},
+      {"no end after the last line", "1000001\r\nA\r\n1000002\r\nB", "1000003\r\nC\r\nD", -3, 2, 1, 4, 3},
+      {"NUL ends the text", std::string("1000001\r\nA\r\n\0junk\r\nmore\r\n", 24), {}, -1, 1, 0, 2, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir dir;
+    if (r.area) dir.Write("KadrelA.txt", *r.area);
+    if (r.org) dir.Write("KadrelO.txt", *r.org);
+    TqvKadrel store(dir.Path());
+    EXPECT_EQ(store.Status(), r.status);
+    EXPECT_EQ(store.AreaCount(), r.areaCount);
+    EXPECT_EQ(store.OrgCount(), r.orgCount);
+    EXPECT_EQ(store.AreaLines().Count(), r.areaLines);
+    EXPECT_EQ(store.OrgLines().Count(), r.orgLines);
+    EXPECT_TRUE(store.Results().Empty());
+  }
+}
+
+TEST(Load, LinesAreKeptAsWritten) {
+  TempDir dir;
+  dir.Write("KadrelA.txt", "1000001\r\n" + J("東京都千代田区") + "\r\n1000002\r\n\r\n");
+  TqvKadrel store(dir.Path());
+  EXPECT_EQ(store.AreaLines().ToVector(), (Lines{"1000001", J("東京都千代田区"), "1000002", ""}));
+}
+
+TEST(Load, DataFolder) {
+  EXPECT_EQ(TqvKadrel("").DataDir(), ProgramDir());
+  EXPECT_EQ(ProgramDir().back(), '/');
+  // Without a trailing "/" the file names are appended to the last name.
+  TempDir dir;
+  dir.Write("subKadrelA.txt", "1000001\r\nA\r\n");
+  TqvKadrel store(dir.Path("sub"));
+  EXPECT_EQ(store.Status(), -1);
+}
+
+TEST(Load, AFolderInPlaceOfADataFileCountsAsMissing) {
+  TempDir dir;
+  ::mkdir(dir.Path("KadrelA.txt").c_str(), 0755);
+  dir.Write("KadrelO.txt", CrLf(NLines(3)));
+  TqvKadrel store(dir.Path());
+  EXPECT_EQ(store.Status(), -2);
+}
+
+// A data file that exists but cannot be read makes construction fail with
+// an error naming it. /proc/self/mem cannot be read at offset 0, even by root.
+TEST(Load, UnreadableDataFileFailsNamingIt) {
+  for (const char* name : {"KadrelA.txt", "KadrelO.txt"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    ASSERT_EQ(::symlink("/proc/self/mem", dir.Path(name).c_str()), 0);
+    try {
+      TqvKadrel store(dir.Path());
+      FAIL() << "constructed with status " << store.Status();
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(dir.Path(name)), std::string::npos) << e.what();
+    }
+  }
+}
+
+// ------------------------------------------------------------ normalisation
+
+TEST(Normalize, Examples) {
+  struct Row { const char* name; int kind; std::string in, out; } rows[] = {
+      {"empty", 1, "", ""},
+      {"empty org", 2, "", ""},
+      {"phrase removed", 1, J("大通西（次のビルを除く）"), J("大通西")},
+      {"phrase with ASCII bracket kept", 1, J("（次のビルを除く)"), J("(次のビルを除く)")},
+      {"phrase without brackets", 1, J("次のビルを除く"), J("次のビルを除く")},
+      {"digits and dash", 1, J("１２３－４５"), "123-45"},
+      {"ideographic comma to full-width comma", 1, J("大江（１丁目、２丁目）"), J("大江(1丁目，2丁目)")},
+      {"letters keep case", 1, J("ＡＢＣ．ｄｅｆ，"), J("ABC.def，")},
+      {"kind 1 keeps legal forms", 1, J("株式会社"), J("株式会社")},
+      {"kind 1 keeps spaces by brackets", 1, J("ＸＸ　(株)"), J("XX　(株)")},
+      {"kind 0 like kind 1", 0, J("株式会社　ＡＢＣ"), J("株式会社　ABC")},
+      {"kind 3 like kind 1", 3, J("（株式会社）"), J("(株式会社)")},
+      {"company first", 2, J("株式会社　ＡＢＣ"), J("(株)ABC")},
+      {"company last", 2, J("ＡＢＣ　株式会社"), J("ABC(株)")},
+      {"bracketed company", 2, J("（株式会社）"), J("(株)")},
+      {"space before bracket", 2, J("ＸＸ　（株）"), J("XX(株)")},
+      {"association", 2, J("社団法人　ＸＸ協会"), J("(社)XX協会")},
+      {"foundation", 2, J("財団法人ＸＸ"), J("(財)XX")},
+      {"limited company", 2, J("有限会社ＸＸ"), J("(有)XX")},
+      {"three brackets", 2, "(((", "(("},
+      {"four brackets", 2, "((((", "(("},
+      {"closing brackets", 2, ")))", "))"},
+      {"≠O straddles ０", 2, "\x81\x82\x4F", "\x81\x82\x4F"},
+      {"≠、 straddles ａ", 2, "\x81\x82\x81\x41", "\x81\x82\x81\x43"},
+      {"lone lead byte at the end", 2, "A\x82", "A\x82"},
+      {"half-width katakana untouched", 2, "\xB6\xC5", "\xB6\xC5"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(TqvKadrel::Normalize(r.in, r.kind), r.out);
+    EXPECT_EQ(LiteralNormalize(r.in, r.kind), r.out);
+  }
+}
+
+TEST(Normalize, TableHasItsSeventySixSteps) {
+  const auto& steps = NormalizeSteps();
+  ASSERT_EQ(steps.size(), 76u);
+  for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].organizationOnly, i >= 68) << "step " << i + 1;
+}
+
+// The store applies the steps in fewer passes; it must agree with applying
+// them one by one on any text, however odd.
+TEST(Normalize, FastFormAgreesWithTheStepByStepForm) {
+  std::mt19937 rng(20261215);
+  std::vector<std::string> pieces;
+  for (const auto& s : NormalizeSteps()) {
+    pieces.emplace_back(s.pattern);
+    pieces.emplace_back(s.replacement);
+  }
+  for (const char* p : {"(", ")", "\x81\x40", "\x81", "\x82", "\x96\x6B", "k", " ", ",", "\xB6", "\xFC",
+                        "\x81\x69\x8E\x9F", "\x82\xCC\x83\x72\x83\x8B\x82\xF0\x8F\x9C\x82\xAD\x81\x6A"})
+    pieces.emplace_back(p);
+  for (int iter = 0; iter < 20000; ++iter) {
+    std::string text;
+    const int parts = std::uniform_int_distribution<int>(0, 12)(rng);
+    for (int i = 0; i < parts; ++i) {
+      if (rng() % 4 == 0) text.push_back(static_cast<char>(rng() % 256));
+      else text += pieces[rng() % pieces.size()];
+    }
+    const int kind = static_cast<int>(rng() % 4);
+    ASSERT_EQ(TqvKadrel::Normalize(text, kind), LiteralNormalize(text, kind)) << "kind " << kind;
+  }
+}
+
+// ------------------------------------------------------------------- search
+
+namespace {
+
+// A small store: area records (code, address) and organization records
+// (code, address, name), written as data files in a temporary folder.
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    area = {"1000001", J("東京都千代田区千代田"),  //
+            "1000005", J("東京都千代田区丸の内"),  //
+            "1000005", J("東京都千代田区丸の内"),  //
+            "1000007", J("東京都千代田区北k町"),   //
+            "1010021", J("東京都千代田区外神田")};
+    org = {"1000006", J("東京都千代田区丸の内1-1"), J("(株)ABC"),  //
+           "1008111", J("東京都千代田区大手町2-3"), J("(社)XYZ協会")};
+    dir.Write("KadrelA.txt", CrLf(area));
+    dir.Write("KadrelO.txt", CrLf(org));
+    store = std::make_unique<TqvKadrel>(dir.Path());
+  }
+  Lines Found(const std::string& query, int mode, int scope) {
+    EXPECT_EQ(store->Search(query, mode, scope), 0);
+    return store->Results().ToVector();
+  }
+  TempDir dir;
+  Lines area, org;
+  std::unique_ptr<TqvKadrel> store;
+};
+
+}  // namespace
+
+TEST_F(SearchTest, ResultCodesInTheirOrder) {
+  struct Row { const char* name; std::string query; int mode, scope, code; } rows[] = {
+      {"scope 0 before a bad mode", "x", 9, 0, 4},
+      {"scope 4", "x", 0, 4, 4},
+      {"negative scope", "x", 0, -1, 4},
+      {"mode -1", "x", -1, 3, 3},
+      {"mode 6", "x", 6, 3, 3},
+      {"mode before length", "12", 6, 3, 3},
+      {"org mode, area scope", "x", 2, 1, 8},
+      {"8 before 5 has no say: mode 2 has no length", "12", 2, 1, 8},
+      {"code3 with two digits", "10", 3, 3, 5},
+      {"code7 with a hyphen", "100-0001", 5, 3, 5},
+      {"code5 phrase only", J("（次のビルを除く）"), 4, 3, 5},
+      {"code3 full-width digits", J("１００"), 3, 3, 0},
+      {"code3 letters pass the length check", "abc", 3, 3, 0},
+  };
+  ASSERT_EQ(store->Search(J("千代田"), 0, 3), 0);
+  const Lines before = store->Results().ToVector();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(store->Search(r.query, r.mode, r.scope), r.code);
+    if (r.code != 0) {
+      EXPECT_EQ(store->Results().ToVector(), before);
+    }
+  }
+}
+
+TEST_F(SearchTest, Modes) {
+  const std::string a1 = "1000001 " + J("東京都千代田区千代田");
+  const std::string a5 = "1000005 " + J("東京都千代田区丸の内");
+  const std::string o6 = "1000006 " + J("東京都千代田区丸の内1-1 (株)ABC");
+  const std::string o8 = "1008111 " + J("東京都千代田区大手町2-3 (社)XYZ協会");
+  const std::string ak = "1000007 " + J("東京都千代田区北k町");
+  struct Row { const char* name; std::string query; int mode, scope; Lines want; } rows[] = {
+      {"span code, space, address", "01 " + J("東京"), 0, 3, {a1}},
+      {"the same in address mode", "01 " + J("東京"), 1, 3, {}},
+      {"span address, space, name", J("1-1 (株)"), 0, 3, {o6}},
+      {"identical records, org between area lines", J("丸の内"), 0, 3, {a5, a5, o6}},
+      {"address mode, both sets", J("丸の内"), 1, 3, {a5, a5, o6}},
+      {"org mode ignores area records", J("丸の内"), 2, 3, {}},
+      {"org mode by name", "ABC", 2, 3, {o6}},
+      {"org mode, scope 2", "ABC", 2, 2, {o6}},
+      {"legal form folded in the query", J("株式会社ＡＢＣ"), 0, 3, {o6}},
+      {"area only", J("丸の内"), 0, 1, {a5, a5}},
+      {"org only", J("丸の内"), 0, 2, {o6}},
+      {"k not inside 北", "k", 0, 1, {ak}},
+      {"code3", "100", 3, 3, {a1, a5, a5, o6, ak, o8}},
+      {"code5", "10000", 4, 1, {a1, a5, a5, ak}},
+      {"code7", J("１０００００６"), 5, 3, {o6}},
+      {"one space finds every record", " ", 0, 3, {a1, a5, a5, o6, ak, o8, "1010021 " + J("東京都千代田区外神田")}},
+      {"one space in address mode", " ", 1, 3, {}},
+      {"empty query", "", 0, 3, {}},
+      {"phrase only", J("（次のビルを除く）"), 0, 3, {}},
+      {"lone lead byte at the end", J("千代田") + "\x82", 0, 3, {}},
+      {"NUL never matches", std::string("1\0", 2), 0, 3, {}},
+      {"case-sensitive", "abc", 2, 3, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(Found(r.query, r.mode, r.scope), r.want);
+  }
+}
+
+TEST_F(SearchTest, ASuccessfulSearchWithoutMatchesEmptiesResults) {
+  EXPECT_FALSE(Found(J("千代田"), 0, 3).empty());
+  EXPECT_TRUE(Found("nothing", 0, 3).empty());
+}
+
+TEST(Search, IncompleteTrailingRecordsAreNotRead) {
+  TempDir dir;
+  dir.Write("KadrelA.txt", CrLf({"1000001", "A", "1000002", "B", "1000003"}));
+  TqvKadrel area(dir.Path());
+  ASSERT_EQ(area.Status(), 6);
+  ASSERT_EQ(area.Search("100", 3, 1), 0);
+  EXPECT_EQ(area.Results().ToVector(), (Lines{"1000001 A", "1000002 B"}));
+
+  TempDir dir2;
+  dir2.Write("KadrelO.txt", CrLf({"2000001", "A", "N", "2000002", "B", "M", "2000003"}));
+  TqvKadrel org(dir2.Path());
+  ASSERT_EQ(org.Status(), 7);
+  ASSERT_EQ(org.Search("2000003", 5, 3), 0);
+  EXPECT_TRUE(org.Results().Empty());
+  ASSERT_EQ(org.Search(" ", 0, 2), 0);
+  EXPECT_EQ(org.Results().ToVector(), (Lines{"2000001 A N", "2000002 B M"}));
+}
+
+// The in-place scan against the plain one, on random records full of lead
+// bytes, spaces and odd line ends.
+TEST(Search, AgreesWithThePlainFormOnRandomData) {
+  std::mt19937 rng(42);
+  const std::vector<std::string> pieces = {"1", "0", "k", " ", "\x96\x6B", "\x82\x4F", "\x82", "\x81", "\x40",
+                                           "(", J("株"), J("株式会社"), "\xB6", "A", "a", "\x83\x5C", "\\"};
+  auto randomText = [&](int maxParts) {
+    std::string s;
+    for (int i = std::uniform_int_distribution<int>(0, maxParts)(rng); i > 0; --i) s += pieces[rng() % pieces.size()];
+    return s;
+  };
+  for (int iter = 0; iter < 300; ++iter) {
+    Lines area, org;
+    const int na = static_cast<int>(rng() % 12), no = static_cast<int>(rng() % 12);
+    for (int i = 0; i < na; ++i) area.push_back(randomText(4));
+    for (int i = 0; i < no; ++i) org.push_back(randomText(4));
+    TempDir dir;
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    std::string a, o;
+    for (const auto& l : area) a += l + ends[rng() % 3];
+    for (const auto& l : org) o += l + ends[rng() % 3];
+    dir.Write("KadrelA.txt", a);
+    dir.Write("KadrelO.txt", o);
+    TqvKadrel store(dir.Path());
+    // What the store read is what the plain form searches.
+    area = store.AreaLines().ToVector();
+    org = store.OrgLines().ToVector();
+    for (int q = 0; q < 20; ++q) {
+      const std::string query = randomText(3);
+      const int mode = static_cast<int>(rng() % 6), scope = 1 + static_cast<int>(rng() % 3);
+      Lines want;
+      const int code = NaiveSearch(area, org, query, mode, scope, want);
+      ASSERT_EQ(store.Search(query, mode, scope), code);
+      if (code == 0) {
+        ASSERT_EQ(store.Results().ToVector(), want) << "mode " << mode << " scope " << scope;
+      }
+    }
+  }
+}
