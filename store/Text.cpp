@@ -135,9 +135,18 @@ std::string_view TStringList::Range(size_t first, size_t last) const {
 
 void TStringList::Sort() {
   const char* base = arena_.data();
-  std::sort(spans_.begin(), spans_.end(), [base](const Span& x, const Span& y) {
+  auto less = [base](const Span& x, const Span& y) {
     return CompareLines(std::string_view(base + x.off, x.len), std::string_view(base + y.off, y.len)) < 0;
-  });
+  };
+  // Search results are the matches of two sorted data files one after the
+  // other: two sorted runs, which a merge puts in order in linear time.
+  const auto firstRunEnd = std::is_sorted_until(spans_.begin(), spans_.end(), less);
+  if (firstRunEnd == spans_.end()) return;
+  if (std::is_sorted(firstRunEnd, spans_.end(), less)) {
+    std::inplace_merge(spans_.begin(), firstRunEnd, spans_.end(), less);
+    return;
+  }
+  std::sort(spans_.begin(), spans_.end(), less);
 }
 
 // ------------------------------------------------------------- text services
