@@ -1,0 +1,211 @@
+// Import: converts KEN_ALL.CSV and JIGYOSYO.CSV into KadrelA.txt and
+// KadrelO.txt. Each phase reads its CSV file whole, converts every line,
+// sorts the converted lines and writes the data file in one save that
+// replaces the old file only once the new one is complete.
+#include "Import.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "Kadrel.h"
+
+namespace brevanto {
+
+using namespace std::string_view_literals;
+
+const std::string_view kNoTownArea = "\x88\xC8\x89\xBA\x82\xC9\x8C\x66\x8D\xDA\x82\xAA\x82\xC8\x82\xA2\x8F\xEA\x8D\x87"sv;
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) >= 0x01 && static_cast<unsigned char>(c) <= 0x20; }
+
+// The first `want` fields of a line as views: from PeekCommaFields, or from a
+// full split into `list` when a field holds a doubled quote. Returns the
+// number of fields.
+int ReadFields(std::string_view line, std::string_view* fields, int want, TStringList& list) {
+  const int found = PeekCommaFields(line, fields, want);
+  if (found >= 0) return found;
+  SplitCommaText(line, list);
+  const int n = static_cast<int>(std::min<size_t>(list.Count(), static_cast<size_t>(want)));
+  for (int i = 0; i < n; ++i) fields[i] = list[static_cast<size_t>(i)];
+  return n;
+}
+
+}  // namespace
+
+int PeekCommaFields(std::string_view text, std::string_view* fields, int want) {
+  const size_t n = text.size();
+  const char* t = text.data();
+  size_t i = 0;
+  int count = 0;
+  while (i < n && IsBlank(t[i])) ++i;
+  while (i < n && count < want) {
+    if (t[i] == '"') {
+      const size_t start = ++i;
+      const void* quote = std::memchr(t + i, '"', n - i);
+      if (!quote) {  // an unclosed quote runs to the end
+        fields[count++] = text.substr(start);
+        i = n;
+      } else {
+        const size_t end = static_cast<const char*>(quote) - t;
+        if (end + 1 < n && t[end + 1] == '"') return -1;
+        fields[count++] = text.substr(start, end - start);
+        i = end + 1;
+      }
+    } else {
+      const size_t start = i;
+      while (i < n && t[i] != ',' && !IsBlank(t[i])) ++i;
+      fields[count++] = text.substr(start, i - start);
+    }
+    while (i < n && IsBlank(t[i])) ++i;
+    if (i < n && t[i] == ',') {
+      ++i;
+      while (i < n && IsBlank(t[i])) ++i;
+      // A comma that is the last byte leaves an empty last field.
+      if (i == n && t[n - 1] == ',' && count < want) fields[count++] = std::string_view();
+    }
+  }
+  return count;
+}
+
+bool ConvertAreaLine(std::string_view csvLine, TStringList& fields, std::string& out) {
+  std::string_view f[kAreaFieldsNeeded];
+  if (ReadFields(csvLine, f, kAreaFieldsNeeded, fields) < static_cast<int>(kAreaFieldsNeeded)) return false;
+  out.clear();
+  out.append(f[2]);
+  out.push_back(' ');
+  out.append(f[6]);
+  out.append(f[7]);
+  if (f[8] != kNoTownArea) out.append(f[8]);
+  out = TqvKadrel::Normalize(out, 1);
+  return true;
+}
+
+bool ConvertOrgLine(std::string_view csvLine, TStringList& fields, std::string& out) {
+  std::string_view f[kOrgFieldsNeeded];
+  if (ReadFields(csvLine, f, kOrgFieldsNeeded, fields) < static_cast<int>(kOrgFieldsNeeded)) return false;
+  out.clear();
+  out.append(f[7]);
+  out.push_back(' ');
+  for (size_t i = 3; i <= 6; ++i) out.append(f[i]);
+  out.push_back(' ');
+  out.append(f[2]);
+  out = TqvKadrel::Normalize(out, 2);
+  return true;
+}
+
+void AppendAreaRecord(std::string_view converted, TStringList& out) {
+  const auto length = static_cast<long long>(converted.size());
+  out.Add(SubText(converted, 1, 7));
+  out.Add(SubText(converted, 9, length - 8));
+}
+
+bool AppendOrgRecord(std::string_view converted, TStringList& items, TStringList& out) {
+  std::string_view item[3];
+  if (ReadFields(converted, item, 3, items) < 3) return false;
+  for (const auto& i : item) out.Add(i);
+  return true;
+}
+
+namespace {
+
+// One phase of the import: which file it reads, how a line is converted,
+// how many data-file lines a record has and how they are cut out.
+struct Phase {
+  const std::string& csvPath;
+  const std::string dataPath;
+  bool (*convert)(std::string_view, TStringList&, std::string&);
+  size_t linesPerRecord;
+  bool organization;
+};
+
+std::runtime_error ImportError(const std::string& csvPath, const std::string& what) {
+  return std::runtime_error("cannot import \"" + csvPath + "\": " + what);
+}
+
+std::runtime_error MissingItems(const std::string& csvPath, size_t lineNumber, size_t items) {
+  return ImportError(csvPath, "line " + std::to_string(lineNumber) +
+                                  ": an organization needs a code, an address and a name, but the line gives " +
+                                  std::to_string(items) + " of them (one is empty)");
+}
+
+// Runs one phase; returns true when it wrote the data file. Input and
+// working lists live only inside, so every way out releases them.
+bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
+  auto Pump = [&pump] {
+    if (pump) pump();
+  };
+  if (!FileFound(phase.csvPath)) return false;
+
+  TStringList converted;
+  {
+    TStringList lines;
+    LoadLines(lines, phase.csvPath);
+    if (lines.Empty()) return false;
+    converted.Reserve(lines.Count(), lines.Arena().size());
+    TStringList fields;
+    std::string line;
+    for (size_t i = 0; i < lines.Count(); ++i) {
+      Pump();
+      // A line with too few fields is not a record and is skipped; anything
+      // else that goes wrong (memory) ends the import rather than silently
+      // losing the line.
+      if (!phase.convert(lines[i], fields, line)) continue;
+      if (phase.organization) {
+        // Checked here, where the line number is still known, rather than
+        // after sorting; the outcome is the same: nothing is written.
+        std::string_view items[3];
+        const int found = ReadFields(line, items, 3, fields);
+        if (found < 3) throw MissingItems(phase.csvPath, i + 1, static_cast<size_t>(found));
+      }
+      converted.Add(line);
+    }
+  }
+  if (converted.Empty()) return false;
+
+  SortLines(converted);
+  Pump();
+
+  TStringList records;
+  records.Reserve(converted.Count() * phase.linesPerRecord, converted.Arena().size());
+  TStringList items;
+  for (size_t i = 0; i < converted.Count(); ++i) {
+    Pump();
+    if (!phase.organization) {
+      AppendAreaRecord(converted[i], records);
+    } else if (!AppendOrgRecord(converted[i], items, records)) {
+      // Not reached: the first pass checked every line.
+      throw ImportError(phase.csvPath, "an organization line gives fewer than three items");
+    }
+  }
+  converted = TStringList();  // release before the save builds its text
+  SaveLines(records, phase.dataPath);
+  return true;
+}
+
+// Errors from a phase that do not already name a file get the CSV file's name.
+bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
+  try {
+    return RunPhase(phase, pump);
+  } catch (const std::runtime_error&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw ImportError(phase.csvPath, "not enough memory");
+  } catch (const std::exception& e) {
+    throw ImportError(phase.csvPath, e.what());
+  }
+}
+
+}  // namespace
+
+int TqvKadrel::Import(const std::string& areaCsvPath, const std::string& orgCsvPath) {
+  const bool areaWritten =
+      RunPhaseNamed({areaCsvPath, DataDir_ + kAreaFileName, ConvertAreaLine, 2, false}, PumpMessages);
+  const bool orgWritten =
+      RunPhaseNamed({orgCsvPath, DataDir_ + kOrgFileName, ConvertOrgLine, 3, true}, PumpMessages);
+  return CombineStatus(areaWritten, orgWritten);
+}
+
+}  // namespace brevanto
