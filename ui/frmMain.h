@@ -1,0 +1,170 @@
+// TFormMain: the main window.
+//
+// Parts and data flow:
+//   - brevanto::TqvKadrel (store/, held in qvKadrel) owns every postal record
+//     and does all loading, normalising, searching and importing. ReloadData
+//     is the only place that creates it; the two scope check boxes show what
+//     it loaded.
+//   - ListBoxMain (TListBox over TLinesModel) shows result lines as CP932
+//     bytes copied from the store's Results and converts a line to Unicode
+//     only when it is drawn, so a result of every record stays quick.
+//     Narrowing and the Edit menu work on those same bytes.
+//   - ComboSearch's text is the query; its drop-down list is the history.
+//     Text becomes CP932 (ui/platform/TextCodec.h) on its way into the store
+//     and comes back the same way.
+//   - The settings file (TIniFile) is read once while the window is created
+//     and written once when it closes.
+//   - Message boxes, dialogs and the clipboard go through ui/platform
+//     (CurrentPlatform()), so tests can stand in for the person.
+//
+// The handlers live in files by subject: frmMain.cpp (creation, layout,
+// close, resize, destroy), frmMainSettings.cpp, frmMainData.cpp
+// (ReloadData), frmMainSearch.cpp (search, narrowing, history, font),
+// frmMainEdit.cpp (Edit menu) and frmMainImportHelp.cpp (import and Help).
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TFormImport;
+
+namespace brevanto {
+class TqvKadrel;
+namespace ui {
+class TListBox;
+}
+}  // namespace brevanto
+
+class TFormMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `programDir` is the program's own folder (ending with "/" or not): the
+  // data files and the settings file live there. `args` are the command-line
+  // arguments after the program's name; the first one, if any, names the
+  // settings file relative to `programDir`. The constructor lays out the
+  // window, reads the settings, loads the data, shows the window and puts
+  // the focus in the search box.
+  TFormMain(const std::string& programDir, const QStringList& args, QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  // The program's folder, ending with "/".
+  std::string ProgramDir() const { return ProgramDir_; }
+
+  // The store; empty only when loading the data files failed.
+  std::unique_ptr<brevanto::TqvKadrel> qvKadrel;
+  // The import dialog, created hidden by the program after this window.
+  TFormImport* FormImport = nullptr;
+  // While an import runs: closing the window is refused, and search,
+  // narrowing and ReloadData do nothing.
+  bool ImportRunning = false;
+
+  // Full path of the settings file, as bytes for the file system.
+  std::string IniPath;
+  // The parts of the selected result line, CP932, taken apart by
+  // MenuEditClick and copied by MenuEditCopyCodeClick.
+  std::string SelCode, SelCodeWithBar, SelAddress, SelOrganization;
+  // The list font's character set, kept only to be written back.
+  int ListFontCharset = 128;
+
+  // Replaces the store by a fresh one on the program's folder and shows
+  // which record sets it holds.
+  void ReloadData();
+  // Empties the result list (caption and ButtonNarrow stay as they are).
+  void ClearListBoxMain();
+
+  void ButtonSearchClick();
+  void ButtonNarrowClick();
+  void AddHistory(const QString& text);
+  void MenuFHistoryClick();
+  void MenuFHistoryClearClick();
+  void ListBoxMainDblClick();
+  void MenuFFontClick();
+  void MenuFExitClick();
+
+  void MenuEditClick();
+  void MenuEditCopyCodeClick(QObject* sender);
+  void MenuEditPasteClick();
+
+  // Import command and Help menu (frmMainImportHelp.cpp).
+  void MenuFImportClick();
+  void MenuHelpReadmeClick();
+  void MenuHelpWebClick();
+  void MenuHelpVersionClick();
+
+  // Controls; their object names are these names. The menu bar is
+  // "MenuMain" and the central widget "CentralWidget".
+  QFrame* Panel1 = nullptr;
+  brevanto::ui::TListBox* ListBoxMain = nullptr;
+  QFrame* Panel2 = nullptr;
+  QCheckBox* CheckArea = nullptr;
+  QCheckBox* CheckOrganization = nullptr;
+  QGroupBox* RadioGroupMode = nullptr;
+  QButtonGroup* RadioGroupModeButtons = nullptr;
+  QLabel* LabelSearch = nullptr;
+  QComboBox* ComboSearch = nullptr;
+  QPushButton* ButtonNarrow = nullptr;
+  QPushButton* ButtonSearch = nullptr;
+
+  QMenu* MenuF = nullptr;
+  QAction* MenuFImport = nullptr;
+  QAction* MenuFFont = nullptr;
+  QAction* MenuFHistory = nullptr;
+  QAction* MenuFHistoryClear = nullptr;
+  QAction* MenuFExit = nullptr;
+  QMenu* MenuEdit = nullptr;
+  QAction* MenuEditCopyCode = nullptr;
+  QAction* MenuEditCopyCodeWithBar = nullptr;
+  QAction* MenuEditCopyAddress = nullptr;
+  QAction* MenuEditCopyOrganization = nullptr;
+  QAction* MenuEditCopyAll = nullptr;
+  QAction* MenuEditCopyAllWithBar = nullptr;
+  QAction* MenuEditPaste = nullptr;
+  QMenu* MenuHelp = nullptr;
+  QAction* MenuHelpReadme = nullptr;
+  QAction* MenuHelpWeb = nullptr;
+  QAction* MenuHelpVersion = nullptr;
+
+  // The selected index of RadioGroupMode, -1 when none; setting it clamps
+  // to -1..5.
+  int ModeIndex() const;
+  void SetModeIndex(int index);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate(const QStringList& args);
+  void CreateControls();
+  void CreateMenus();
+  void CreateEditShortcuts();
+  void FormClose();
+  void FormResize();
+  void FormDestroy();
+
+  void ComputeIniPath(const QStringList& args);
+  void ReadSettings();
+  void WriteSettings();
+
+  void SetCountCaption(size_t count);
+  // Gives the list and then the search box a copy of `font`.
+  void SetListFont(const QFont& font);
+  // Runs the opening step, then the item's command if it is enabled.
+  void RunEditShortcut(QAction* item);
+
+  std::string ProgramDir_;
+};
