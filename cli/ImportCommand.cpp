@@ -30,11 +30,12 @@ int RunImport(const Args& args) {
     if (!path->empty() && !FileFound(*path)) std::cerr << "brevanto-cli: no file \"" << *path << "\", skipped\n";
 
   TqvKadrel store(DataDirArgument(dataDir));
-  const int code = store.Import(areaCsv, orgCsv);
-  const bool area = code == kStatusBoth || code == kStatusAreaOnly;
-  const bool org = code == kStatusBoth || code == kStatusOrgOnly;
-  if (area) std::cout << "wrote " << store.DataDir() << kAreaFileName << "\n";
-  if (org) std::cout << "wrote " << store.DataDir() << kOrgFileName << "\n";
+  // One phase at a time (they are independent), so that when the second one
+  // fails the user still learns that the first one replaced its file.
+  const bool area = store.Import(areaCsv, "") == kStatusAreaOnly;
+  if (area) std::cout << "wrote " << store.DataDir() << kAreaFileName << std::endl;
+  const bool org = store.Import("", orgCsv) == kStatusOrgOnly;
+  if (org) std::cout << "wrote " << store.DataDir() << kOrgFileName << std::endl;
   if (!area && !org) {
     std::cout << "no data file written: no input file with usable lines\n";
     return kExitNone;
