@@ -29,11 +29,9 @@
 #include <string>
 
 class QAction;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -43,6 +41,7 @@ namespace brevanto {
 class TqvKadrel;
 namespace ui {
 class TListBox;
+class TRadioGroup;
 }
 }  // namespace brevanto
 
@@ -110,8 +109,7 @@ class TFormMain : public QMainWindow {
   QFrame* Panel2 = nullptr;
   QCheckBox* CheckArea = nullptr;
   QCheckBox* CheckOrganization = nullptr;
-  QGroupBox* RadioGroupMode = nullptr;
-  QButtonGroup* RadioGroupModeButtons = nullptr;
+  brevanto::ui::TRadioGroup* RadioGroupMode = nullptr;
   QLabel* LabelSearch = nullptr;
   QComboBox* ComboSearch = nullptr;
   QPushButton* ButtonNarrow = nullptr;

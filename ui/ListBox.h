@@ -1,0 +1,54 @@
+// TListBox: a single-selection list of CP932 lines. The lines stay bytes in
+// one TStringList and are converted for display only when drawn, so a list
+// of every postal record fills at once.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+
+#include "Text.h"
+
+namespace brevanto::ui {
+
+class TLinesModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  const TStringList& Lines() const { return lines_; }
+  void SetLines(TStringList lines);
+  void Clear();
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+ private:
+  TStringList lines_;
+};
+
+class TListBox : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit TListBox(QWidget* parent = nullptr);
+
+  const TStringList& Lines() const { return model_->Lines(); }
+  size_t Count() const { return model_->Lines().Count(); }
+  void SetLines(TStringList lines) { model_->SetLines(std::move(lines)); }
+  void Clear() { model_->Clear(); }
+
+  // The selected line's index, -1 when none is selected.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+ signals:
+  // Any double click on the list, on a line or beside the lines.
+  void DoubleClicked();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  TLinesModel* model_;
+};
+
+}  // namespace brevanto::ui

@@ -1,0 +1,58 @@
+// TFormMain: (re)creating the store and showing which record sets it holds.
+#include <QCheckBox>
+#include <exception>
+
+#include "Kadrel.h"
+#include "ListBox.h"
+#include "WaitCursor.h"
+#include "frmMain.h"
+#include "platform/Platform.h"
+
+void TFormMain::ReloadData() {
+  if (ImportRunning) return;
+  brevanto::ui::TWaitCursor wait;
+
+  qvKadrel.reset();
+  QString error;
+  try {
+    qvKadrel = std::make_unique<brevanto::TqvKadrel>(ProgramDir_);
+  } catch (const std::exception& e) {
+    // No store at all: the commands that need one say so.
+    error = QStringLiteral("郵便番号データを読み込めませんでした\n") + QString::fromLocal8Bit(e.what());
+  }
+
+  bool area = false, organization = false;
+  QString message = error;
+  switch (qvKadrel ? qvKadrel->Status() : brevanto::kStatusNone) {
+    case brevanto::kStatusBoth:
+      area = organization = true;
+      break;
+    case brevanto::kStatusOrgOnly:
+      organization = true;
+      break;
+    case brevanto::kStatusAreaOnly:
+      area = true;
+      break;
+    case brevanto::kStatusAreaLineCount:
+      message = QStringLiteral("行数エラー（KadrelA.txt）");
+      break;
+    case brevanto::kStatusOrgLineCount:
+      message = QStringLiteral("行数エラー（KadrelO.txt）");
+      break;
+    default:
+      break;
+  }
+  CheckArea->setEnabled(area);
+  if (area) CheckArea->setText(QStringLiteral("地域郵便番号（計%1件）").arg(qvKadrel->AreaCount()));
+  CheckOrganization->setEnabled(organization);
+  if (organization)
+    CheckOrganization->setText(QStringLiteral("事業所郵便番号（計%1件）").arg(qvKadrel->OrgCount()));
+  if (!message.isEmpty()) brevanto::ui::CurrentPlatform().ShowMessage(this, message);
+
+  if (!CheckArea->isEnabled()) CheckArea->setChecked(false);
+  if (!CheckOrganization->isEnabled()) CheckOrganization->setChecked(false);
+  if (CheckArea->isEnabled() && !CheckArea->isChecked() && !CheckOrganization->isChecked())
+    CheckArea->setChecked(true);
+}
+
+void TFormMain::ClearListBoxMain() { ListBoxMain->Clear(); }

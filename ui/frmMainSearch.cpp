@@ -1,0 +1,127 @@
+// TFormMain: search, narrowing, history, line display and the list font.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "Kadrel.h"
+#include "ListBox.h"
+#include "WaitCursor.h"
+#include "frmMain.h"
+#include "platform/Platform.h"
+#include "platform/TextCodec.h"
+
+using brevanto::ui::CurrentPlatform;
+using brevanto::ui::FromCp932;
+using brevanto::ui::ToCp932;
+
+namespace {
+
+const QString kEnterText = QStringLiteral("検索文字列を入力してください");
+const QString kNotFound = QStringLiteral("見つかりませんでした");
+
+}  // namespace
+
+void TFormMain::ButtonSearchClick() {
+  if (ImportRunning) return;
+  const QString text = ComboSearch->currentText();
+  if (text.isEmpty()) {
+    CurrentPlatform().ShowMessage(this, kEnterText);
+    return;
+  }
+  // Held until the last message box of this command is closed.
+  brevanto::ui::TWaitCursor wait;
+  AddHistory(text);
+  ClearListBoxMain();
+  const int scope = (CheckArea->isChecked() ? 1 : 0) + (CheckOrganization->isChecked() ? 2 : 0);
+  if (!qvKadrel) {
+    CurrentPlatform().ShowMessage(this, QStringLiteral("郵便番号データが読み込まれていません"));
+    return;
+  }
+  const int code = qvKadrel->Search(ToCp932(text), ModeIndex(), scope);
+  switch (code) {
+    case brevanto::kSearchOk:
+      break;
+    case brevanto::kSearchBadLength:
+      CurrentPlatform().ShowMessage(this, QStringLiteral("検索文字列の長さがモードと合致していません"));
+      return;
+    case brevanto::kSearchOrgModeAreaScope:
+      CurrentPlatform().ShowMessage(this, CheckOrganization->isEnabled()
+                                              ? QStringLiteral("事業所郵便番号の欄をチェックしてください")
+                                              : QStringLiteral("事業所郵便番号データがありません"));
+      return;
+    default:
+      CurrentPlatform().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(code));
+      return;
+  }
+  ListBoxMain->SetLines(qvKadrel->Results());
+  if (ListBoxMain->Count() > 0) {
+    SetCountCaption(ListBoxMain->Count());
+    ButtonNarrow->setEnabled(true);
+  } else {
+    CurrentPlatform().ShowMessage(this, kNotFound);
+    setWindowTitle(QStringLiteral("Brevanto"));
+    ButtonNarrow->setEnabled(false);
+  }
+}
+
+void TFormMain::ButtonNarrowClick() {
+  if (ImportRunning) return;
+  const QString text = ComboSearch->currentText();
+  if (text.isEmpty()) {
+    CurrentPlatform().ShowMessage(this, kEnterText);
+    return;
+  }
+  AddHistory(text);
+  // Lines hold normalised text, so the query is normalised as a search's is.
+  const std::string query = brevanto::TqvKadrel::Normalize(ToCp932(text), 2);
+  const brevanto::TStringList& lines = ListBoxMain->Lines();
+  brevanto::TStringList kept;
+  for (size_t i = 0; i < lines.Count(); ++i)
+    if (brevanto::Contains(lines[i], query)) kept.Add(lines[i]);
+  if (kept.Empty()) {
+    CurrentPlatform().ShowMessage(this, kNotFound);
+    return;
+  }
+  const size_t count = kept.Count();
+  ListBoxMain->SetLines(std::move(kept));
+  SetCountCaption(count);
+}
+
+void TFormMain::AddHistory(const QString& text) {
+  if (!MenuFHistory->isChecked()) return;
+  // Entries are compared exactly as typed; a text that only differs in
+  // case is another entry.
+  for (int i = 0; i < ComboSearch->count(); ++i)
+    if (ComboSearch->itemText(i) == text) return;
+  const std::string key = ToCp932(text);
+  int at = 0;
+  while (at < ComboSearch->count() && brevanto::CompareLines(ToCp932(ComboSearch->itemText(at)), key) <= 0) ++at;
+  // Adding to the list must not change what the box shows.
+  const QString shown = ComboSearch->currentText();
+  ComboSearch->insertItem(at, text);
+  if (ComboSearch->currentText() != shown) ComboSearch->setEditText(shown);
+  MenuFHistoryClear->setEnabled(true);
+}
+
+void TFormMain::MenuFHistoryClearClick() {
+  ComboSearch->clear();
+  ComboSearch->clearEditText();
+  MenuFHistoryClear->setEnabled(false);
+}
+
+void TFormMain::MenuFHistoryClick() {
+  // The item is checkable: its mark has already been inverted here.
+  if (!MenuFHistory->isChecked()) MenuFHistoryClearClick();
+}
+
+void TFormMain::ListBoxMainDblClick() {
+  const int index = ListBoxMain->ItemIndex();
+  if (index < 0) return;
+  CurrentPlatform().ShowMessage(this, FromCp932(ListBoxMain->Lines()[static_cast<size_t>(index)]));
+}
+
+void TFormMain::MenuFFontClick() {
+  const std::optional<QFont> font = CurrentPlatform().ChooseFont(this, ListBoxMain->font());
+  if (font) SetListFont(*font);
+}
