@@ -1,7 +1,145 @@
 // TFormMain's import command and Help menu.
-#include "frmMain.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenuBar>
+#include <exception>
+#include <string>
 
-void TFormMain::MenuFImportClick() {}
-void TFormMain::MenuHelpReadmeClick() {}
-void TFormMain::MenuHelpWebClick() {}
-void TFormMain::MenuHelpVersionClick() {}
+#include "Kadrel.h"
+#include "ProgramInfo.h"
+#include "WaitCursor.h"
+#include "frmImpt.h"
+#include "frmMain.h"
+#include "platform/Platform.h"
+
+using brevanto::ui::CurrentPlatform;
+
+namespace {
+
+// How long a running import works between two turns of the event loop: short
+// enough that the window repaints and answers at once, long enough that the
+// import loses next to nothing (it offers a turn once per input line).
+constexpr qint64 kPumpIntervalMs = 20;
+
+// Holds the window still while an import runs on its store, and lets it go
+// again on every way out, an error included: the store must outlive Import,
+// so nothing may start a second import, search, reload or close the window
+// while the import lets events through.
+class TImportGuard {
+ public:
+  TImportGuard(TFormMain& form, brevanto::TqvKadrel& store)
+      : form_(form),
+        store_(store),
+        menuBar_(form.menuBar()),
+        central_(form.centralWidget()),
+        menuBarWasEnabled_(menuBar_->isEnabled()),
+        centralWasEnabled_(central_->isEnabled()) {
+    form_.ImportRunning = true;
+    menuBar_->setEnabled(false);
+    central_->setEnabled(false);
+    store_.PumpMessages = [timer = QElapsedTimer()]() mutable {
+      if (timer.isValid() && timer.elapsed() < kPumpIntervalMs) return;
+      QCoreApplication::processEvents();
+      timer.start();
+    };
+  }
+  ~TImportGuard() {
+    store_.PumpMessages = nullptr;
+    central_->setEnabled(centralWasEnabled_);
+    menuBar_->setEnabled(menuBarWasEnabled_);
+    form_.ImportRunning = false;
+  }
+  TImportGuard(const TImportGuard&) = delete;
+  TImportGuard& operator=(const TImportGuard&) = delete;
+
+ private:
+  TFormMain& form_;
+  brevanto::TqvKadrel& store_;
+  QWidget* menuBar_;
+  QWidget* central_;
+  bool menuBarWasEnabled_;
+  bool centralWasEnabled_;
+};
+
+// What the user is told when an import has returned its result.
+QString ImportResultText(int result) {
+  const QString reload = QStringLiteral("。続いて再読み込みを実施します");
+  switch (result) {
+    case brevanto::kStatusBoth:
+      return QStringLiteral("郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル KadrelO.txt を更新しました") + reload;
+    case brevanto::kStatusOrgOnly:
+      return QStringLiteral("事業所郵便番号ファイル KadrelO.txt を更新しました") + reload;
+    case brevanto::kStatusAreaOnly:
+      return QStringLiteral("郵便番号ファイル KadrelA.txt を更新しました") + reload;
+    case brevanto::kStatusNone:
+      return QStringLiteral("ファイルの更新に失敗しました");
+    default:
+      return QStringLiteral("内部エラー：%1").arg(result);
+  }
+}
+
+bool DataFileWritten(int result) {
+  return result == brevanto::kStatusBoth || result == brevanto::kStatusOrgOnly ||
+         result == brevanto::kStatusAreaOnly;
+}
+
+// A path as the file system spells it: Linux names files in bytes (UTF-8
+// here), so a path typed in the dialog must not be turned into CP932.
+std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+void TFormMain::MenuFImportClick() {
+  // The dialog is modal and the menu is disabled during an import, but a
+  // command can still arrive through the event loop while one runs.
+  if (ImportRunning || FormImport == nullptr) return;
+  if (!qvKadrel) {
+    CurrentPlatform().ShowMessage(this, QStringLiteral("郵便番号データが読み込まれていません"));
+    return;
+  }
+
+  FormImport->move(pos() + QPoint(100, 100));
+  if (FormImport->exec() != QDialog::Accepted) return;
+
+  int result = brevanto::kStatusNone;
+  try {
+    TImportGuard guard(*this, *qvKadrel);
+    brevanto::ui::TWaitCursor wait;
+    result = qvKadrel->Import(FileSystemPath(FormImport->AreaFileName), FileSystemPath(FormImport->OrgFileName));
+  } catch (const std::exception& e) {
+    // A data file written before the error is loaded by the next reload; the
+    // list and the store stay as they are until then.
+    CurrentPlatform().ShowMessage(this, QString::fromUtf8(e.what()));
+    return;
+  }
+
+  CurrentPlatform().ShowMessage(this, ImportResultText(result));
+  if (!DataFileWritten(result)) return;
+  ClearListBoxMain();
+  ReloadData();
+}
+
+void TFormMain::MenuHelpReadmeClick() {
+  // Beside the program file, wherever the program was started from.
+  const QString path = QFile::decodeName(QByteArray::fromStdString(ProgramDir())) + QStringLiteral("README.TXT");
+  if (CurrentPlatform().OpenLocalFile(path)) return;
+  CurrentPlatform().ShowMessage(
+      this, path + QStringLiteral("を開けませんでした。\r\nWindows付属のメモ帳（notepad.exe）などで開いてみてください"));
+}
+
+void TFormMain::MenuHelpWebClick() {
+  const QString address = QString::fromLatin1(brevanto::ui::kWebAddress);
+  const QString question = QStringLiteral("作者はWebサイト（") + address +
+                           QStringLiteral("）で，Brevantoの使い方を説明しているかもしれません。\r\n\r\n"
+                                          "インターネットに接続してそのWebサイトを見ますか？");
+  if (!CurrentPlatform().Confirm(this, QStringLiteral("確認"), question)) return;
+  if (CurrentPlatform().OpenAddress(address)) return;
+  CurrentPlatform().ShowMessage(this, address + QStringLiteral("を開けませんでした"));
+}
+
+void TFormMain::MenuHelpVersionClick() {
+  CurrentPlatform().ShowMessage(this, QStringLiteral("Brevanto（ブレバント）\r\n"
+                                                     "Version " BREVANTO_VERSION "\r\n"
+                                                     "Copyright (C) 2026 The Brevanto developers"));
+}
