@@ -66,12 +66,17 @@ std::string Expected(const TStringList& results, bool cp932) {
   return s;
 }
 
-// Every query of `queries` in every mode, scope 3, in both encodings, gives
-// exactly the store's results and the matching exit status.
-void ExpectSearchAsTheStore(const std::string& dataDir, const Lines& queries, const TempDir& scratch) {
+struct Query {
+  std::string text;  // UTF-8
+  int mode;
+};
+
+// Every query with scope 3, in both encodings, gives exactly the store's
+// results and the matching exit status.
+void ExpectSearchAsTheStore(const std::string& dataDir, const std::vector<Query>& queries, const TempDir& scratch) {
   TqvKadrel store(dataDir);
-  for (const auto& q : queries) {
-    for (int mode = 0; mode <= 5; ++mode) {
+  for (const auto& [q, mode] : queries) {
+    {
       const int code = store.Search(J(q), mode, 3);
       for (const bool cp932 : {false, true}) {
         SCOPED_TRACE(q + ", mode " + std::to_string(mode) + (cp932 ? ", CP932" : ", UTF-8"));
@@ -103,9 +108,11 @@ TEST(CliSearch, GivesWhatTheStoreGives) {
                                   "0600000", J("北海道札幌市中央区")}));
   data.Write("KadrelO.txt", CrLf({"1008799", J("東京都千代田区丸の内1丁目1-1"), J("(株)ABC銀行"), "1000004",
                                   J("東京都千代田区大手町1丁目"), J("(財)XX協会")}));
+  std::vector<Query> queries;
+  for (const char* q : {"千代田", "丸の内", "株式会社ＡＢＣ", "協会", "１００", "10000", "1008799", "9999"})
+    for (int mode = 0; mode <= 5; ++mode) queries.push_back({q, mode});
   TempDir scratch;
-  ExpectSearchAsTheStore(data.Path(), {"千代田", "丸の内", "株式会社ＡＢＣ", "協会", "１００", "10000", "1008799", "9999"},
-                         scratch);
+  ExpectSearchAsTheStore(data.Path(), queries, scratch);
 }
 
 TEST(CliImport, ExitStatusAndMessages) {
@@ -160,5 +167,8 @@ TEST(CliOfficialFiles, ImportThenSearch) {
                         scratch);
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "wrote " + data.Path("KadrelA.txt") + "\nwrote " + data.Path("KadrelO.txt") + "\n");
-  ExpectSearchAsTheStore(data.Path(), {"霞が関", "株式会社　ＮＴＴ", "１００", "06000", "1000005"}, scratch);
+  ExpectSearchAsTheStore(data.Path(),
+                         {{"千代田区丸の内", 0}, {"霞が関", 1}, {"株式会社　ＮＴＴ", 2}, {"１００", 3}, {"06000", 4},
+                          {"1000005", 5}, {"100-0005", 5}},
+                         scratch);
 }

@@ -1,0 +1,15 @@
+// Normalize against its definition: the table of replacement steps applied
+// one ReplaceEvery at a time, for area and organization text.
+#include <cstdint>
+#include <string>
+
+#include "Kadrel.h"
+#include "LiteralNormalize.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const int kind = data[0] % 4;  // 2 is organization text; 0, 1 and 3 are not
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (brevanto::TqvKadrel::Normalize(text, kind) != LiteralNormalize(text, kind)) __builtin_trap();
+  return 0;
+}
