@@ -4,11 +4,21 @@
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <algorithm>
 
 namespace brevanto::ui {
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {}
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
+  // Fusion puts the caption above the frame, which leaves no room for the
+  // buttons in the group's low height; the classic look sets the caption on
+  // the frame line. The buttons keep the application's style.
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+    classic->setParent(this);
+    setStyle(classic);
+  }
+}
 
 void TRadioGroup::SetItems(const QStringList& items) {
   qDeleteAll(buttons_);

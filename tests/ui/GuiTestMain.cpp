@@ -1,0 +1,24 @@
+// The GUI tests' entry: one QApplication for every test, named like the
+// program so that its settings file is called as the program's is.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+QtMessageHandler g_defaultHandler = nullptr;
+
+// The offscreen platform cannot raise a window and says so every time.
+void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QLatin1String("does not support raise()"))) return;
+  g_defaultHandler(type, context, text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_defaultHandler = qInstallMessageHandler(Handler);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("brevanto"));
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,54 @@
+// TStandIn: recording and answering in place of the person.
+#include "StandIn.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The next queued answer; none left is a cancelled dialog.
+template <typename T>
+std::optional<T> Take(std::deque<std::optional<T>>& answers) {
+  if (answers.empty() || !answers.front()) {
+    if (!answers.empty()) answers.pop_front();
+    return std::nullopt;
+  }
+  const T answer = *answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace
+
+TStandIn::TStandIn() { brevanto::ui::SetPlatform(this); }
+
+TStandIn::~TStandIn() { brevanto::ui::SetPlatform(nullptr); }
+
+void TStandIn::ShowMessage(QWidget* parent, const QString& text) {
+  Messages << text;
+  if (WhileMessageShown) WhileMessageShown(parent, text);
+}
+
+bool TStandIn::Confirm(QWidget*, const QString& title, const QString& text) {
+  Questions.append({title, text});
+  return ConfirmAnswer;
+}
+
+std::optional<QString> TStandIn::OpenFile(QWidget*, const QStringList& filters, const QString& directory) {
+  FileDialogs.append({filters, directory});
+  return Take(FileAnswers);
+}
+
+std::optional<QFont> TStandIn::ChooseFont(QWidget*, const QFont& initial) {
+  FontDialogInitials.append(initial);
+  return Take(FontAnswers);
+}
+
+bool TStandIn::OpenLocalFile(const QString& path) {
+  OpenedFiles << path;
+  return OpenSucceeds && QFileInfo(path).isFile();
+}
+
+bool TStandIn::OpenAddress(const QString& url) {
+  OpenedAddresses << url;
+  return OpenSucceeds;
+}

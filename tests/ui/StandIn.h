@@ -1,0 +1,60 @@
+// TStandIn: the person in front of the screen, for GUI tests. It records the
+// messages and questions it is shown, answers them, picks queued files and
+// fonts, holds its own clipboard text and records what it was asked to open.
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/Platform.h"
+
+class TStandIn : public brevanto::ui::Platform {
+ public:
+  // Installs itself as the platform until it is destroyed.
+  TStandIn();
+  ~TStandIn() override;
+
+  // Every message text, in the order shown.
+  QStringList Messages;
+  // Runs while a message is "open", before ShowMessage returns, so a test
+  // can look at the cursor or the windows at that moment.
+  std::function<void(QWidget* parent, const QString& text)> WhileMessageShown;
+
+  struct Question {
+    QString title, text;
+  };
+  QList<Question> Questions;
+  bool ConfirmAnswer = true;
+
+  // Answers of the file and font dialogs, taken from the front; an empty
+  // queue or an empty answer is a cancelled dialog.
+  std::deque<std::optional<QString>> FileAnswers;
+  std::deque<std::optional<QFont>> FontAnswers;
+  struct FileDialog {
+    QStringList filters;
+    QString directory;
+  };
+  QList<FileDialog> FileDialogs;
+  QList<QFont> FontDialogInitials;  // the font each font dialog opened on
+
+  QString Clipboard;
+
+  QStringList OpenedFiles, OpenedAddresses;
+  // What an open reports; a local file that does not exist fails anyway,
+  // as on the real platform.
+  bool OpenSucceeds = true;
+
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  bool Confirm(QWidget* parent, const QString& title, const QString& text) override;
+  std::optional<QString> OpenFile(QWidget* parent, const QStringList& filters, const QString& directory) override;
+  std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
+  QString ClipboardText() override { return Clipboard; }
+  void SetClipboardText(const QString& text) override { Clipboard = text; }
+  bool OpenLocalFile(const QString& path) override;
+  bool OpenAddress(const QString& url) override;
+};
