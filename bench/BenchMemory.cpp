@@ -1,5 +1,6 @@
 // Peak memory of `brevanto-cli search` on the full data, against the size of
-// the two data files it loads. The program under test runs as a child
+// the two data files it loads; and of the import that makes them, against
+// the size of the CSV files. The program under test runs as a child
 // process, whose peak resident size the kernel reports when it ends. That
 // figure starts from the parent's own peak (a spawned child begins as the
 // parent's image), so this program keeps its own peak small: it loads
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   const bench::CsvFiles csv = bench::OfficialCsv(argc, argv);
   const std::string cli = BREVANTO_CLI;
   const std::string dir = bench::WorkDir("memory");
-  if (bench::Run({cli, "import", "--data", dir, "--area", csv.area, "--org", csv.org}, "/dev/null") != 0)
+  long importKb = 0;
+  if (bench::Run({cli, "import", "--data", dir, "--area", csv.area, "--org", csv.org}, "/dev/null", &importKb) != 0)
     throw std::runtime_error("brevanto-cli import failed");
   const long dataBytes = bench::FileSize(dir + brevanto::kAreaFileName) + bench::FileSize(dir + brevanto::kOrgFileName);
 
@@ -40,4 +42,9 @@ int main(int argc, char** argv) {
   std::printf("  ratio                  %8.2fx\n", static_cast<double>(peakKb) / dataKb);
   std::printf("  brevanto-cli --help    %8ld KiB  (the program alone)\n", idleKb);
   std::printf("  beyond the program     %8.2fx of the data\n", static_cast<double>(peakKb - idleKb) / dataKb);
+  const double csvKb = static_cast<double>(bench::FileSize(csv.area) + bench::FileSize(csv.org)) / 1024;
+  std::printf("peak memory of brevanto-cli import into an empty folder\n");
+  std::printf("  CSV files              %8.0f KiB\n", csvKb);
+  std::printf("  peak of import         %8ld KiB\n", importKb);
+  std::printf("  ratio                  %8.2fx\n", static_cast<double>(importKb) / csvKb);
 }
