@@ -272,8 +272,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::KeyPress && watched == ComboSearch->lineEdit() &&
                IsEnterKey(static_cast<QKeyEvent*>(event))) {
-      // Before the box itself sees Enter, which would otherwise pick a
-      // history entry that matches regardless of case.
+      // Enter is the default button's key: it searches once and the box
+      // and its drop-down list do nothing else with it.
       ButtonSearchClick();
       return true;
     }

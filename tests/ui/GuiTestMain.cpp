@@ -7,9 +7,10 @@ namespace {
 
 QtMessageHandler g_defaultHandler = nullptr;
 
-// The offscreen platform cannot raise a window and says so every time.
+// The offscreen platform cannot raise a window or grab the keyboard for a
+// menu, and says so every time.
 void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.contains(QLatin1String("does not support raise()"))) return;
+  if (text.contains(QLatin1String("This plugin does not support"))) return;
   g_defaultHandler(type, context, text);
 }
 
