@@ -1,0 +1,321 @@
+// The import dialog and the import command, driven from the window.
+#include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <iterator>
+
+#include "ImportTestSupport.h"
+#include "Kadrel.h"
+
+namespace {
+
+// KEN_ALL.CSV: a whole municipality, two town areas, and a line too short to
+// be a record; three area records.
+const std::string kAreaCsv =
+    "13101,\"100  \",\"1000000\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ\",\"東京都\",\"千代田区\","
+    "\"以下に掲載がない場合\",0,0,0,0,0,0\r\n"
+    "13101,\"100  \",\"1000005\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾏﾙﾉｳﾁ\",\"東京都\",\"千代田区\",\"丸の内\",0,0,1,0,0,0\r\n"
+    "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"
+    "13101,\"100  \"\r\n";
+
+// JIGYOSYO.CSV: two organization records.
+const std::string kOrgCsv =
+    "13101,\"ｶ)ｴｲﾋﾞｰｼｰ\",\"株式会社　ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\",\"１丁目２－３\",\"1008799\",\"100  \","
+    "\"丸の内\",0,0,0\r\n"
+    "13101,\"ﾆﾎﾝｼﾖｳｼﾞ\",\"日本商事\",\"東京都\",\"千代田区\",\"大手町\",\"１－１\",\"1008798\",\"100  \",\"大手町\",0,0,0\r\n";
+
+// The same with an organization whose name is empty, which cannot become a
+// three-line record.
+const std::string kOrgCsvEmptyName =
+    kOrgCsv + "13101,\"\",\"\",\"東京都\",\"千代田区\",\"丸の内\",\"１\",\"1008797\",\"100  \",\"丸の内\",0,0,0\r\n";
+
+const QString kAreaDone = QStringLiteral("郵便番号ファイル KadrelA.txt を更新しました。続いて再読み込みを実施します");
+const QString kOrgDone = QStringLiteral("事業所郵便番号ファイル KadrelO.txt を更新しました。続いて再読み込みを実施します");
+const QString kBothDone = QStringLiteral(
+    "郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル KadrelO.txt を更新しました。続いて再読み込みを実施します");
+const QString kNothingDone = QStringLiteral("ファイルの更新に失敗しました");
+
+const QString kOldAreaCaption = QStringLiteral("地域郵便番号（計2件）");
+const QString kOldOrgCaption = QStringLiteral("事業所郵便番号（計1件）");
+const QString kNewAreaCaption = QStringLiteral("地域郵便番号（計3件）");
+const QString kNewOrgCaption = QStringLiteral("事業所郵便番号（計2件）");
+
+// The program's folder holds old data files (two area records, one
+// organization), the CSV files lie in a folder of their own, and the list
+// shows the result of a search when the import starts.
+class ImportCommand : public TImportFixture {
+ protected:
+  void SetUp() override {
+    WriteArea({"1000002", "東京都千代田区皇居外苑", "1000003", "東京都千代田区一ツ橋"});
+    WriteOrg({"1000004", "東京都千代田区大手町1-3-1", "旧商事"});
+    oldArea = brevanto::ReadFileBytes(dir.Path("KadrelA.txt"));
+    oldOrg = brevanto::ReadFileBytes(dir.Path("KadrelO.txt"));
+    csv.Write("KEN_ALL.CSV", Cp932(kAreaCsv));
+    csv.Write("JIGYOSYO.CSV", Cp932(kOrgCsv));
+    csv.Write("EMPTYNAME.CSV", Cp932(kOrgCsvEmptyName));
+
+    OpenWithDialog();
+    Search(QStringLiteral("東京都"));
+    listBefore = ListLines();
+    ASSERT_EQ(listBefore.size(), 2);
+    captionBefore = form->windowTitle();
+    ASSERT_EQ(form->CheckArea->text(), kOldAreaCaption);
+    ASSERT_EQ(form->CheckOrganization->text(), kOldOrgCaption);
+
+    // What a person could see while each message is open.
+    platform.WhileMessageShown = [this](QWidget*, const QString&) {
+      hourglassAtMessage = hourglassAtMessage || QGuiApplication::overrideCursor() != nullptr;
+      windowHeldAtMessage = windowHeldAtMessage || form->ImportRunning || !form->menuBar()->isEnabled() ||
+                            !form->centralWidget()->isEnabled();
+    };
+  }
+
+  QString CsvPath(const std::string& name) const { return QString::fromStdString(csv.Path(name)); }
+  std::string DataBytes(const std::string& name) const { return brevanto::ReadFileBytes(dir.Path(name)); }
+
+  // Every way out of the command gives the window back as it was.
+  void ExpectWindowReleased() const {
+    EXPECT_FALSE(form->ImportRunning);
+    EXPECT_TRUE(form->menuBar()->isEnabled());
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(hourglassAtMessage) << "the hourglass was still up while a message was shown";
+    EXPECT_FALSE(windowHeldAtMessage) << "the window was still held while a message was shown";
+    EXPECT_FALSE(form->FormImport->isVisible());
+  }
+
+  TempDir csv;
+  std::string oldArea, oldOrg;
+  QStringList listBefore;
+  QString captionBefore;
+  bool hourglassAtMessage = false;
+  bool windowHeldAtMessage = false;
+};
+
+enum class Box { Empty, Blank, AreaCsv, OrgCsv, Missing };
+
+struct ImportCase {
+  const char* name;
+  Box area, org;
+  QStringList messages;
+  bool areaWritten, orgWritten;
+};
+
+const ImportCase kImportCases[] = {
+    // Closes as cancelled: no message, nothing changes.
+    {"BothBoxesEmpty", Box::Empty, Box::Empty, {}, false, false},
+    {"AreaFileOnly", Box::AreaCsv, Box::Empty, {kAreaDone}, true, false},
+    {"OrganizationFileOnly", Box::Empty, Box::OrgCsv, {kOrgDone}, false, true},
+    {"BothFiles", Box::AreaCsv, Box::OrgCsv, {kBothDone}, true, true},
+    {"BothPathsMissing", Box::Missing, Box::Missing, {kNothingDone}, false, false},
+    // A blank is a path, so the import runs, finds no such file and skips it.
+    {"BlankInTheAreaBox", Box::Blank, Box::Empty, {kNothingDone}, false, false},
+    {"BlankBesideAnOrganizationFile", Box::Blank, Box::OrgCsv, {kOrgDone}, false, true},
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportChoices : public ImportCommand, public ::testing::WithParamInterface<ImportCase> {
+ protected:
+  QString BoxText(Box box) const {
+    switch (box) {
+      case Box::Empty: return QString();
+      case Box::Blank: return QStringLiteral(" ");
+      case Box::AreaCsv: return CsvPath("KEN_ALL.CSV");
+      case Box::OrgCsv: return CsvPath("JIGYOSYO.CSV");
+      case Box::Missing: return CsvPath("NOSUCH.CSV");
+    }
+    return QString();
+  }
+};
+
+TEST_P(ImportChoices, MessageListAndDataFiles) {
+  const ImportCase& c = GetParam();
+  ImportFromMenu(BoxText(c.area), BoxText(c.org));
+
+  EXPECT_EQ(platform.Messages, c.messages);
+  const bool reloaded = c.areaWritten || c.orgWritten;
+  EXPECT_EQ(ListLines(), reloaded ? QStringList() : listBefore);
+  EXPECT_EQ(form->CheckArea->text(), c.areaWritten ? kNewAreaCaption : kOldAreaCaption);
+  EXPECT_EQ(form->CheckOrganization->text(), c.orgWritten ? kNewOrgCaption : kOldOrgCaption);
+  if (!c.areaWritten) {
+    EXPECT_EQ(DataBytes("KadrelA.txt"), oldArea);
+  }
+  if (!c.orgWritten) {
+    EXPECT_EQ(DataBytes("KadrelO.txt"), oldOrg);
+  }
+  // Only the list is cleared: the caption and the narrow button stay.
+  EXPECT_EQ(form->windowTitle(), captionBefore);
+  EXPECT_TRUE(form->ButtonNarrow->isEnabled());
+  ExpectWindowReleased();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, ImportChoices, ::testing::ValuesIn(kImportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportCommand, ErrorAfterAGoodAreaFileKeepsTheListAndTheLoadedData) {
+  ImportFromMenu(CsvPath("KEN_ALL.CSV"), CsvPath("EMPTYNAME.CSV"));
+
+  ASSERT_EQ(platform.Messages.size(), 1);
+  EXPECT_TRUE(platform.Messages[0].contains(CsvPath("EMPTYNAME.CSV"))) << platform.Messages[0].toStdString();
+  EXPECT_EQ(ListLines(), listBefore);
+  EXPECT_EQ(form->CheckArea->text(), kOldAreaCaption);
+  EXPECT_EQ(DataBytes("KadrelO.txt"), oldOrg);
+  ExpectWindowReleased();
+  // The new area file is already written; the next reload brings it in.
+  Search(QStringLiteral("丸の内"));
+  EXPECT_EQ(platform.Messages.size(), 2) << "the old data has no 丸の内";
+  form->ReloadData();
+  EXPECT_EQ(form->CheckArea->text(), kNewAreaCaption);
+  EXPECT_EQ(form->CheckOrganization->text(), kOldOrgCaption);
+}
+
+TEST_F(ImportCommand, WindowIsHeldWhileTheImportRuns) {
+  // Looks at the window from inside the import, when it first lets events
+  // through, and tries what a person could try at that moment.
+  bool looked = false;
+  WhenDialogShows([&](TFormImport& dialog) {
+    Fill(dialog.EditArea, CsvPath("KEN_ALL.CSV"));
+    Fill(dialog.EditOrganization, CsvPath("JIGYOSYO.CSV"));
+    Click(dialog.ButtonOK);
+    QTimer::singleShot(0, form.get(), [&] {
+      looked = true;
+      EXPECT_TRUE(form->ImportRunning);
+      EXPECT_FALSE(form->menuBar()->isEnabled());
+      EXPECT_FALSE(form->centralWidget()->isEnabled());
+      ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+      EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+      EXPECT_FALSE(form->close());
+      EXPECT_TRUE(form->isVisible());
+      // A second import must not even show the dialog; should it, cancel it.
+      QTimer::singleShot(0, form.get(), [this] {
+        if (form->FormImport->isVisible()) {
+          ADD_FAILURE() << "a second import opened the dialog";
+          form->FormImport->reject();
+        }
+      });
+      form->MenuFImportClick();
+      const brevanto::TqvKadrel* store = form->qvKadrel.get();
+      form->ReloadData();
+      Search(QStringLiteral("東京都"));
+      EXPECT_EQ(form->qvKadrel.get(), store);
+      EXPECT_EQ(ListLines(), listBefore);
+      EXPECT_TRUE(platform.Messages.isEmpty());
+    });
+  });
+  form->MenuFImport->trigger();
+
+  EXPECT_TRUE(looked) << "the import never let events through";
+  EXPECT_EQ(platform.Messages, QStringList{kBothDone});
+  EXPECT_EQ(form->CheckArea->text(), kNewAreaCaption);
+  EXPECT_EQ(form->CheckOrganization->text(), kNewOrgCaption);
+  ExpectWindowReleased();
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ImportCommand, DialogKeepsItsTextsFromOneUseToTheNext) {
+  const QString area = CsvPath("KEN_ALL.CSV");
+  const QString org = CsvPath("NOSUCH.CSV");
+  // Enter in a box is the OK button.
+  WhenDialogShows([&](TFormImport& dialog) {
+    Fill(dialog.EditArea, area);
+    Fill(dialog.EditOrganization, org);
+    QTest::keyClick(dialog.EditArea, Qt::Key_Return);
+  });
+  form->MenuFImport->trigger();
+  EXPECT_EQ(platform.Messages, QStringList{kAreaDone});
+  EXPECT_EQ(form->FormImport->AreaFileName, area);
+  EXPECT_EQ(form->FormImport->OrgFileName, org);
+
+  // Esc cancels: the paths stay, nothing is imported.
+  WhenDialogShows([&](TFormImport& dialog) {
+    EXPECT_EQ(dialog.EditArea->text(), area);
+    EXPECT_EQ(dialog.EditOrganization->text(), org);
+    Fill(dialog.EditArea, QStringLiteral("/changed"));
+    QTest::keyClick(dialog.EditArea, Qt::Key_Escape);
+  });
+  form->MenuFImport->trigger();
+
+  // OK with both boxes emptied closes as cancelled and leaves the fields.
+  WhenDialogShows([&](TFormImport& dialog) {
+    EXPECT_EQ(dialog.EditArea->text(), QStringLiteral("/changed"));
+    dialog.EditArea->clear();
+    dialog.EditOrganization->clear();
+    Click(dialog.ButtonOK);
+  });
+  form->MenuFImport->trigger();
+  EXPECT_EQ(platform.Messages, QStringList{kAreaDone});
+  EXPECT_EQ(form->FormImport->AreaFileName, area);
+  EXPECT_EQ(form->FormImport->OrgFileName, org);
+
+  // The emptied boxes are what the dialog shows next time.
+  WhenDialogShows([&](TFormImport& dialog) {
+    EXPECT_TRUE(dialog.EditArea->text().isEmpty());
+    EXPECT_TRUE(dialog.EditOrganization->text().isEmpty());
+    Click(dialog.ButtonCancel);
+  });
+  form->MenuFImport->trigger();
+  EXPECT_EQ(platform.Messages.size(), 1);
+}
+
+TEST_F(ImportCommand, DialogOpensBelowAndRightOfTheWindowsCorner) {
+  for (const QPoint corner : {QPoint(40, 30), QPoint(260, 170)}) {
+    SCOPED_TRACE(corner.x());
+    form->move(corner);
+    QPoint placed;
+    WhenDialogShows([&](TFormImport& dialog) {
+      placed = dialog.pos();
+      Click(dialog.ButtonCancel);
+    });
+    form->MenuFImport->trigger();
+    EXPECT_EQ(placed, form->pos() + QPoint(100, 100));
+  }
+}
+
+TEST_F(ImportCommand, BrowseButtonsShareOneFileDialog) {
+  const QString area = CsvPath("KEN_ALL.CSV");
+  const QString org = CsvPath("JIGYOSYO.CSV");
+  platform.FileAnswers = {area, std::nullopt, org};
+  WhenDialogShows([&](TFormImport& dialog) {
+    Click(dialog.ButtonArea);
+    Click(dialog.ButtonOrganization);  // cancelled: the box stays empty
+    EXPECT_TRUE(dialog.EditOrganization->text().isEmpty());
+    Click(dialog.ButtonOrganization);
+    EXPECT_EQ(dialog.EditArea->text(), area);
+    EXPECT_EQ(dialog.EditOrganization->text(), org);
+    Click(dialog.ButtonCancel);
+  });
+  form->MenuFImport->trigger();
+
+  ASSERT_EQ(platform.FileDialogs.size(), 3);
+  // CSV files first, named in capitals or not; then every file.
+  const QStringList filters{QStringLiteral("CSVファイル(*.CSV *.csv)"), QStringLiteral("すべてのファイル(*)")};
+  for (const auto& d : platform.FileDialogs) EXPECT_EQ(d.filters, filters);
+  // The dialog opens where the last file was picked.
+  EXPECT_EQ(platform.FileDialogs[1].directory, QString::fromStdString(csv.Path()).chopped(1));
+  EXPECT_EQ(platform.FileDialogs[2].directory, platform.FileDialogs[1].directory);
+}
+
+TEST_F(ImportCommand, DialogAsDesigned) {
+  TFormImport& dialog = *form->FormImport;
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("郵便番号ファイルのインポート"));
+  EXPECT_EQ(dialog.LabelArea->text(), QStringLiteral("郵便番号\n（KEN_ALL.CSV）"));
+  EXPECT_EQ(dialog.LabelOrganization->text(), QStringLiteral("事業所郵便番号\n（JIGYOSYO.CSV）"));
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the border is fixed";
+  EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(dialog.ButtonOK->isDefault());
+  // Tab order: each box, its button, then Cancel and OK.
+  QWidget* expected[] = {dialog.EditArea, dialog.ButtonArea, dialog.EditOrganization, dialog.ButtonOrganization,
+                         dialog.ButtonCancel, dialog.ButtonOK};
+  for (size_t i = 0; i + 1 < std::size(expected); ++i)
+    EXPECT_EQ(expected[i]->nextInFocusChain(), expected[i + 1]) << expected[i]->objectName().toStdString();
+  // Every control lies inside the client area.
+  for (QWidget* w : dialog.findChildren<QWidget*>())
+    EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+}
+
+}  // namespace
