@@ -1,0 +1,92 @@
+// The window's search command on a query that matches every record (mode 0,
+// one ASCII space, both sets), against the store's own Search of the same
+// query: the command adds the history entry, fills the list and shows the
+// count, and must not make the window freeze where the store does not.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "BenchSupport.h"
+#include "Kadrel.h"
+#include "ListBox.h"
+#include "frmMain.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// Nothing may block the timing: messages are counted, not shown.
+class SilentPlatform final : public brevanto::ui::Platform {
+ public:
+  int messages = 0;
+  void ShowMessage(QWidget*, const QString&) override { ++messages; }
+  bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
+  std::optional<QString> OpenFile(QWidget*, const QStringList&, const QString&) override { return {}; }
+  std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return {}; }
+  QString ClipboardText() override { return {}; }
+  void SetClipboardText(const QString&) override {}
+  bool OpenLocalFile(const QString&) override { return false; }
+  bool OpenAddress(const QString&) override { return false; }
+};
+
+std::string DataDirArgument(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--data") return argv[i + 1];
+  const char* env = std::getenv("BREVANTO_DATA_DIR");
+  return env ? env : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A folder of data files (--data DIR or BREVANTO_DATA_DIR), else the
+  // official CSV files imported into a folder of this benchmark's own.
+  std::string dataDir = DataDirArgument(argc, argv);
+  if (dataDir.empty()) dataDir = bench::ImportedDataDir(bench::OfficialCsv(argc, argv));
+  if (dataDir.back() != '/') dataDir += '/';
+  if (!brevanto::FileFound(dataDir + brevanto::kAreaFileName) || !brevanto::FileFound(dataDir + brevanto::kOrgFileName)) {
+    std::printf("skipped: no KadrelA.txt and KadrelO.txt in %s\n", dataDir.c_str());
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  SilentPlatform platform;
+  brevanto::ui::SetPlatform(&platform);
+  // The window is never closed, so it writes no settings file.
+  TFormMain form(dataDir, {});
+  form.CheckArea->setChecked(true);
+  form.CheckOrganization->setChecked(true);
+  form.SetModeIndex(0);
+  form.ComboSearch->setEditText(QStringLiteral(" "));
+  QCoreApplication::processEvents();
+
+  auto store = [&] {
+    if (form.qvKadrel->Search(" ", 0, 3) != brevanto::kSearchOk) std::abort();
+  };
+  auto handler = [&] { form.ButtonSearchClick(); };
+  // The handler, then everything the event loop does before the window
+  // shows the new list: the list's layout and painting.
+  auto shown = [&] {
+    form.ButtonSearchClick();
+    QCoreApplication::processEvents();
+  };
+
+  const bench::Paired alone = bench::Interleave(9, store, handler);
+  const bench::Paired painted = bench::Interleave(9, store, shown);
+  const size_t lines = form.ListBoxMain->Count();
+  std::printf("window search, mode 0, query \" \", both sets: %zu lines, caption %s\n", lines,
+              form.windowTitle().toUtf8().constData());
+  std::printf("  store Search             %10s\n", bench::FormatSeconds(alone.baseline).c_str());
+  std::printf("  ButtonSearchClick        %10s   %.2fx\n", bench::FormatSeconds(alone.subject).c_str(),
+              alone.Ratio());
+  std::printf("  ... and shown (events)   %10s   %.2fx (store %s in that run)\n",
+              bench::FormatSeconds(painted.subject).c_str(), painted.Ratio(),
+              bench::FormatSeconds(painted.baseline).c_str());
+  std::printf("  goal: ButtonSearchClick at most 2x the store's Search: %s\n", alone.Ratio() <= 2 ? "met" : "NOT met");
+  if (platform.messages != 0) std::printf("  (%d messages were shown)\n", platform.messages);
+  brevanto::ui::SetPlatform(nullptr);
+  return 0;
+}
