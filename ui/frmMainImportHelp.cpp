@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
+#include <QPointer>
 #include <exception>
 #include <string>
 
@@ -34,7 +35,8 @@ class TImportGuard {
         menuBar_(form.menuBar()),
         central_(form.centralWidget()),
         menuBarWasEnabled_(menuBar_->isEnabled()),
-        centralWasEnabled_(central_->isEnabled()) {
+        centralWasEnabled_(central_->isEnabled()),
+        focus_(form.focusWidget()) {
     form_.ImportRunning = true;
     menuBar_->setEnabled(false);
     central_->setEnabled(false);
@@ -48,6 +50,8 @@ class TImportGuard {
     store_.PumpMessages = nullptr;
     central_->setEnabled(centralWasEnabled_);
     menuBar_->setEnabled(menuBarWasEnabled_);
+    // Disabling the controls took the keyboard focus away from them.
+    if (focus_) focus_->setFocus();
     form_.ImportRunning = false;
   }
   TImportGuard(const TImportGuard&) = delete;
@@ -60,6 +64,7 @@ class TImportGuard {
   QWidget* central_;
   bool menuBarWasEnabled_;
   bool centralWasEnabled_;
+  QPointer<QWidget> focus_;
 };
 
 // What the user is told when an import has returned its result.

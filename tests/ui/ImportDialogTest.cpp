@@ -62,6 +62,8 @@ class ImportCommand : public TImportFixture {
     listBefore = ListLines();
     ASSERT_EQ(listBefore.size(), 2);
     captionBefore = form->windowTitle();
+    Type(QString());  // the keyboard focus in the search box, where it was typed into
+    focusBefore = form->focusWidget();
     ASSERT_EQ(form->CheckArea->text(), kOldAreaCaption);
     ASSERT_EQ(form->CheckOrganization->text(), kOldOrgCaption);
 
@@ -85,12 +87,16 @@ class ImportCommand : public TImportFixture {
     EXPECT_FALSE(hourglassAtMessage) << "the hourglass was still up while a message was shown";
     EXPECT_FALSE(windowHeldAtMessage) << "the window was still held while a message was shown";
     EXPECT_FALSE(form->FormImport->isVisible());
+    // The window's own focus, which it has whenever it is active (the
+    // offscreen platform does not activate it again after the dialog).
+    EXPECT_EQ(form->focusWidget(), focusBefore) << "the keyboard focus did not come back";
   }
 
   TempDir csv;
   std::string oldArea, oldOrg;
   QStringList listBefore;
   QString captionBefore;
+  QWidget* focusBefore = nullptr;
   bool hourglassAtMessage = false;
   bool windowHeldAtMessage = false;
 };
