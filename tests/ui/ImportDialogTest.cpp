@@ -62,7 +62,7 @@ class ImportCommand : public TImportFixture {
     listBefore = ListLines();
     ASSERT_EQ(listBefore.size(), 2);
     captionBefore = form->windowTitle();
-    Type(QString());  // the keyboard focus in the search box, where it was typed into
+    Type(QString());  // the keyboard focus in the search box, as after typing a query
     focusBefore = form->focusWidget();
     ASSERT_EQ(form->CheckArea->text(), kOldAreaCaption);
     ASSERT_EQ(form->CheckOrganization->text(), kOldOrgCaption);
