@@ -16,6 +16,8 @@
 //     and written once when it closes.
 //   - Message boxes, dialogs and the clipboard go through ui/platform
 //     (CurrentPlatform()), so tests can stand in for the person.
+//   - Controls sit at their designed bounds; TAnchors keeps their margins as
+//     the window changes size, and TRadioGroup lays out the mode buttons.
 //
 // The handlers live in files by subject: frmMain.cpp (creation, layout,
 // close, resize, destroy), frmMainSettings.cpp, frmMainData.cpp
