@@ -201,10 +201,13 @@ bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
 }  // namespace
 
 int TqvKadrel::Import(const std::string& areaCsvPath, const std::string& orgCsvPath) {
-  const bool areaWritten =
-      RunPhaseNamed({areaCsvPath, DataDir_ + kAreaFileName, ConvertAreaLine, 2, false}, PumpMessages);
-  const bool orgWritten =
-      RunPhaseNamed({orgCsvPath, DataDir_ + kOrgFileName, ConvertOrgLine, 3, true}, PumpMessages);
+  return ImportInto(DataDir_, areaCsvPath, orgCsvPath, PumpMessages);
+}
+
+int TqvKadrel::ImportInto(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath,
+                          const std::function<void()>& pump) {
+  const bool areaWritten = RunPhaseNamed({areaCsvPath, dataDir + kAreaFileName, ConvertAreaLine, 2, false}, pump);
+  const bool orgWritten = RunPhaseNamed({orgCsvPath, dataDir + kOrgFileName, ConvertOrgLine, 3, true}, pump);
   return CombineStatus(areaWritten, orgWritten);
 }
 

@@ -58,6 +58,10 @@ class TqvKadrel {
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
   // data files in DataDir and returns CombineStatus(area written, org written).
   int Import(const std::string& areaCsvPath, const std::string& orgCsvPath);
+  // The same into any data folder, without a store: when the data files
+  // there cannot be loaded, importing new ones is how they are mended.
+  static int ImportInto(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath,
+                        const std::function<void()>& pump);
 
   // Called by Import once per input line and after each sort, so that a
   // window stays live during a long import. Empty by default.

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "Kadrel.h"
@@ -23,15 +24,23 @@ namespace {
 // import loses next to nothing (it offers a turn once per input line).
 constexpr qint64 kPumpIntervalMs = 20;
 
-// Holds the window still while an import runs on its store, and lets it go
-// again on every way out, an error included: the store must outlive Import,
-// so nothing may start a second import, search, reload or close the window
+// The import's hook: a turn of the event loop at most every kPumpIntervalMs.
+std::function<void()> ThrottledPump() {
+  return [timer = QElapsedTimer()]() mutable {
+    if (timer.isValid() && timer.elapsed() < kPumpIntervalMs) return;
+    QCoreApplication::processEvents();
+    timer.start();
+  };
+}
+
+// Holds the window still while an import runs, and lets it go again on
+// every way out, an error included: the store must outlive Import, so
+// nothing may start a second import, search, reload or close the window
 // while the import lets events through.
 class TImportGuard {
  public:
-  TImportGuard(TFormMain& form, brevanto::TqvKadrel& store)
+  TImportGuard(TFormMain& form, const std::function<void()>& pump)
       : form_(form),
-        store_(store),
         menuBar_(form.menuBar()),
         central_(form.centralWidget()),
         menuBarWasEnabled_(menuBar_->isEnabled()),
@@ -40,14 +49,10 @@ class TImportGuard {
     form_.ImportRunning = true;
     menuBar_->setEnabled(false);
     central_->setEnabled(false);
-    store_.PumpMessages = [timer = QElapsedTimer()]() mutable {
-      if (timer.isValid() && timer.elapsed() < kPumpIntervalMs) return;
-      QCoreApplication::processEvents();
-      timer.start();
-    };
+    if (form_.qvKadrel) form_.qvKadrel->PumpMessages = pump;
   }
   ~TImportGuard() {
-    store_.PumpMessages = nullptr;
+    if (form_.qvKadrel) form_.qvKadrel->PumpMessages = nullptr;
     central_->setEnabled(centralWasEnabled_);
     menuBar_->setEnabled(menuBarWasEnabled_);
     // Disabling the controls took the keyboard focus away from them.
@@ -59,7 +64,6 @@ class TImportGuard {
 
  private:
   TFormMain& form_;
-  brevanto::TqvKadrel& store_;
   QWidget* menuBar_;
   QWidget* central_;
   bool menuBarWasEnabled_;
@@ -99,19 +103,19 @@ void TFormMain::MenuFImportClick() {
   // The dialog is modal and the menu is disabled during an import, but a
   // command can still arrive through the event loop while one runs.
   if (ImportRunning || FormImport == nullptr) return;
-  if (!qvKadrel) {
-    CurrentPlatform().ShowMessage(this, QStringLiteral("郵便番号データが読み込まれていません"));
-    return;
-  }
 
   FormImport->move(pos() + QPoint(100, 100));
   if (FormImport->exec() != QDialog::Accepted) return;
 
   int result = brevanto::kStatusNone;
   try {
-    TImportGuard guard(*this, *qvKadrel);
+    const std::function<void()> pump = ThrottledPump();
+    TImportGuard guard(*this, pump);
     brevanto::ui::TWaitCursor wait;
-    result = qvKadrel->Import(FileSystemPath(FormImport->AreaFileName), FileSystemPath(FormImport->OrgFileName));
+    const std::string area = FileSystemPath(FormImport->AreaFileName);
+    const std::string org = FileSystemPath(FormImport->OrgFileName);
+    // Without a store the data files could not be loaded: new ones mend them.
+    result = qvKadrel ? qvKadrel->Import(area, org) : brevanto::TqvKadrel::ImportInto(ProgramDir(), area, org, pump);
   } catch (const std::exception& e) {
     // A data file written before the error is loaded by the next reload; the
     // list and the store stay as they are until then.

@@ -1,4 +1,6 @@
 // The import dialog and the import command, driven from the window.
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
@@ -177,6 +179,25 @@ TEST_F(ImportCommand, ErrorAfterAGoodAreaFileKeepsTheListAndTheLoadedData) {
   form->ReloadData();
   EXPECT_EQ(form->CheckArea->text(), kNewAreaCaption);
   EXPECT_EQ(form->CheckOrganization->text(), kOldOrgCaption);
+}
+
+// When a data file cannot be read the window has no store; importing new
+// files is then how the data is mended, so the command still works.
+TEST_F(ImportCommand, ImportMendsDataFilesThatCouldNotBeLoaded) {
+  form.reset();
+  platform.WhileMessageShown = nullptr;  // it looks at the window, which is not there yet
+  ::unlink(dir.Path("KadrelA.txt").c_str());
+  ASSERT_EQ(::symlink("/proc/self/mem", dir.Path("KadrelA.txt").c_str()), 0);  // unreadable, even by root
+  OpenWithDialog();
+  ASSERT_EQ(form->qvKadrel, nullptr);
+  platform.Messages.clear();
+
+  ImportFromMenu(CsvPath("KEN_ALL.CSV"), QString());
+
+  EXPECT_EQ(platform.Messages, QStringList{kAreaDone});
+  ASSERT_NE(form->qvKadrel, nullptr);
+  EXPECT_EQ(form->CheckArea->text(), kNewAreaCaption);
+  EXPECT_EQ(DataBytes("KadrelO.txt"), oldOrg);
 }
 
 TEST_F(ImportCommand, WindowIsHeldWhileTheImportRuns) {
