@@ -16,23 +16,10 @@
 #include "Kadrel.h"
 #include "frmImpt.h"
 #include "frmMain.h"
+#include "SilentPlatform.h"
 #include "platform/Platform.h"
 
 namespace {
-
-// Nothing may block the timing: messages are counted, not shown.
-class SilentPlatform final : public brevanto::ui::Platform {
- public:
-  int messages = 0;
-  void ShowMessage(QWidget*, const QString&) override { ++messages; }
-  bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
-  std::optional<QString> OpenFile(QWidget*, const QStringList&, const QString&) override { return {}; }
-  std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return {}; }
-  QString ClipboardText() override { return {}; }
-  void SetClipboardText(const QString&) override {}
-  bool OpenLocalFile(const QString&) override { return false; }
-  bool OpenAddress(const QString&) override { return false; }
-};
 
 // Asks the window to repaint every 25 ms, as windows moved over it would,
 // and records the longest wait between two turns of the event loop while an

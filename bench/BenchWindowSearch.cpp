@@ -13,23 +13,10 @@
 #include "Kadrel.h"
 #include "ListBox.h"
 #include "frmMain.h"
+#include "SilentPlatform.h"
 #include "platform/Platform.h"
 
 namespace {
-
-// Nothing may block the timing: messages are counted, not shown.
-class SilentPlatform final : public brevanto::ui::Platform {
- public:
-  int messages = 0;
-  void ShowMessage(QWidget*, const QString&) override { ++messages; }
-  bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
-  std::optional<QString> OpenFile(QWidget*, const QStringList&, const QString&) override { return {}; }
-  std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return {}; }
-  QString ClipboardText() override { return {}; }
-  void SetClipboardText(const QString&) override {}
-  bool OpenLocalFile(const QString&) override { return false; }
-  bool OpenAddress(const QString&) override { return false; }
-};
 
 std::string DataDirArgument(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)

@@ -12,6 +12,7 @@
 #include "Cp932.h"
 #include "Kadrel.h"
 #include "TempDir.h"
+#include "TestText.h"
 
 extern char** environ;
 
@@ -19,14 +20,6 @@ using namespace brevanto;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-std::string J(const std::string& utf8) { return Utf8ToCp932(utf8); }
-
-std::string CrLf(const Lines& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 struct Outcome {
   int status = -1;

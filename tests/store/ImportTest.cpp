@@ -11,20 +11,12 @@
 #include "Cp932.h"
 #include "Kadrel.h"
 #include "TempDir.h"
+#include "TestText.h"
 
 using namespace brevanto;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-// CP932 bytes of a UTF-8 literal, so that tables read as Japanese.
-std::string J(const std::string& utf8) { return Utf8ToCp932(utf8); }
-
-std::string CrLf(const Lines& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 // A KEN_ALL.CSV line: 15 fields, the code in field 2, the address parts in 6
 // to 8, text fields quoted as the postal service writes them.

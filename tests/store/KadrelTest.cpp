@@ -13,20 +13,12 @@
 #include "LiteralNormalize.h"
 #include "NaiveSearch.h"
 #include "TempDir.h"
+#include "TestText.h"
 
 using namespace brevanto;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-// CP932 bytes of a UTF-8 literal, so that tables read as Japanese.
-std::string J(const char* utf8) { return Utf8ToCp932(utf8); }
-
-std::string CrLf(const Lines& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 Lines NLines(size_t n) {
   Lines l;

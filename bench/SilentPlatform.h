@@ -1,0 +1,18 @@
+// A platform for the window benchmarks: nothing may block the timing, so
+// messages are counted, not shown, and every question is answered "no".
+#pragma once
+
+#include "platform/Platform.h"
+
+class SilentPlatform final : public brevanto::ui::Platform {
+ public:
+  int messages = 0;
+  void ShowMessage(QWidget*, const QString&) override { ++messages; }
+  bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
+  std::optional<QString> OpenFile(QWidget*, const QStringList&, const QString&) override { return {}; }
+  std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return {}; }
+  QString ClipboardText() override { return {}; }
+  void SetClipboardText(const QString&) override {}
+  bool OpenLocalFile(const QString&) override { return false; }
+  bool OpenAddress(const QString&) override { return false; }
+};
