@@ -45,6 +45,27 @@ struct Output {
   std::string Query(const std::string& typed) const { return raw ? typed : Utf8ToCp932(typed); }
 };
 
+// The search runs all the same, but an empty result should not leave the
+// user guessing why.
+void WarnAboutData(const TqvKadrel& store) {
+  const std::string dir = store.DataDir();
+  switch (store.Status()) {
+    case kStatusNone:
+      std::cerr << "brevanto-cli: warning: no data files in \"" << dir << "\" (run brevanto-cli import first)\n";
+      break;
+    case kStatusAreaLineCount:
+      std::cerr << "brevanto-cli: warning: \"" << dir << kAreaFileName
+                << "\" has an odd number of lines; the data files need a new import\n";
+      break;
+    case kStatusOrgLineCount:
+      std::cerr << "brevanto-cli: warning: the number of lines of \"" << dir << kOrgFileName
+                << "\" is not a multiple of 3; the data files need a new import\n";
+      break;
+    default:
+      break;
+  }
+}
+
 void PrintResults(const TStringList& results, const Output& out) {
   std::string buf;
   for (size_t i = 0; i < results.Count(); ++i) {
@@ -99,6 +120,7 @@ int RunSearch(const Args& args) {
   if (batch == haveQuery) return Fail(batch ? "--batch takes no QUERY" : "search needs a QUERY or --batch");
 
   TqvKadrel store(DataDirArgument(dataDir));
+  WarnAboutData(store);
   if (!batch) {
     const int code = store.Search(out.Query(query), mode, scope);
     if (code != kSearchOk) return Fail("result " + std::to_string(code) + ": " + Explain(code));

@@ -108,6 +108,22 @@ TEST(CliSearch, GivesWhatTheStoreGives) {
   ExpectSearchAsTheStore(data.Path(), queries, scratch);
 }
 
+// A search on unusable data still runs (and finds nothing), but says why.
+TEST(CliSearch, WarnsAboutMissingOrBrokenData) {
+  struct Row { const char* name; std::string area; const char* warning; } rows[] = {
+      {"no data files", "", "no data files"},
+      {"odd line count", CrLf({"1000001"}), "odd number of lines"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir data, scratch;
+    if (!r.area.empty()) data.Write("KadrelA.txt", r.area);
+    const Outcome o = Cli({"search", "--data", data.Path(), "x"}, scratch);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find(r.warning), std::string::npos) << o.err;
+  }
+}
+
 TEST(CliImport, ExitStatusAndMessages) {
   TempDir in;
   in.Write("KEN_ALL.CSV", J("13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"));
