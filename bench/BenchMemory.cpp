@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
     }
   }
   const double dataKb = static_cast<double>(dataBytes) / 1024;
-  std::printf("peak memory of brevanto-cli search --data %s (%zu queries)\n", dir.c_str(),
-              bench::kTextQueries.size());
+  std::printf("peak memory of brevanto-cli search --data %s (%zu queries)\n", dir.c_str(), bench::kTextQueries.size());
   std::printf("  data files             %8.0f KiB\n", dataKb);
   std::printf("  peak of search         %8ld KiB  (query \"%s\")\n", peakKb, peakQuery.c_str());
   std::printf("  ratio                  %8.2fx\n", static_cast<double>(peakKb) / dataKb);

@@ -14,9 +14,9 @@
 
 #include "BenchSupport.h"
 #include "Kadrel.h"
+#include "SilentPlatform.h"
 #include "frmImpt.h"
 #include "frmMain.h"
-#include "SilentPlatform.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
 
   const int messagesBefore = platform.messages;
   const bench::Paired paired = bench::Interleave(7, storeImport, command);
-  const bool ok = platform.messages - messagesBefore == 8 && form.qvKadrel &&
-                  form.qvKadrel->Status() == brevanto::kStatusBoth;
+  const bool ok =
+      platform.messages - messagesBefore == 8 && form.qvKadrel && form.qvKadrel->Status() == brevanto::kStatusBoth;
   std::printf("window import of %s and %s\n", csv.area.c_str(), csv.org.c_str());
   std::printf("  store Import             %10s\n", bench::FormatSeconds(paired.baseline).c_str());
   std::printf("  MenuFImportClick         %10s   %.2fx   (dialog, import, message, reload)\n",

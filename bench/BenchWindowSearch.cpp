@@ -12,8 +12,8 @@
 #include "BenchSupport.h"
 #include "Kadrel.h"
 #include "ListBox.h"
-#include "frmMain.h"
 #include "SilentPlatform.h"
+#include "frmMain.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   std::string dataDir = DataDirArgument(argc, argv);
   if (dataDir.empty()) dataDir = bench::ImportedDataDir(bench::OfficialCsv(argc, argv));
   if (dataDir.back() != '/') dataDir += '/';
-  if (!brevanto::FileFound(dataDir + brevanto::kAreaFileName) || !brevanto::FileFound(dataDir + brevanto::kOrgFileName)) {
+  if (!brevanto::FileFound(dataDir + brevanto::kAreaFileName) ||
+      !brevanto::FileFound(dataDir + brevanto::kOrgFileName)) {
     std::printf("skipped: no KadrelA.txt and KadrelO.txt in %s\n", dataDir.c_str());
     return 0;
   }
@@ -67,8 +68,7 @@ int main(int argc, char** argv) {
   std::printf("window search, mode 0, query \" \", both sets: %zu lines, caption %s\n", lines,
               form.windowTitle().toUtf8().constData());
   std::printf("  store Search             %10s\n", bench::FormatSeconds(alone.baseline).c_str());
-  std::printf("  ButtonSearchClick        %10s   %.2fx\n", bench::FormatSeconds(alone.subject).c_str(),
-              alone.Ratio());
+  std::printf("  ButtonSearchClick        %10s   %.2fx\n", bench::FormatSeconds(alone.subject).c_str(), alone.Ratio());
   std::printf("  ... and shown (events)   %10s   %.2fx (store %s in that run)\n",
               bench::FormatSeconds(painted.subject).c_str(), painted.Ratio(),
               bench::FormatSeconds(painted.baseline).c_str());

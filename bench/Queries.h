@@ -10,8 +10,8 @@ namespace bench {
 
 // Queries for the text modes (0 all, 1 address, 2 organization).
 inline const std::vector<std::string> kTextQueries = {
-    "千代田", "丸の内", "札幌市", "中央区", "大字",   "1丁目", "ビル",     "霞が関", "大阪府", "那覇",
-    "銀行",   "株式会社", "大学", "病院",   "郵便",   "日本",  "センター", "ＮＴＴ", "渋谷",   "博多",
+    "千代田", "丸の内",   "札幌市", "中央区", "大字", "1丁目", "ビル",     "霞が関", "大阪府", "那覇",
+    "銀行",   "株式会社", "大学",   "病院",   "郵便", "日本",  "センター", "ＮＴＴ", "渋谷",   "博多",
 };
 
 // Code prefixes for modes 3, 4 and 5 (3, 5 and 7 digits).

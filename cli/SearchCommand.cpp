@@ -31,11 +31,16 @@ bool ParseChoice(const std::string& text, const std::map<std::string, int>& name
 
 std::string Explain(int code) {
   switch (code) {
-    case kSearchBadScope: return "the scope must be 1 (area), 2 (org) or 3 (both)";
-    case kSearchBadMode: return "the mode must be 0 to 5";
-    case kSearchOrgModeAreaScope: return "the org mode searches organization codes only: use --scope org or both";
-    case kSearchBadLength: return "the query does not have the length of the code mode (3, 5 or 7 digits)";
-    default: return "internal error";
+    case kSearchBadScope:
+      return "the scope must be 1 (area), 2 (org) or 3 (both)";
+    case kSearchBadMode:
+      return "the mode must be 0 to 5";
+    case kSearchOrgModeAreaScope:
+      return "the org mode searches organization codes only: use --scope org or both";
+    case kSearchBadLength:
+      return "the query does not have the length of the code mode (3, 5 or 7 digits)";
+    default:
+      return "internal error";
   }
 }
 

@@ -31,10 +31,8 @@ struct Tables {
       char* op = outBuf;
       size_t il = len, ol = sizeof outBuf;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0 || op - outBuf != 2)
-        return kReplacement;
-      return static_cast<char16_t>(static_cast<unsigned char>(outBuf[0]) |
-                                   static_cast<unsigned char>(outBuf[1]) << 8);
+      if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0 || op - outBuf != 2) return kReplacement;
+      return static_cast<char16_t>(static_cast<unsigned char>(outBuf[0]) | static_cast<unsigned char>(outBuf[1]) << 8);
     };
     for (int b = 0; b < 256; ++b) {
       const char c = static_cast<char>(b);

@@ -35,8 +35,8 @@ size_t LengthBeforeNul(std::string_view text) {
 
 std::string_view TStringList::At(size_t i) const {
   if (i >= spans_.size())
-    throw std::out_of_range("list index " + std::to_string(i) + " out of bounds (" +
-                            std::to_string(spans_.size()) + " items)");
+    throw std::out_of_range("list index " + std::to_string(i) + " out of bounds (" + std::to_string(spans_.size()) +
+                            " items)");
   return (*this)[i];
 }
 
@@ -95,8 +95,7 @@ void TStringList::JoinRecords(size_t k) {
   // The lines must stand in list order with a gap after each; a sorted list
   // does not, so it is first copied out in order.
   bool inOrder = true;
-  for (size_t i = 1; i < spans_.size() && inOrder; ++i)
-    inOrder = spans_[i].off > spans_[i - 1].off + spans_[i - 1].len;
+  for (size_t i = 1; i < spans_.size() && inOrder; ++i) inOrder = spans_[i].off > spans_[i - 1].off + spans_[i - 1].len;
   if (!inOrder) {
     TStringList copy;
     copy.Reserve(Count(), arena_.size());
@@ -254,7 +253,10 @@ std::string ReadFileBytes(const std::string& path) {
       const ssize_t got = ::read(fd, data.data() + old, data.size() - old);
       if (got < 0) {
         const int err = errno;
-        if (err == EINTR) { data.resize(old); continue; }
+        if (err == EINTR) {
+          data.resize(old);
+          continue;
+        }
         ::close(fd);
         throw FileError("cannot read file", path, err);
       }

@@ -10,9 +10,7 @@
 
 namespace brevanto {
 
-inline bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // An ordered list of texts numbered from 0; duplicates allowed, appending
 // never sorts. The texts live in one arena so that loading a file is one read
@@ -23,9 +21,7 @@ class TStringList {
  public:
   size_t Count() const { return spans_.size(); }
   bool Empty() const { return spans_.empty(); }
-  std::string_view operator[](size_t i) const {
-    return std::string_view(arena_.data() + spans_[i].off, spans_[i].len);
-  }
+  std::string_view operator[](size_t i) const { return std::string_view(arena_.data() + spans_[i].off, spans_[i].len); }
   std::string_view At(size_t i) const;  // throws std::out_of_range
   void Add(std::string_view s);
   void Clear();
@@ -66,9 +62,7 @@ std::string SubText(std::string_view s, long long i, long long n);
 size_t TextPos(std::string_view sub, std::string_view s);
 
 // True when sub occurs in s at a character boundary.
-inline bool Contains(std::string_view s, std::string_view sub) {
-  return TextPos(sub, s) != 0;
-}
+inline bool Contains(std::string_view s, std::string_view sub) { return TextPos(sub, s) != 0; }
 
 // Replaces every occurrence of old_ (found with TextPos, left to right,
 // without overlap) by new_; inserted text is never searched again.

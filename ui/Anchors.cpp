@@ -2,8 +2,8 @@
 #include "Anchors.h"
 
 #include <QEvent>
-#include <algorithm>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace brevanto::ui {
 
@@ -37,8 +37,7 @@ void TAnchors::Apply(const QSize& parentSize) {
 }
 
 bool TAnchors::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parent_ && event->type() == QEvent::Resize)
-    Apply(static_cast<QResizeEvent*>(event)->size());
+  if (watched == parent_ && event->type() == QEvent::Resize) Apply(static_cast<QResizeEvent*>(event)->size());
   return QObject::eventFilter(watched, event);
 }
 

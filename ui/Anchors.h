@@ -28,8 +28,8 @@ class TAnchors : public QObject {
   struct Anchor {
     QPointer<QWidget> child;
     Qt::Edges edges;
-    QRect designed;     // the child's designed geometry
-    QSize parentSize;   // the parent's size when it was designed
+    QRect designed;    // the child's designed geometry
+    QSize parentSize;  // the parent's size when it was designed
   };
   void Apply(const QSize& parentSize);
 

@@ -27,8 +27,7 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent) {
 const QStringList& TFormImport::OpenDialogFilters() {
   // Files from the postal service are named in capitals, but a copy may not
   // be, and names on Linux are case-sensitive.
-  static const QStringList filters{QStringLiteral("CSVファイル(*.CSV *.csv)"),
-                                   QStringLiteral("すべてのファイル(*)")};
+  static const QStringList filters{QStringLiteral("CSVファイル(*.CSV *.csv)"), QStringLiteral("すべてのファイル(*)")};
   return filters;
 }
 

@@ -118,8 +118,8 @@ void TFormMain::CreateControls() {
   for (size_t i = 0; i < items.Count(); ++i) captions << brevanto::ui::FromCp932(items[i]);
   RadioGroupMode->SetColumns(6);
   RadioGroupMode->SetItems(captions);
-  const char* const modeNames[] = {"RadioModeAll", "RadioModeAddress", "RadioModeOrganization",
-                                   "RadioModeCode3", "RadioModeCode5", "RadioModeCode7"};
+  const char* const modeNames[] = {"RadioModeAll",   "RadioModeAddress", "RadioModeOrganization",
+                                   "RadioModeCode3", "RadioModeCode5",   "RadioModeCode7"};
   for (int i = 0; i < RadioGroupMode->Buttons().size() && i < 6; ++i)
     RadioGroupMode->Buttons()[i]->setObjectName(QLatin1String(modeNames[i]));
   RadioGroupMode->SetItemIndex(0);
@@ -166,8 +166,8 @@ void TFormMain::CreateControls() {
   layout->addWidget(Panel1, 1);
   layout->addWidget(Panel2, 0);
 
-  QWidget* order[] = {ListBoxMain, RadioGroupMode, ButtonSearch, CheckArea, CheckOrganization, ButtonNarrow,
-                      ComboSearch};
+  QWidget* order[] = {ListBoxMain,       RadioGroupMode, ButtonSearch, CheckArea,
+                      CheckOrganization, ButtonNarrow,   ComboSearch};
   QWidget* previous = nullptr;
   for (QWidget* w : order) {
     if (w == RadioGroupMode) {
@@ -200,7 +200,8 @@ void TFormMain::CreateMenus() {
   };
 
   MenuF = menu("MenuF", QStringLiteral("機能(&F)"));
-  MenuFImport = item(MenuF, "MenuFImport", QStringLiteral("郵便番号ファイルのインポート(&I)"), &TFormMain::MenuFImportClick);
+  MenuFImport =
+      item(MenuF, "MenuFImport", QStringLiteral("郵便番号ファイルのインポート(&I)"), &TFormMain::MenuFImportClick);
   MenuFFont = item(MenuF, "MenuFFont", QStringLiteral("表示フォントの設定(&F)"), &TFormMain::MenuFFontClick);
   MenuFHistory = item(MenuF, "MenuFHistory", QStringLiteral("履歴機能を使う(&H)"), &TFormMain::MenuFHistoryClick);
   MenuFHistory->setCheckable(true);
@@ -219,7 +220,8 @@ void TFormMain::CreateMenus() {
     connect(a, &QAction::triggered, this, [this, a] { MenuEditCopyCodeClick(a); });
     return a;
   };
-  MenuEditCopyCode = copyItem("MenuEditCopyCode", QStringLiteral("郵便番号をコピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  MenuEditCopyCode =
+      copyItem("MenuEditCopyCode", QStringLiteral("郵便番号をコピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
   MenuEditCopyCodeWithBar = copyItem("MenuEditCopyCodeWithBar", QStringLiteral("郵便番号を「-」付きでコピー(&B)"),
                                      QKeySequence(Qt::CTRL | Qt::Key_B));
   MenuEditCopyAddress =
@@ -227,14 +229,15 @@ void TFormMain::CreateMenus() {
   MenuEditCopyOrganization =
       copyItem("MenuEditCopyOrganization", QStringLiteral("事業所名をコピー(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
   MenuEditCopyAll = copyItem("MenuEditCopyAll", QStringLiteral("すべてコピー(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
-  MenuEditCopyAllWithBar =
-      copyItem("MenuEditCopyAllWithBar", QStringLiteral("すべてコピー「-」付き(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
+  MenuEditCopyAllWithBar = copyItem("MenuEditCopyAllWithBar", QStringLiteral("すべてコピー「-」付き(&M)"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_M));
   MenuEdit->addSeparator()->setObjectName(QStringLiteral("MenuEditSep1"));
   MenuEditPaste = item(MenuEdit, "MenuEditPaste", QStringLiteral("ペースト(&P)"), &TFormMain::MenuEditPasteClick);
   MenuEditPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 
   MenuHelp = menu("MenuHelp", QStringLiteral("ヘルプ(&H)"));
-  MenuHelpReadme = item(MenuHelp, "MenuHelpReadme", QStringLiteral("README.TXTを開く(&R)"), &TFormMain::MenuHelpReadmeClick);
+  MenuHelpReadme =
+      item(MenuHelp, "MenuHelpReadme", QStringLiteral("README.TXTを開く(&R)"), &TFormMain::MenuHelpReadmeClick);
   MenuHelpWeb = item(MenuHelp, "MenuHelpWeb", QStringLiteral("作者Webサイトを開く(&W)"), &TFormMain::MenuHelpWebClick);
   MenuHelpVersion =
       item(MenuHelp, "MenuHelpVersion", QStringLiteral("バージョン情報(&V)"), &TFormMain::MenuHelpVersionClick);
@@ -295,9 +298,7 @@ int TFormMain::ModeIndex() const { return RadioGroupMode->ItemIndex(); }
 
 void TFormMain::SetModeIndex(int index) { RadioGroupMode->SetItemIndex(index); }
 
-void TFormMain::SetCountCaption(size_t count) {
-  setWindowTitle(QStringLiteral("Brevanto（%1件）").arg(count));
-}
+void TFormMain::SetCountCaption(size_t count) { setWindowTitle(QStringLiteral("Brevanto（%1件）").arg(count)); }
 
 void TFormMain::SetListFont(const QFont& font) {
   ListBoxMain->setFont(font);

@@ -44,7 +44,7 @@ class TqvKadrel;
 namespace ui {
 class TListBox;
 class TRadioGroup;
-}
+}  // namespace ui
 }  // namespace brevanto
 
 class TFormMain : public QMainWindow {

@@ -45,14 +45,12 @@ void TFormMain::ReloadData() {
   CheckArea->setEnabled(area);
   if (area) CheckArea->setText(QStringLiteral("地域郵便番号（計%1件）").arg(qvKadrel->AreaCount()));
   CheckOrganization->setEnabled(organization);
-  if (organization)
-    CheckOrganization->setText(QStringLiteral("事業所郵便番号（計%1件）").arg(qvKadrel->OrgCount()));
+  if (organization) CheckOrganization->setText(QStringLiteral("事業所郵便番号（計%1件）").arg(qvKadrel->OrgCount()));
   if (!message.isEmpty()) brevanto::ui::CurrentPlatform().ShowMessage(this, message);
 
   if (!CheckArea->isEnabled()) CheckArea->setChecked(false);
   if (!CheckOrganization->isEnabled()) CheckOrganization->setChecked(false);
-  if (CheckArea->isEnabled() && !CheckArea->isChecked() && !CheckOrganization->isChecked())
-    CheckArea->setChecked(true);
+  if (CheckArea->isEnabled() && !CheckArea->isChecked() && !CheckOrganization->isChecked()) CheckArea->setChecked(true);
 }
 
 void TFormMain::ClearListBoxMain() { ListBoxMain->Clear(); }

@@ -48,7 +48,8 @@ void TFormMain::MenuEditCopyCodeClick(QObject* sender) {
   else if (name == QLatin1String("MenuEditCopyAddress")) text = SelAddress;
   else if (name == QLatin1String("MenuEditCopyOrganization")) text = SelOrganization;
   else if (name == QLatin1String("MenuEditCopyAll")) text = SelCode + "\r\n" + SelAddress + organizationPart;
-  else if (name == QLatin1String("MenuEditCopyAllWithBar")) text = SelCodeWithBar + "\r\n" + SelAddress + organizationPart;
+  else if (name == QLatin1String("MenuEditCopyAllWithBar"))
+    text = SelCodeWithBar + "\r\n" + SelAddress + organizationPart;
   else return;
   CurrentPlatform().SetClipboardText(brevanto::ui::FromCp932(text));
 }

@@ -76,7 +76,8 @@ QString ImportResultText(int result) {
   const QString reload = QStringLiteral("。続いて再読み込みを実施します");
   switch (result) {
     case brevanto::kStatusBoth:
-      return QStringLiteral("郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル KadrelO.txt を更新しました") + reload;
+      return QStringLiteral("郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル KadrelO.txt を更新しました") +
+             reload;
     case brevanto::kStatusOrgOnly:
       return QStringLiteral("事業所郵便番号ファイル KadrelO.txt を更新しました") + reload;
     case brevanto::kStatusAreaOnly:
@@ -89,8 +90,7 @@ QString ImportResultText(int result) {
 }
 
 bool DataFileWritten(int result) {
-  return result == brevanto::kStatusBoth || result == brevanto::kStatusOrgOnly ||
-         result == brevanto::kStatusAreaOnly;
+  return result == brevanto::kStatusBoth || result == brevanto::kStatusOrgOnly || result == brevanto::kStatusAreaOnly;
 }
 
 // A path as the file system spells it: Linux names files in bytes (UTF-8
@@ -134,14 +134,16 @@ void TFormMain::MenuHelpReadmeClick() {
   const QString path = QFile::decodeName(QByteArray::fromStdString(ProgramDir())) + QStringLiteral("README.TXT");
   if (CurrentPlatform().OpenLocalFile(path)) return;
   CurrentPlatform().ShowMessage(
-      this, path + QStringLiteral("を開けませんでした。\r\nWindows付属のメモ帳（notepad.exe）などで開いてみてください"));
+      this,
+      path + QStringLiteral("を開けませんでした。\r\nWindows付属のメモ帳（notepad.exe）などで開いてみてください"));
 }
 
 void TFormMain::MenuHelpWebClick() {
   const QString address = QString::fromLatin1(brevanto::ui::kWebAddress);
   const QString question = QStringLiteral("作者はWebサイト（") + address +
-                           QStringLiteral("）で，Brevantoの使い方を説明しているかもしれません。\r\n\r\n"
-                                          "インターネットに接続してそのWebサイトを見ますか？");
+                           QStringLiteral(
+                               "）で，Brevantoの使い方を説明しているかもしれません。\r\n\r\n"
+                               "インターネットに接続してそのWebサイトを見ますか？");
   if (!CurrentPlatform().Confirm(this, QStringLiteral("確認"), question)) return;
   if (CurrentPlatform().OpenAddress(address)) return;
   CurrentPlatform().ShowMessage(this, address + QStringLiteral("を開けませんでした"));

@@ -1,10 +1,10 @@
 // TFormMain: where the settings file is, and what is read from it at start
 // and written to it at close.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QAction>
 #include <climits>
 
 #include "IniFile.h"
@@ -31,8 +31,7 @@ void TFormMain::ComputeIniPath(const QStringList& args) {
   // program's folder, whatever the current folder is.
   if (args.isEmpty())
     IniPath = ProgramDir_ + QFile::encodeName(QCoreApplication::applicationName()).toStdString() + ".INI";
-  else
-    IniPath = ProgramDir_ + QFile::encodeName(args.front()).toStdString();
+  else IniPath = ProgramDir_ + QFile::encodeName(args.front()).toStdString();
 }
 
 void TFormMain::ReadSettings() {

@@ -97,8 +97,8 @@ const char* OfficialCsvDir() {
 
 TEST(CliSearch, GivesWhatTheStoreGives) {
   TempDir data;
-  data.Write("KadrelA.txt", CrLf({"1000001", J("東京都千代田区千代田"), "1000005", J("東京都千代田区丸の内"),
-                                  "0600000", J("北海道札幌市中央区")}));
+  data.Write("KadrelA.txt", CrLf({"1000001", J("東京都千代田区千代田"), "1000005", J("東京都千代田区丸の内"), "0600000",
+                                  J("北海道札幌市中央区")}));
   data.Write("KadrelO.txt", CrLf({"1008799", J("東京都千代田区丸の内1丁目1-1"), J("(株)ABC銀行"), "1000004",
                                   J("東京都千代田区大手町1丁目"), J("(財)XX協会")}));
   std::vector<Query> queries;
@@ -110,7 +110,11 @@ TEST(CliSearch, GivesWhatTheStoreGives) {
 
 // A search on unusable data still runs (and finds nothing), but says why.
 TEST(CliSearch, WarnsAboutMissingOrBrokenData) {
-  struct Row { const char* name; std::string area; const char* warning; } rows[] = {
+  struct Row {
+    const char* name;
+    std::string area;
+    const char* warning;
+  } rows[] = {
       {"no data files", "", "no data files"},
       {"odd line count", CrLf({"1000001"}), "odd number of lines"},
   };
@@ -126,16 +130,19 @@ TEST(CliSearch, WarnsAboutMissingOrBrokenData) {
 
 TEST(CliImport, ExitStatusAndMessages) {
   TempDir in;
-  in.Write("KEN_ALL.CSV", J("13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"));
-  in.Write("JIGYOSYO.CSV", J("13101,\"x\",\"ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\",\"１\",\"1008799\",\"100  \",\"x\",0,0,0\r\n"));
+  in.Write("KEN_ALL.CSV",
+           J("13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"));
+  in.Write("JIGYOSYO.CSV",
+           J("13101,\"x\",\"ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\",\"１\",\"1008799\",\"100  \",\"x\",0,0,0\r\n"));
   in.Write("short.csv", "1,2,3\r\n");
-  in.Write("noname.csv", J("13101,\"x\",\"\",\"東京都\",\"千代田区\",\"丸の内\",\"１\",\"1008799\",\"100  \",\"x\",0,0,0\r\n"));
+  in.Write("noname.csv",
+           J("13101,\"x\",\"\",\"東京都\",\"千代田区\",\"丸の内\",\"１\",\"1008799\",\"100  \",\"x\",0,0,0\r\n"));
   const std::string area = in.Path("KEN_ALL.CSV"), org = in.Path("JIGYOSYO.CSV");
   struct Row {
     const char* name;
     Lines args;  // after "import --data DIR"
     int status;
-    Lines written;       // data files it must say it wrote
+    Lines written;           // data files it must say it wrote
     std::string stderrPart;  // empty: nothing on stderr
   } rows[] = {
       {"both", {"--area", area, "--org", org}, 0, {"KadrelA.txt", "KadrelO.txt"}, ""},
@@ -143,9 +150,15 @@ TEST(CliImport, ExitStatusAndMessages) {
       {"organization only", {"--org", org}, 0, {"KadrelO.txt"}, ""},
       {"nothing given", {}, 1, {}, ""},
       {"no usable line", {"--area", in.Path("short.csv")}, 1, {}, ""},
-      {"missing file said and skipped", {"--area", in.Path("none.csv"), "--org", org}, 0, {"KadrelO.txt"},
+      {"missing file said and skipped",
+       {"--area", in.Path("none.csv"), "--org", org},
+       0,
+       {"KadrelO.txt"},
        "no file \"" + in.Path("none.csv") + "\""},
-      {"an error after a good area phase", {"--area", area, "--org", in.Path("noname.csv")}, 2, {"KadrelA.txt"},
+      {"an error after a good area phase",
+       {"--area", area, "--org", in.Path("noname.csv")},
+       2,
+       {"KadrelA.txt"},
        in.Path("noname.csv")},
       {"unknown option", {"--areas", area}, 2, {}, "--areas"},
   };
@@ -177,7 +190,12 @@ TEST(CliOfficialFiles, ImportThenSearch) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "wrote " + data.Path("KadrelA.txt") + "\nwrote " + data.Path("KadrelO.txt") + "\n");
   ExpectSearchAsTheStore(data.Path(),
-                         {{"千代田区丸の内", 0}, {"霞が関", 1}, {"株式会社　ＮＴＴ", 2}, {"１００", 3}, {"06000", 4},
-                          {"1000005", 5}, {"100-0005", 5}},
+                         {{"千代田区丸の内", 0},
+                          {"霞が関", 1},
+                          {"株式会社　ＮＴＴ", 2},
+                          {"１００", 3},
+                          {"06000", 4},
+                          {"1000005", 5},
+                          {"100-0005", 5}},
                          scratch);
 }

@@ -6,7 +6,11 @@
 using namespace brevanto;
 
 TEST(Cp932, WindowsMapping) {
-  struct Row { const char* name; std::string cp932; std::string utf8; } rows[] = {
+  struct Row {
+    const char* name;
+    std::string cp932;
+    std::string utf8;
+  } rows[] = {
       {"ascii", "abc 123", "abc 123"},
       {"full-width minus is U+FF0D", "\x81\x7C", "\xEF\xBC\x8D"},
       {"wave dash is U+FF5E", "\x81\x60", "\xEF\xBD\x9E"},
@@ -30,6 +34,8 @@ TEST(Cp932, BadBytesAndUnmappableCharacters) {
   // rest of the text stays.
   EXPECT_EQ(Utf8ToCp932("a😀b"), std::string("a\0b", 3));
   EXPECT_EQ(Utf8ToCp932("\xE2\x88\x92"), std::string(1, '\0'));  // U+2212 is not CP932's minus
-  EXPECT_EQ(Utf8ToCp932("\xFF" "a"), std::string("\0a", 2));     // malformed UTF-8
-  EXPECT_EQ(Utf16ToCp932(u"\xD83D"), std::string(1, '\0'));      // lone surrogate
+  EXPECT_EQ(Utf8ToCp932("\xFF"
+                        "a"),
+            std::string("\0a", 2));                          // malformed UTF-8
+  EXPECT_EQ(Utf16ToCp932(u"\xD83D"), std::string(1, '\0'));  // lone surrogate
 }

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Cp932.h"
@@ -63,34 +63,59 @@ TEST_F(ImportTest, OneLine) {
     std::string csv;
     Lines record;  // empty: the line is skipped and no file is written
   } rows[] = {
-      {"placeholder town area left out", false, AreaCsv("1234567", "東京都", "千代田区", placeholder),
+      {"placeholder town area left out",
+       false,
+       AreaCsv("1234567", "東京都", "千代田区", placeholder),
        {"1234567", J("東京都千代田区")}},
-      {"building phrase removed", false, AreaCsv("1234567", "東京都", "千代田区", "丸の内（次のビルを除く）"),
+      {"building phrase removed",
+       false,
+       AreaCsv("1234567", "東京都", "千代田区", "丸の内（次のビルを除く）"),
        {"1234567", J("東京都千代田区丸の内")}},
-      {"placeholder with more added", false, AreaCsv("1234567", "東京都", "千代田区", placeholder + "（１）"),
+      {"placeholder with more added",
+       false,
+       AreaCsv("1234567", "東京都", "千代田区", placeholder + "（１）"),
        {"1234567", J("東京都千代田区" + placeholder + "(1)")}},
-      {"placeholder compared before normalisation", false,
+      {"placeholder compared before normalisation",
+       false,
        AreaCsv("1234567", "東京都", "千代田区", placeholder + "（次のビルを除く）"),
        {"1234567", J("東京都千代田区" + placeholder)}},
-      {"placeholder differing in one byte", false, AreaCsv("1234567", "東京都", "千代田区", "以下に掲載が無い場合"),
+      {"placeholder differing in one byte",
+       false,
+       AreaCsv("1234567", "東京都", "千代田区", "以下に掲載が無い場合"),
        {"1234567", J("東京都千代田区以下に掲載が無い場合")}},
-      {"area text normalised as area text", false, AreaCsv("1000001", "東京都", "千代田区", "株式会社ＡＢＣ１－２"),
+      {"area text normalised as area text",
+       false,
+       AreaCsv("1000001", "東京都", "千代田区", "株式会社ＡＢＣ１－２"),
        {"1000001", J("東京都千代田区株式会社ABC1-2")}},
-      {"space and comma inside an area address kept", false, AreaCsv("1000001", "東京都", "千代田区", "丸の内 1,2"),
+      {"space and comma inside an area address kept",
+       false,
+       AreaCsv("1000001", "東京都", "千代田区", "丸の内 1,2"),
        {"1000001", J("東京都千代田区丸の内 1,2")}},
       {"converted line of 8 bytes: empty address", false, AreaCsv("1234567", "", "", ""), {"1234567", ""}},
-      {"cut at bytes 1-7 and 9 on, whatever the code", false, AreaCsv("123456789", "東京都", "", ""),
+      {"cut at bytes 1-7 and 9 on, whatever the code",
+       false,
+       AreaCsv("123456789", "東京都", "", ""),
        {"1234567", J("9 東京都")}},
-      {"area line of 8 fields skipped", false, J("13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"東京都\",\"千代田区\""),
+      {"area line of 8 fields skipped",
+       false,
+       J("13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"東京都\",\"千代田区\""),
        {}},
       {"empty area line skipped", false, "", {}},
-      {"organization example", true, OrgCsv("株式会社　ＡＢＣ", "１丁目２－３", "7654321"),
+      {"organization example",
+       true,
+       OrgCsv("株式会社　ＡＢＣ", "１丁目２－３", "7654321"),
        {"7654321", J("東京都千代田区丸の内1丁目2-3"), J("(株)ABC")}},
-      {"space in a name cuts the name", true, OrgCsv("ABC DEF", "1", "7654321"),
+      {"space in a name cuts the name",
+       true,
+       OrgCsv("ABC DEF", "1", "7654321"),
        {"7654321", J("東京都千代田区丸の内1"), "ABC"}},
-      {"comma in an address: next part in place of the name", true, OrgCsv("ABC", "1,2", "7654321"),
+      {"comma in an address: next part in place of the name",
+       true,
+       OrgCsv("ABC", "1,2", "7654321"),
        {"7654321", J("東京都千代田区丸の内1"), "2"}},
-      {"organization line of 7 fields skipped", true, J("13101,\"x\",\"ABC\",\"東京都\",\"千代田区\",\"丸の内\",\"1\""),
+      {"organization line of 7 fields skipped",
+       true,
+       J("13101,\"x\",\"ABC\",\"東京都\",\"千代田区\",\"丸の内\",\"1\""),
        {}},
   };
   for (const auto& r : rows) {
@@ -119,7 +144,7 @@ TEST_F(ImportTest, WritesSortedRecords) {
                                                AreaCsv("1000001", "東京都", "千代田区", "千代田"),
                                                AreaCsv("1000001", "東京都", "千代田区", "千代田")});
   const std::string org = Csv("JIGYOSYO.CSV", {OrgCsv("ＺＺ銀行", "１", "1008799"), "x,y",
-                                                OrgCsv("ＡＡ商事", "２", "1008799"), OrgCsv("ＢＢ", "３", "1000004")});
+                                               OrgCsv("ＡＡ商事", "２", "1008799"), OrgCsv("ＢＢ", "３", "1000004")});
   TqvKadrel store(dir.Path());
   EXPECT_EQ(store.Import(area, org), -3);
   EXPECT_EQ(FileLines(AreaPath()), (Lines{"1000001", J("東京都千代田区千代田"), "1000001", J("東京都千代田区千代田"),
@@ -267,7 +292,8 @@ TEST_F(ImportTest, ReadOnlyDataFolderKeepsItsFiles) {
   TempDir data;
   data.Write("KadrelA.txt", "old");
   ASSERT_EQ(::chmod(data.Path().c_str(), 0555), 0);
-  if (::access(data.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "skipped: this user may write into a read-only folder (root)";
+  if (::access(data.Path().c_str(), W_OK) == 0)
+    GTEST_SKIP() << "skipped: this user may write into a read-only folder (root)";
   TqvKadrel store(data.Path());
   EXPECT_THROW(store.Import(area, ""), std::runtime_error);
   EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), "old");

@@ -109,7 +109,11 @@ TEST(Load, UnreadableDataFileFailsNamingIt) {
 // ------------------------------------------------------------ normalisation
 
 TEST(Normalize, Examples) {
-  struct Row { const char* name; int kind; std::string in, out; } rows[] = {
+  struct Row {
+    const char* name;
+    int kind;
+    std::string in, out;
+  } rows[] = {
       {"empty", 1, "", ""},
       {"empty org", 2, "", ""},
       {"phrase removed", 1, J("大通西（次のビルを除く）"), J("大通西")},
@@ -206,7 +210,11 @@ class SearchTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SearchTest, ResultCodesInTheirOrder) {
-  struct Row { const char* name; std::string query; int mode, scope, code; } rows[] = {
+  struct Row {
+    const char* name;
+    std::string query;
+    int mode, scope, code;
+  } rows[] = {
       {"scope 0 before a bad mode", "x", 9, 0, 4},
       {"scope 4", "x", 0, 4, 4},
       {"negative scope", "x", 0, -1, 4},
@@ -238,7 +246,12 @@ TEST_F(SearchTest, Modes) {
   const std::string o6 = "1000006 " + J("東京都千代田区丸の内1-1 (株)ABC");
   const std::string o8 = "1008111 " + J("東京都千代田区大手町2-3 (社)XYZ協会");
   const std::string ak = "1000007 " + J("東京都千代田区北k町");
-  struct Row { const char* name; std::string query; int mode, scope; Lines want; } rows[] = {
+  struct Row {
+    const char* name;
+    std::string query;
+    int mode, scope;
+    Lines want;
+  } rows[] = {
       {"span code, space, address", "01 " + J("東京"), 0, 3, {a1}},
       {"the same in address mode", "01 " + J("東京"), 1, 3, {}},
       {"span address, space, name", J("1-1 (株)"), 0, 3, {o6}},
@@ -295,8 +308,9 @@ TEST(Search, IncompleteTrailingRecordsAreNotRead) {
 // bytes, spaces and odd line ends.
 TEST(Search, AgreesWithThePlainFormOnRandomData) {
   std::mt19937 rng(42);
-  const std::vector<std::string> pieces = {"1", "0", "k", " ", "\x96\x6B", "\x82\x4F", "\x82", "\x81", "\x40",
-                                           "(", J("株"), J("株式会社"), "\xB6", "A", "a", "\x83\x5C", "\\"};
+  const std::vector<std::string> pieces = {"1",    "0",    "k",    " ",        "\x96\x6B", "\x82\x4F",
+                                           "\x82", "\x81", "\x40", "(",        J("株"),    J("株式会社"),
+                                           "\xB6", "A",    "a",    "\x83\x5C", "\\"};
   auto randomText = [&](int maxParts) {
     std::string s;
     for (int i = std::uniform_int_distribution<int>(0, maxParts)(rng); i > 0; --i) s += pieces[rng() % pieces.size()];

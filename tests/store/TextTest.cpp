@@ -32,10 +32,14 @@ Lines Split(std::string_view text) {
 }  // namespace
 
 TEST(SubText, ClampsLikeTheDesign) {
-  struct Row { const char* name; long long i, n; const char* want; } rows[] = {
-      {"middle", 2, 3, "bcd"},       {"from start", 1, 2, "ab"},   {"i below 1", -5, 2, "ab"},
-      {"i zero", 0, 2, "ab"},        {"past end", 7, 1, ""},       {"last byte", 6, 9, "f"},
-      {"negative n", 2, -1, ""},     {"zero n", 2, 0, ""},        {"n beyond", 4, 100, "def"},
+  struct Row {
+    const char* name;
+    long long i, n;
+    const char* want;
+  } rows[] = {
+      {"middle", 2, 3, "bcd"},   {"from start", 1, 2, "ab"}, {"i below 1", -5, 2, "ab"},
+      {"i zero", 0, 2, "ab"},    {"past end", 7, 1, ""},     {"last byte", 6, 9, "f"},
+      {"negative n", 2, -1, ""}, {"zero n", 2, 0, ""},       {"n beyond", 4, 100, "def"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -44,7 +48,11 @@ TEST(SubText, ClampsLikeTheDesign) {
 }
 
 TEST(TextPos, MatchesOnlyWhereACharacterBegins) {
-  struct Row { const char* name; std::string sub, s; size_t want; } rows[] = {
+  struct Row {
+    const char* name;
+    std::string sub, s;
+    size_t want;
+  } rows[] = {
       {"ascii", "cd", "abcd", 3},
       {"empty sub", "", "abc", 0},
       {"empty text", "a", "", 0},
@@ -80,7 +88,10 @@ TEST(TextPos, WholeLeadTrailGrid) {
 }
 
 TEST(ReplaceEvery, LeftToRightWithoutRescanning) {
-  struct Row { const char* name; std::string s, old_, new_, want; } rows[] = {
+  struct Row {
+    const char* name;
+    std::string s, old_, new_, want;
+  } rows[] = {
       {"every occurrence", "a-b-c", "-", "+", "a+b+c"},
       {"inserted text not searched", "aa", "a", "aa", "aaaa"},
       {"no overlap", "(((", "((", "(", "(("},
@@ -96,11 +107,18 @@ TEST(ReplaceEvery, LeftToRightWithoutRescanning) {
 }
 
 TEST(SplitCommaText, EveryRule) {
-  struct Row { const char* name; std::string text; Lines want; } rows[] = {
+  struct Row {
+    const char* name;
+    std::string text;
+    Lines want;
+  } rows[] = {
       {"plain", "a,b,c", {"a", "b", "c"}},
       {"blanks before a field skipped", "  a,\t b", {"a", "b"}},
       {"unquoted blank separates", "a b", {"a", "b"}},
-      {"control byte is a blank", "a\x01" "b", {"a", "b"}},
+      {"control byte is a blank",
+       "a\x01"
+       "b",
+       {"a", "b"}},
       {"two commas: empty field", "a,,b", {"a", "", "b"}},
       {"leading comma: empty first field", ",a", {"", "a"}},
       {"last byte a comma: empty last field", "a,", {"a", ""}},
@@ -123,7 +141,11 @@ TEST(SplitCommaText, EveryRule) {
 }
 
 TEST(SplitLines, LineEnds) {
-  struct Row { const char* name; std::string text; Lines want; } rows[] = {
+  struct Row {
+    const char* name;
+    std::string text;
+    Lines want;
+  } rows[] = {
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
       {"lone LF", "a\nb\n", {"a", "b"}},
       {"lone CR", "a\rb\r", {"a", "b"}},
@@ -144,13 +166,23 @@ TEST(SplitLines, LineEnds) {
 
 TEST(SortLines, FoldsAsciiCapitalsAtCharacterStartsOnly) {
   TStringList list;
-  for (const char* s : {"b", "B", "a", "10", "9", "", "A", "\x82\x61", "\x82" "a", "ab"}) list.Add(s);
+  for (const char* s : {"b", "B", "a", "10", "9", "", "A", "\x82\x61",
+                        "\x82"
+                        "a",
+                        "ab"})
+    list.Add(s);
   SortLines(list);
   // Capitals sort with their small letters, the capital first on a tie; the
   // trail byte 0x61 of a pair is not folded, and 'a' (0x61) < 0x82.
-  EXPECT_EQ(list.ToVector(), (Lines{"", "10", "9", "A", "a", "ab", "B", "b", "\x82" "a", "\x82\x61"}));
-  EXPECT_LT(CompareLines("\x82\x41", "\x82" "a"), 0);  // 0x41 after a lead byte stays 0x41
-  EXPECT_GT(CompareLines("\xE0", "a"), 0);             // unsigned bytes
+  EXPECT_EQ(list.ToVector(), (Lines{"", "10", "9", "A", "a", "ab", "B", "b",
+                                    "\x82"
+                                    "a",
+                                    "\x82\x61"}));
+  EXPECT_LT(CompareLines("\x82\x41",
+                         "\x82"
+                         "a"),
+            0);                             // 0x41 after a lead byte stays 0x41
+  EXPECT_GT(CompareLines("\xE0", "a"), 0);  // unsigned bytes
 }
 
 class FileTest : public ::testing::Test {

@@ -78,8 +78,8 @@ TEST_F(EditMenuTest, CopyTexts) {
 
 TEST_F(EditMenuTest, OpeningTheMenuSetsWhatCanBeDone) {
   TFormMain& w = OpenWithResults();
-  QAction* copyItems[] = {w.MenuEditCopyCode, w.MenuEditCopyCodeWithBar, w.MenuEditCopyAddress,
-                          w.MenuEditCopyOrganization, w.MenuEditCopyAll, w.MenuEditCopyAllWithBar};
+  QAction* copyItems[] = {w.MenuEditCopyCode,         w.MenuEditCopyCodeWithBar, w.MenuEditCopyAddress,
+                          w.MenuEditCopyOrganization, w.MenuEditCopyAll,         w.MenuEditCopyAllWithBar};
   platform.Clipboard.clear();
   OpenAndCloseEditMenu();
   for (QAction* a : copyItems) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
@@ -141,12 +141,8 @@ TEST_F(EditMenuTest, InTheSearchBoxTheMenuKeysWinOverTheBoxsOwn) {
 
 TEST_F(EditMenuTest, PasteTakesTheFirstLine) {
   const std::pair<QString, QString> rows[] = {
-      {"two\r\nlines", "two"},
-      {"\r\nafter a line break", ""},
-      {"cr\ronly", "cr"},
-      {"lf\nonly", "lf"},
-      {"郵便番号 1000001", "郵便番号 1000001"},
-      {"😀 not in CP932\nx", "😀 not in CP932"},
+      {"two\r\nlines", "two"}, {"\r\nafter a line break", ""},           {"cr\ronly", "cr"},
+      {"lf\nonly", "lf"},      {"郵便番号 1000001", "郵便番号 1000001"}, {"😀 not in CP932\nx", "😀 not in CP932"},
   };
   TFormMain& w = OpenWithResults();
   for (const auto& [clipboard, box] : rows) {

@@ -1,7 +1,7 @@
 // The GUI tests' entry: one QApplication for every test, named like the
 // program so that its settings file is called as the program's is.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace {
 

@@ -28,9 +28,9 @@ TEST_F(HelpMenu, ReadmeIsTheOneBesideTheProgram) {
 
   form->MenuHelpReadme->trigger();
   EXPECT_EQ(platform.OpenedFiles, QStringList{readme});
-  EXPECT_EQ(platform.Messages, QStringList{readme + QStringLiteral(
-                                                        "を開けませんでした。\r\n"
-                                                        "Windows付属のメモ帳（notepad.exe）などで開いてみてください")});
+  EXPECT_EQ(platform.Messages,
+            QStringList{readme + QStringLiteral("を開けませんでした。\r\n"
+                                                "Windows付属のメモ帳（notepad.exe）などで開いてみてください")});
 
   dir.Write("README.TXT", "here");
   platform.Messages.clear();
@@ -42,8 +42,9 @@ TEST_F(HelpMenu, ReadmeIsTheOneBesideTheProgram) {
 TEST_F(HelpMenu, WebPageOnlyAfterYes) {
   Open();
   const QString question = QStringLiteral("作者はWebサイト（") + kWebAddress +
-                           QStringLiteral("）で，Brevantoの使い方を説明しているかもしれません。\r\n\r\n"
-                                          "インターネットに接続してそのWebサイトを見ますか？");
+                           QStringLiteral(
+                               "）で，Brevantoの使い方を説明しているかもしれません。\r\n\r\n"
+                               "インターネットに接続してそのWebサイトを見ますか？");
   struct Row {
     const char* name;
     bool yes, opens;
@@ -52,7 +53,11 @@ TEST_F(HelpMenu, WebPageOnlyAfterYes) {
   const Row rows[] = {
       {"no", false, true, {}, {}},
       {"yes", true, true, {kWebAddress}, {}},
-      {"yes, but the page cannot be opened", true, false, {kWebAddress}, {kWebAddress + QStringLiteral("を開けませんでした")}},
+      {"yes, but the page cannot be opened",
+       true,
+       false,
+       {kWebAddress},
+       {kWebAddress + QStringLiteral("を開けませんでした")}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -25,9 +25,11 @@ const std::string kAreaCsv =
 
 // JIGYOSYO.CSV: two organization records.
 const std::string kOrgCsv =
-    "13101,\"ｶ)ｴｲﾋﾞｰｼｰ\",\"株式会社　ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\",\"１丁目２－３\",\"1008799\",\"100  \","
+    "13101,\"ｶ)ｴｲﾋﾞｰｼｰ\",\"株式会社　ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\",\"１丁目２－３\",\"1008799\",\"100  "
+    "\","
     "\"丸の内\",0,0,0\r\n"
-    "13101,\"ﾆﾎﾝｼﾖｳｼﾞ\",\"日本商事\",\"東京都\",\"千代田区\",\"大手町\",\"１－１\",\"1008798\",\"100  \",\"大手町\",0,0,0\r\n";
+    "13101,\"ﾆﾎﾝｼﾖｳｼﾞ\",\"日本商事\",\"東京都\",\"千代田区\",\"大手町\",\"１－１\",\"1008798\",\"100  "
+    "\",\"大手町\",0,0,0\r\n";
 
 // The same with an organization whose name is empty, which cannot become a
 // three-line record.
@@ -35,7 +37,8 @@ const std::string kOrgCsvEmptyName =
     kOrgCsv + "13101,\"\",\"\",\"東京都\",\"千代田区\",\"丸の内\",\"１\",\"1008797\",\"100  \",\"丸の内\",0,0,0\r\n";
 
 const QString kAreaDone = QStringLiteral("郵便番号ファイル KadrelA.txt を更新しました。続いて再読み込みを実施します");
-const QString kOrgDone = QStringLiteral("事業所郵便番号ファイル KadrelO.txt を更新しました。続いて再読み込みを実施します");
+const QString kOrgDone =
+    QStringLiteral("事業所郵便番号ファイル KadrelO.txt を更新しました。続いて再読み込みを実施します");
 const QString kBothDone = QStringLiteral(
     "郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル KadrelO.txt を更新しました。続いて再読み込みを実施します");
 const QString kNothingDone = QStringLiteral("ファイルの更新に失敗しました");
@@ -130,11 +133,16 @@ class ImportChoices : public ImportCommand, public ::testing::WithParamInterface
  protected:
   QString BoxText(Box box) const {
     switch (box) {
-      case Box::Empty: return QString();
-      case Box::Blank: return QStringLiteral(" ");
-      case Box::AreaCsv: return CsvPath("KEN_ALL.CSV");
-      case Box::OrgCsv: return CsvPath("JIGYOSYO.CSV");
-      case Box::Missing: return CsvPath("NOSUCH.CSV");
+      case Box::Empty:
+        return QString();
+      case Box::Blank:
+        return QStringLiteral(" ");
+      case Box::AreaCsv:
+        return CsvPath("KEN_ALL.CSV");
+      case Box::OrgCsv:
+        return CsvPath("JIGYOSYO.CSV");
+      case Box::Missing:
+        return CsvPath("NOSUCH.CSV");
     }
     return QString();
   }
@@ -336,8 +344,8 @@ TEST_F(ImportCommand, DialogAsDesigned) {
   EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(dialog.ButtonOK->isDefault());
   // Tab order: each box, its button, then Cancel and OK.
-  QWidget* expected[] = {dialog.EditArea, dialog.ButtonArea, dialog.EditOrganization, dialog.ButtonOrganization,
-                         dialog.ButtonCancel, dialog.ButtonOK};
+  QWidget* expected[] = {dialog.EditArea,           dialog.ButtonArea,   dialog.EditOrganization,
+                         dialog.ButtonOrganization, dialog.ButtonCancel, dialog.ButtonOK};
   for (size_t i = 0; i + 1 < std::size(expected); ++i)
     EXPECT_EQ(expected[i]->nextInFocusChain(), expected[i + 1]) << expected[i]->objectName().toStdString();
   // Every control lies inside the client area.

@@ -16,17 +16,27 @@ TEST(IniFileTest, IntegerText) {
     int value;
   };
   const Row rows[] = {
-      {"0", true, 0},           {"-5", true, -5},
-      {"+7", true, 7},          {"0x2BC", true, 700},
-      {"0X2bc", true, 700},     {"0x0", true, 0},
-      {"0xFFFFFFFF", true, -1}, {"0x100000000", false, 0},
-      {"0x", false, 0},         {"0xg1", false, 0},
-      {"0x-1", false, 0},       {"-0x10", false, 0},
-      {"abc", false, 0},        {"12a", false, 0},
-      {"", false, 0},           {"-", false, 0},
-      {"true", false, 0},       {" 5", false, 0},
+      {"0", true, 0},
+      {"-5", true, -5},
+      {"+7", true, 7},
+      {"0x2BC", true, 700},
+      {"0X2bc", true, 700},
+      {"0x0", true, 0},
+      {"0xFFFFFFFF", true, -1},
+      {"0x100000000", false, 0},
+      {"0x", false, 0},
+      {"0xg1", false, 0},
+      {"0x-1", false, 0},
+      {"-0x10", false, 0},
+      {"abc", false, 0},
+      {"12a", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"true", false, 0},
+      {" 5", false, 0},
       {"2147483647", true, 2147483647},
-      {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"-2147483648", true, -2147483647 - 1},
       {"-2147483649", false, 0},
   };
   for (const Row& row : rows) {
@@ -56,7 +66,7 @@ TEST(IniFileTest, ReadsByTheProfileRules) {
   EXPECT_EQ(ini.ReadInteger("Window", "Missing", 42), 42);
   EXPECT_EQ(ini.ReadInteger("Missing", "Width", 42), 42);
   EXPECT_EQ(ini.ReadString("Window", "Stray", "none"), "none");  // before any section: no key
-  EXPECT_EQ(ini.ReadString("Other", "Stray", "none"), "2");     // last line without a line end
+  EXPECT_EQ(ini.ReadString("Other", "Stray", "none"), "2");      // last line without a line end
   EXPECT_TRUE(ini.ReadBool("Window", "Bool2", false));
   EXPECT_TRUE(ini.ReadBool("Window", "BoolTrue", true));
   EXPECT_FALSE(ini.ReadBool("Window", "BoolTrue", false));

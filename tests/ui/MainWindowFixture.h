@@ -18,8 +18,8 @@
 #include "Cp932.h"
 #include "ListBox.h"
 #include "StandIn.h"
-#include "Text.h"
 #include "TempDir.h"
+#include "Text.h"
 #include "frmMain.h"
 
 class TMainWindowFixture : public ::testing::Test {

@@ -1,5 +1,7 @@
 // The main window: what it shows at start, its layout and menus, the
 // settings file it reads and writes, and the data availability display.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QCursor>
@@ -13,8 +15,6 @@
 #include <QWindow>
 #include <functional>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Kadrel.h"
 #include "MainWindowFixture.h"
@@ -119,9 +119,9 @@ TEST_F(MainWindowTest, NeverSmallerThan500By300) {
 TEST_F(MainWindowTest, ControlsParentsAndCaptions) {
   TFormMain& w = Open();
   const std::pair<QWidget*, QWidget*> parents[] = {
-      {w.Panel1, w.centralWidget()},     {w.Panel2, w.centralWidget()},  {w.ListBoxMain, w.Panel1},
-      {w.CheckArea, w.Panel2},           {w.CheckOrganization, w.Panel2}, {w.RadioGroupMode, w.Panel2},
-      {w.LabelSearch, w.Panel2},         {w.ComboSearch, w.Panel2},       {w.ButtonNarrow, w.Panel2},
+      {w.Panel1, w.centralWidget()}, {w.Panel2, w.centralWidget()},   {w.ListBoxMain, w.Panel1},
+      {w.CheckArea, w.Panel2},       {w.CheckOrganization, w.Panel2}, {w.RadioGroupMode, w.Panel2},
+      {w.LabelSearch, w.Panel2},     {w.ComboSearch, w.Panel2},       {w.ButtonNarrow, w.Panel2},
       {w.ButtonSearch, w.Panel2},
   };
   for (const auto& [child, parent] : parents) {
@@ -159,8 +159,9 @@ TEST_F(MainWindowTest, TabOrder) {
   // The next of each control in the focus chain, skipping what takes no
   // focus by Tab (and the radio buttons other than the checked one, which
   // Qt skips by itself).
-  QList<QWidget*> expected{w.ListBoxMain,       w.RadioGroupMode->Buttons()[0], w.ButtonSearch, w.CheckArea,
-                           w.CheckOrganization, w.ButtonNarrow,                 w.ComboSearch};
+  QList<QWidget*> expected{
+      w.ListBoxMain, w.RadioGroupMode->Buttons()[0], w.ButtonSearch, w.CheckArea, w.CheckOrganization, w.ButtonNarrow,
+      w.ComboSearch};
   QList<QWidget*> seen;
   QWidget* start = w.ListBoxMain;
   QWidget* next = start;
@@ -252,10 +253,10 @@ TEST_F(MainWindowTest, SettingsValueRules) {
   const Row rows[] = {
       {"width below the minimum", "[Window]\r\nWidth=300\r\n", [](TFormMain& w) { EXPECT_EQ(w.width(), 500); },
        "Window", "Width", "500"},
-      {"hexadecimal width", "[Window]\r\nWidth=0x2BC\r\n", [](TFormMain& w) { EXPECT_EQ(w.width(), 700); },
-       "Window", "Width", "700"},
-      {"width not an integer", "[Window]\r\nWidth=abc\r\n", [](TFormMain& w) { EXPECT_EQ(w.width(), 500); },
-       "Window", "Width", "500"},
+      {"hexadecimal width", "[Window]\r\nWidth=0x2BC\r\n", [](TFormMain& w) { EXPECT_EQ(w.width(), 700); }, "Window",
+       "Width", "700"},
+      {"width not an integer", "[Window]\r\nWidth=abc\r\n", [](TFormMain& w) { EXPECT_EQ(w.width(), 500); }, "Window",
+       "Width", "500"},
       {"geometry", "[Window]\r\nTop=123\r\nLeft=-4\r\nWidth=640\r\nHeight=480\r\n",
        [](TFormMain& w) { EXPECT_EQ(QRect(w.pos(), w.size()), QRect(-4, 123, 640, 480)); }, "Window", "Left", "-4"},
       {"bold 2", "[Font]\r\nBold=2\r\n", [](TFormMain& w) { EXPECT_TRUE(w.ListBoxMain->font().bold()); }, "Font",
@@ -395,14 +396,13 @@ TEST_F(MainWindowTest, DataAvailability) {
     QString message;
   };
   const Row rows[] = {
-      {"no data", [] {}, "Area=1\r\nOrganization=1", false, false, "地域郵便番号", false, false,
-       "事業所郵便番号", ""},
-      {"area only", [&] { WriteArea(area2); }, "Area=0\r\nOrganization=1", true, true,
-       "地域郵便番号（計2件）", false, false, "事業所郵便番号", ""},
-      {"organizations only, unchecked", [&] { WriteOrg(org1); }, "Area=1\r\nOrganization=0", false,
-       false, "地域郵便番号", true, false, "事業所郵便番号（計1件）", ""},
-      {"organizations only, checked", [&] { WriteOrg(org1); }, "Area=1\r\nOrganization=1", false,
-       false, "地域郵便番号", true, true, "事業所郵便番号（計1件）", ""},
+      {"no data", [] {}, "Area=1\r\nOrganization=1", false, false, "地域郵便番号", false, false, "事業所郵便番号", ""},
+      {"area only", [&] { WriteArea(area2); }, "Area=0\r\nOrganization=1", true, true, "地域郵便番号（計2件）", false,
+       false, "事業所郵便番号", ""},
+      {"organizations only, unchecked", [&] { WriteOrg(org1); }, "Area=1\r\nOrganization=0", false, false,
+       "地域郵便番号", true, false, "事業所郵便番号（計1件）", ""},
+      {"organizations only, checked", [&] { WriteOrg(org1); }, "Area=1\r\nOrganization=1", false, false, "地域郵便番号",
+       true, true, "事業所郵便番号（計1件）", ""},
       {"both, organizations chosen",
        [&] {
          WriteArea(area2);

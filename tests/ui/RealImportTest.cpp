@@ -67,8 +67,7 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
   Search(QStringLiteral("皇居"));
   ASSERT_EQ(ListLines().size(), 1);
 
-  platform.FileAnswers = {QString::fromStdString(csv + "/KEN_ALL.CSV"),
-                          QString::fromStdString(csv + "/JIGYOSYO.CSV")};
+  platform.FileAnswers = {QString::fromStdString(csv + "/KEN_ALL.CSV"), QString::fromStdString(csv + "/JIGYOSYO.CSV")};
   QElapsedTimer clock;
   qint64 importMs = -1;
   platform.WhileMessageShown = [&](QWidget*, const QString&) {
@@ -84,9 +83,9 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
   form->MenuFImport->trigger();
   const qint64 totalMs = clock.elapsed();
 
-  std::cout << "[ measured ] import of the official files from the window: " << importMs
-            << " ms, with the reload " << totalMs << " ms; the event loop turned " << probe.Ticks
-            << " times (longest gap " << probe.LongestGapMs << " ms), " << probe.Paints << " paints\n";
+  std::cout << "[ measured ] import of the official files from the window: " << importMs << " ms, with the reload "
+            << totalMs << " ms; the event loop turned " << probe.Ticks << " times (longest gap " << probe.LongestGapMs
+            << " ms), " << probe.Paints << " paints\n";
   RecordProperty("import_ms", static_cast<int>(importMs));
   RecordProperty("longest_gap_ms", static_cast<int>(probe.LongestGapMs));
 
@@ -105,9 +104,9 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
   form->SetModeIndex(2);
   Search(QStringLiteral("朝日生命保険"));
   const QStringList found = ListLines();
-  EXPECT_TRUE(std::any_of(found.begin(), found.end(),
-                          [](const QString& line) { return line.startsWith(QStringLiteral("1008103 東京都千代田区大手町")); }))
-      << found.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const QString& line) {
+    return line.startsWith(QStringLiteral("1008103 東京都千代田区大手町"));
+  })) << found.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

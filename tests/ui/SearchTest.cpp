@@ -20,12 +20,9 @@ const QStringList kAreaLines = {
 };
 // Every line of both sets, in the order a search of both shows them.
 const QStringList kAllLines = {
-    "1000001 東京都千代田区千代田",
-    "1000002 東京都千代田区皇居外苑",
-    "1000004 東京都千代田区大手町",
-    "1008111 東京都千代田区千代田1-1 宮内庁",
-    "1008799 東京都千代田区大手町1-1-1 ",
-    "1008994 東京都千代田区大手町2-3-3 (株)ABC商事",
+    "1000001 東京都千代田区千代田",       "1000002 東京都千代田区皇居外苑",
+    "1000004 東京都千代田区大手町",       "1008111 東京都千代田区千代田1-1 宮内庁",
+    "1008799 東京都千代田区大手町1-1-1 ", "1008994 東京都千代田区大手町2-3-3 (株)ABC商事",
     "1020072 東京都千代田区飯田橋",
 };
 
@@ -34,8 +31,8 @@ class SearchTest : public TMainWindowFixture {
   void WriteBoth() {
     WriteArea({"1000001", "東京都千代田区千代田", "1000002", "東京都千代田区皇居外苑", "1000004",
                "東京都千代田区大手町", "1020072", "東京都千代田区飯田橋"});
-    WriteOrg({"1008111", "東京都千代田区千代田1-1", "宮内庁", "1008799", "東京都千代田区大手町1-1-1", "",
-              "1008994", "東京都千代田区大手町2-3-3", "(株)ABC商事"});
+    WriteOrg({"1008111", "東京都千代田区千代田1-1", "宮内庁", "1008799", "東京都千代田区大手町1-1-1", "", "1008994",
+              "東京都千代田区大手町2-3-3", "(株)ABC商事"});
   }
   // Both sets present and both boxes checked.
   TFormMain& OpenBoth() {
@@ -192,11 +189,11 @@ TEST_F(SearchTest, Narrowing) {
     QStringList kept;  // empty: nothing kept
   };
   const Row rows[] = {
-      {"０７２", {kAllLines[6]}},                              // full-width digits, found in a code
-      {"１－１", {kAllLines[3], kAllLines[4]}},                // folded as a search folds
-      {"株式会社", {kAllLines[5]}},                            // the legal-form word becomes "(株)"
-      {"9 東京", {kAllLines[4]}},                              // whole lines: code, space and address
-      {"千代田", kAllLines},                                   // everything kept
+      {"０７２", {kAllLines[6]}},                // full-width digits, found in a code
+      {"１－１", {kAllLines[3], kAllLines[4]}},  // folded as a search folds
+      {"株式会社", {kAllLines[5]}},              // the legal-form word becomes "(株)"
+      {"9 東京", {kAllLines[4]}},                // whole lines: code, space and address
+      {"千代田", kAllLines},                     // everything kept
       {"横浜", {}},
   };
   TFormMain& w = OpenBoth();

@@ -17,8 +17,8 @@ inline QString FromCp932(std::string_view bytes) {
 // A character that CP932 cannot hold becomes a NUL byte, which matches no
 // stored text.
 inline std::string ToCp932(const QString& text) {
-  return Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                          static_cast<size_t>(text.size())));
+  return Utf16ToCp932(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
 }  // namespace brevanto::ui
