@@ -1,5 +1,8 @@
 // Import of the postal service's CSV files into the data files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -287,13 +290,42 @@ TEST_F(ImportTest, UnwritableDataFolder) {
   }
 }
 
+// Sets the immutable attribute of a folder for as long as it lives, where
+// the file system and the user's rights allow it.
+class ImmutableFolder {
+ public:
+  explicit ImmutableFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+    int flags = 0;
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+  }
+  ~ImmutableFolder() {
+    int flags = 0;
+    if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ImmutableFolder(const ImmutableFolder&) = delete;
+  ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+
+ private:
+  int fd_;
+  bool set_ = false;
+};
+
 TEST_F(ImportTest, ReadOnlyDataFolderKeepsItsFiles) {
   const std::string area = Csv("KEN_ALL.CSV", {AreaCsv("1000001", "東京都", "千代田区", "千代田")});
   TempDir data;
   data.Write("KadrelA.txt", "old");
   ASSERT_EQ(::chmod(data.Path().c_str(), 0555), 0);
+  // Root writes into any folder; an immutable one holds off root too.
+  ImmutableFolder immutable(data.Path());
   if (::access(data.Path().c_str(), W_OK) == 0)
-    GTEST_SKIP() << "skipped: this user may write into a read-only folder (root)";
+    GTEST_SKIP() << "skipped: this user may write into a read-only folder, and it cannot be made immutable";
   TqvKadrel store(data.Path());
   EXPECT_THROW(store.Import(area, ""), std::runtime_error);
   EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), "old");
