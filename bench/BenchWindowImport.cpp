@@ -14,41 +14,11 @@
 
 #include "BenchSupport.h"
 #include "Kadrel.h"
+#include "LivenessProbe.h"
 #include "SilentPlatform.h"
 #include "frmImpt.h"
 #include "frmMain.h"
 #include "platform/Platform.h"
-
-namespace {
-
-// Asks the window to repaint every 25 ms, as windows moved over it would,
-// and records the longest wait between two turns of the event loop while an
-// import runs.
-class RepaintRequests : public QObject {
- public:
-  explicit RepaintRequests(TFormMain& form) : form_(form) {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      if (!form_.ImportRunning) {
-        last_.invalidate();
-        return;
-      }
-      if (last_.isValid()) longestGapMs = std::max(longestGapMs, last_.elapsed());
-      last_.start();
-      ++turns;
-      form_.update();
-    });
-    timer_.start(25);
-  }
-  qint64 longestGapMs = 0;
-  long turns = 0;
-
- private:
-  TFormMain& form_;
-  QTimer timer_;
-  QElapsedTimer last_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -65,7 +35,7 @@ int main(int argc, char** argv) {
   form.FormImport->EditArea->setText(QString::fromStdString(csv.area));
   form.FormImport->EditOrganization->setText(QString::fromStdString(csv.org));
   QCoreApplication::processEvents();
-  RepaintRequests requests(form);
+  TLivenessProbe probe(form);
 
   brevanto::TqvKadrel store(storeDir);
   auto storeImport = [&] {
@@ -86,11 +56,11 @@ int main(int argc, char** argv) {
   std::printf("  store Import             %10s\n", bench::FormatSeconds(paired.baseline).c_str());
   std::printf("  MenuFImportClick         %10s   %.2fx   (dialog, import, message, reload)\n",
               bench::FormatSeconds(paired.subject).c_str(), paired.Ratio());
-  std::printf("  event loop during imports: %ld turns for repaints asked every 25 ms, longest wait %lld ms\n",
-              requests.turns, static_cast<long long>(requests.longestGapMs));
+  std::printf("  event loop during imports: %d turns for repaints asked every 25 ms, longest wait %lld ms\n",
+              probe.Ticks, static_cast<long long>(probe.LongestGapMs));
   // A wait of 100 ms is about where a person starts to notice.
   std::printf("  goals: the command at most 1.5x the store's Import: %s; no wait of 100 ms or more: %s\n",
-              paired.Ratio() <= 1.5 ? "met" : "NOT met", requests.longestGapMs < 100 ? "met" : "NOT met");
+              paired.Ratio() <= 1.5 ? "met" : "NOT met", probe.LongestGapMs < 100 ? "met" : "NOT met");
   if (!ok) std::printf("  (the command did not end with both files imported and reloaded)\n");
   brevanto::ui::SetPlatform(nullptr);
   return ok ? 0 : 1;
