@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "Kadrel.h"
+#include "StoreError.h"
 
 namespace brevanto {
 
@@ -122,14 +123,10 @@ struct Phase {
   bool organization;
 };
 
-std::runtime_error ImportError(const std::string& csvPath, const std::string& what) {
-  return std::runtime_error("cannot import \"" + csvPath + "\": " + what);
-}
-
-std::runtime_error MissingItems(const std::string& csvPath, size_t lineNumber, size_t items) {
-  return ImportError(csvPath, "line " + std::to_string(lineNumber) +
-                                  ": an organization needs a code, an address and a name, but the line gives " +
-                                  std::to_string(items) + " of them (one is empty)");
+StoreError MissingItems(const std::string& csvPath, size_t lineNumber, size_t items) {
+  return StoreError(StoreErrorKind::BadLine, csvPath, 0, lineNumber,
+                    "an organization needs a code, an address and a name, but the line gives " +
+                        std::to_string(items) + " of them (one is empty)");
 }
 
 // Runs one phase; returns true when it wrote the data file. Input and
@@ -178,7 +175,8 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
       AppendAreaRecord(converted[i], records);
     } else if (!AppendOrgRecord(converted[i], items, records)) {
       // Not reached: the first pass checked every line.
-      throw ImportError(phase.csvPath, "an organization line gives fewer than three items");
+      throw StoreError(StoreErrorKind::BadFile, phase.csvPath, 0, 0,
+                       "an organization line gives fewer than three items");
     }
   }
   converted = TStringList();  // release before the save builds its text
@@ -190,12 +188,14 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
 bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
   try {
     return RunPhase(phase, pump);
-  } catch (const std::runtime_error&) {
+  } catch (const StoreError&) {
     throw;
   } catch (const std::bad_alloc&) {
-    throw ImportError(phase.csvPath, "not enough memory");
+    throw StoreError(StoreErrorKind::NoMemory, phase.csvPath);
+  } catch (const std::length_error&) {
+    throw StoreError(StoreErrorKind::TooLarge, phase.csvPath);
   } catch (const std::exception& e) {
-    throw ImportError(phase.csvPath, e.what());
+    throw StoreError(StoreErrorKind::BadFile, phase.csvPath, 0, 0, e.what());
   }
 }
 

@@ -3,7 +3,7 @@
 // records and converts the postal service's CSV files into the data files.
 // It shows no messages: expected conditions come back as status and result
 // codes, unexpected ones (a file that cannot be read or written) as
-// std::runtime_error whose message names the file.
+// StoreError (StoreError.h), which names the file.
 #pragma once
 
 #include <functional>

@@ -11,15 +11,15 @@
 #include <limits>
 #include <stdexcept>
 
+#include "StoreError.h"
+
 namespace brevanto {
 
 namespace {
 
 constexpr size_t kMaxArena = std::numeric_limits<uint32_t>::max();
 
-std::runtime_error FileError(const char* what, const std::string& path, int err) {
-  return std::runtime_error(std::string(what) + " \"" + path + "\": " + std::strerror(err));
-}
+StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { return StoreError(kind, path, err); }
 
 bool IsBlank(unsigned char b) { return b >= 0x01 && b <= 0x20; }
 
@@ -235,12 +235,12 @@ void SplitLines(TStringList& list, std::string_view text) { list.AssignText(std:
 
 std::string ReadFileBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileError("cannot open file", path, errno);
+  if (fd < 0) throw FileError(StoreErrorKind::Open, path, errno);
   std::string data;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    throw FileError("cannot read file", path, EISDIR);
+    throw FileError(StoreErrorKind::Read, path, EISDIR);
   }
   if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[1 << 16];
@@ -258,7 +258,7 @@ std::string ReadFileBytes(const std::string& path) {
           continue;
         }
         ::close(fd);
-        throw FileError("cannot read file", path, err);
+        throw FileError(StoreErrorKind::Read, path, err);
       }
       data.resize(old + static_cast<size_t>(got));
       if (got == 0) break;
@@ -269,7 +269,7 @@ std::string ReadFileBytes(const std::string& path) {
       const int err = errno;
       if (err == EINTR) continue;
       ::close(fd);
-      throw FileError("cannot read file", path, err);
+      throw FileError(StoreErrorKind::Read, path, err);
     }
     if (got == 0) break;
     data.append(buf, static_cast<size_t>(got));
@@ -286,8 +286,8 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + name + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw FileError("cannot create file", path, errno);
-  auto fail = [&](const char* what, int err) {
+  if (fd < 0) throw FileError(StoreErrorKind::Create, path, errno);
+  auto fail = [&](StoreErrorKind what, int err) {
     ::close(fd);
     ::unlink(tmp.c_str());
     return FileError(what, path, err);
@@ -297,24 +297,24 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes) {
     const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      throw fail("cannot write file", errno);
+      throw fail(StoreErrorKind::Write, errno);
     }
     done += static_cast<size_t>(put);
   }
   // Keep the permissions of the file being replaced, else the usual ones.
   struct stat st {};
   const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  if (::fchmod(fd, mode) != 0) throw fail("cannot write file", errno);
-  if (::fsync(fd) != 0) throw fail("cannot write file", errno);
+  if (::fchmod(fd, mode) != 0) throw fail(StoreErrorKind::Write, errno);
+  if (::fsync(fd) != 0) throw fail(StoreErrorKind::Write, errno);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
-    throw FileError("cannot write file", path, err);
+    throw FileError(StoreErrorKind::Write, path, err);
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
-    throw FileError("cannot create file", path, err);
+    throw FileError(StoreErrorKind::Create, path, err);
   }
 }
 
