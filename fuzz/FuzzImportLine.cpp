@@ -1,7 +1,8 @@
 // The import's conversion of one CSV line and its cut into record lines,
 // against the same rules written the plain way: split the whole line, read
-// the fields by index (a missing one is an error that skips the line), run
-// the normalisation steps one by one.
+// the fields by index (a missing one is an error that skips the line, and so
+// is a code field that is not seven ASCII digits), run the normalisation
+// steps one by one.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,10 @@ using brevanto::TStringList;
 
 namespace {
 
+bool SevenDigits(std::string_view s) {
+  return s.size() == 7 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // The converted line, or "" with `ok` false when a field is missing.
 std::string PlainConvert(std::string_view csv, bool organization, bool& ok) {
   TStringList f;
@@ -23,11 +28,13 @@ std::string PlainConvert(std::string_view csv, bool organization, bool& ok) {
     std::string line;
     if (!organization) {
       const std::string_view town = f.At(8);
+      if (!SevenDigits(f.At(2))) throw std::out_of_range("no postal code");
       line = std::string(f.At(2)) + " " + std::string(f.At(6)) + std::string(f.At(7)) +
              (town == brevanto::kNoTownArea ? std::string() : std::string(town));
       return LiteralNormalize(line, 1);
     }
     const std::string_view code = f.At(7);
+    if (!SevenDigits(code)) throw std::out_of_range("no postal code");
     line = std::string(code) + " " + std::string(f.At(3)) + std::string(f.At(4)) + std::string(f.At(5)) +
            std::string(f.At(6)) + " " + std::string(f.At(2));
     return LiteralNormalize(line, 2);

@@ -1,7 +1,8 @@
 // Import: converts KEN_ALL.CSV and JIGYOSYO.CSV into KadrelA.txt and
 // KadrelO.txt. Each phase reads its CSV file whole, converts every line,
 // sorts the converted lines and writes the data file in one save that
-// replaces the old file only once the new one is complete.
+// replaces the old file only once the new one is complete. One import at a
+// time runs in a data folder (ImportSession).
 #include "Import.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "ImportSession.h"
 #include "Kadrel.h"
 #include "StoreError.h"
 
@@ -36,6 +38,30 @@ int ReadFields(std::string_view line, std::string_view* fields, int want, TStrin
 }
 
 }  // namespace
+
+bool IsPostalCode(std::string_view field) {
+  if (field.size() != 7) return false;
+  for (const char c : field)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void SplitCsvLines(std::string bytes, const std::string& csvPath, TStringList& lines) {
+  // Splitting would end the text at a NUL, and the import would then report
+  // success with the lines before it: a damaged or wrong file must not pass.
+  const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+  if (nul) {
+    const size_t at = static_cast<size_t>(static_cast<const char*>(nul) - bytes.data());
+    TStringList before;
+    before.AssignText(bytes.substr(0, at));
+    // The NUL's line: after the last complete line before it, or that last
+    // line itself when no line end stands between them.
+    const bool atLineStart = at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r';
+    const size_t line = before.Count() + (atLineStart ? 1 : 0);
+    throw StoreError(StoreErrorKind::BadLine, csvPath, 0, line, "the line holds a NUL byte");
+  }
+  lines.AssignText(std::move(bytes));
+}
 
 int PeekCommaFields(std::string_view text, std::string_view* fields, int want) {
   const size_t n = text.size();
@@ -75,6 +101,7 @@ int PeekCommaFields(std::string_view text, std::string_view* fields, int want) {
 bool ConvertAreaLine(std::string_view csvLine, TStringList& fields, std::string& out) {
   std::string_view f[kAreaFieldsNeeded];
   if (ReadFields(csvLine, f, kAreaFieldsNeeded, fields) < static_cast<int>(kAreaFieldsNeeded)) return false;
+  if (!IsPostalCode(f[2])) return false;
   out.clear();
   out.append(f[2]);
   out.push_back(' ');
@@ -88,6 +115,7 @@ bool ConvertAreaLine(std::string_view csvLine, TStringList& fields, std::string&
 bool ConvertOrgLine(std::string_view csvLine, TStringList& fields, std::string& out) {
   std::string_view f[kOrgFieldsNeeded];
   if (ReadFields(csvLine, f, kOrgFieldsNeeded, fields) < static_cast<int>(kOrgFieldsNeeded)) return false;
+  if (!IsPostalCode(f[7])) return false;
   out.clear();
   out.append(f[7]);
   out.push_back(' ');
@@ -140,16 +168,16 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   TStringList converted;
   {
     TStringList lines;
-    LoadLines(lines, phase.csvPath);
+    SplitCsvLines(ReadFileBytes(phase.csvPath), phase.csvPath, lines);
     if (lines.Empty()) return false;
     converted.Reserve(lines.Count(), lines.Arena().size());
     TStringList fields;
     std::string line;
     for (size_t i = 0; i < lines.Count(); ++i) {
       Pump();
-      // A line with too few fields is not a record and is skipped; anything
-      // else that goes wrong (memory) ends the import rather than silently
-      // losing the line.
+      // A line with too few fields, or without a postal code where the code
+      // belongs, is not a record and is skipped; anything else that goes
+      // wrong (memory) ends the import rather than silently losing the line.
       if (!phase.convert(lines[i], fields, line)) continue;
       if (phase.organization) {
         // Checked here, where the line number is still known, rather than
@@ -205,10 +233,25 @@ int TqvKadrel::Import(const std::string& areaCsvPath, const std::string& orgCsvP
   return ImportInto(DataDir_, areaCsvPath, orgCsvPath, PumpMessages);
 }
 
+ImportSession::ImportSession(const std::string& dataDir, std::function<void()> pump)
+    : dataDir_(dataDir), pump_(std::move(pump)), lock_(FolderOf(dataDir + kAreaFileName)) {
+  RemoveStaleSaves(dataDir_ + kAreaFileName);
+  RemoveStaleSaves(dataDir_ + kOrgFileName);
+}
+
+bool ImportSession::ImportArea(const std::string& areaCsvPath) {
+  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, ConvertAreaLine, 2, false}, pump_);
+}
+
+bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
+  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, ConvertOrgLine, 3, true}, pump_);
+}
+
 int TqvKadrel::ImportInto(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath,
                           const std::function<void()>& pump) {
-  const bool areaWritten = RunPhaseNamed({areaCsvPath, dataDir + kAreaFileName, ConvertAreaLine, 2, false}, pump);
-  const bool orgWritten = RunPhaseNamed({orgCsvPath, dataDir + kOrgFileName, ConvertOrgLine, 3, true}, pump);
+  ImportSession session(dataDir, pump);
+  const bool areaWritten = session.ImportArea(areaCsvPath);
+  const bool orgWritten = session.ImportOrganization(orgCsvPath);
   return CombineStatus(areaWritten, orgWritten);
 }
 

@@ -28,15 +28,25 @@ constexpr size_t kOrgFieldsNeeded = 8;
 // this way instead of building a list of all of them.
 int PeekCommaFields(std::string_view text, std::string_view* fields, int want);
 
+// True for seven ASCII digits: the code field a usable line must hold, so
+// that the other file, or a file of anything else, yields no records.
+bool IsPostalCode(std::string_view field);
+
+// Replaces `lines` by the lines of a CSV file's bytes (the rules of
+// SplitLines). A NUL byte, which would end the text there, is a StoreError
+// naming the file and the NUL's line instead.
+void SplitCsvLines(std::string bytes, const std::string& csvPath, TStringList& lines);
+
 // Builds the converted line of one KEN_ALL.CSV line into `out`: the code
 // (field 2), a space, then fields 6, 7 and 8 run together (8 left out when it
 // is kNoTownArea), normalised as area text. Returns false, leaving `out`
-// undefined, for a line with too few fields. `fields` is working storage.
+// undefined, for a line with too few fields or whose field 2 is no postal
+// code (IsPostalCode). `fields` is working storage.
 bool ConvertAreaLine(std::string_view csvLine, TStringList& fields, std::string& out);
 
 // The same for one JIGYOSYO.CSV line: the code (field 7), a space, fields 3
 // to 6 run together, a space, the name (field 2), normalised as organization
-// text.
+// text; false also when field 7 is no postal code.
 bool ConvertOrgLine(std::string_view csvLine, TStringList& fields, std::string& out);
 
 // Appends the two lines of an area record: bytes 1-7 of the converted line

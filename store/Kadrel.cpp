@@ -1,6 +1,11 @@
 // TqvKadrel: construction, loading and status.
 #include "Kadrel.h"
 
+#include <new>
+#include <stdexcept>
+
+#include "StoreError.h"
+
 namespace brevanto {
 
 const char* const kAreaFileName = "KadrelA.txt";
@@ -12,6 +17,24 @@ TqvKadrel::TqvKadrel(const std::string& dataDir) : DataDir_(dataDir.empty() ? Pr
 
 TqvKadrel::~TqvKadrel() = default;
 
+namespace {
+
+// Loads one data file and lays out its records. Running out of memory, or a
+// file larger than a list can hold, is reported like every other load error:
+// naming the file.
+void LoadDataFile(TStringList& lines, const std::string& path, size_t linesPerRecord) {
+  try {
+    LoadLines(lines, path);
+    lines.JoinRecords(linesPerRecord);
+  } catch (const std::bad_alloc&) {
+    throw StoreError(StoreErrorKind::NoMemory, path);
+  } catch (const std::length_error&) {
+    throw StoreError(StoreErrorKind::TooLarge, path);
+  }
+}
+
+}  // namespace
+
 int TqvKadrel::CombineStatus(bool areaPresent, bool orgPresent) {
   if (areaPresent) return orgPresent ? kStatusBoth : kStatusAreaOnly;
   return orgPresent ? kStatusOrgOnly : kStatusNone;
@@ -21,18 +44,12 @@ int TqvKadrel::Load() {
   const std::string areaPath = DataDir_ + kAreaFileName;
   // Each record is laid out as its result line, so that a search scans the
   // data in place.
-  if (FileFound(areaPath)) {
-    LoadLines(AreaLines_, areaPath);
-    AreaLines_.JoinRecords(2);
-  }
+  if (FileFound(areaPath)) LoadDataFile(AreaLines_, areaPath, 2);
   if (AreaLines_.Count() % 2 != 0) return kStatusAreaLineCount;
   AreaCount_ = static_cast<int>(AreaLines_.Count() / 2);
 
   const std::string orgPath = DataDir_ + kOrgFileName;
-  if (FileFound(orgPath)) {
-    LoadLines(OrgLines_, orgPath);
-    OrgLines_.JoinRecords(3);
-  }
+  if (FileFound(orgPath)) LoadDataFile(OrgLines_, orgPath, 3);
   if (OrgLines_.Count() % 3 != 0) return kStatusOrgLineCount;
   OrgCount_ = static_cast<int>(OrgLines_.Count() / 3);
 

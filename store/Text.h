@@ -77,15 +77,19 @@ void SplitCommaText(std::string_view text, TStringList& list);
 void SplitLines(TStringList& list, std::string_view text);
 
 // Reads the file whole and splits it like SplitLines. Throws
-// StoreError naming the file when it cannot be opened or read.
+// StoreError naming the file when it cannot be opened or read, or is too
+// large for a list.
 void LoadLines(TStringList& list, const std::string& path);
 
 // Reads a whole file as bytes; throws StoreError naming it.
 std::string ReadFileBytes(const std::string& path);
 
 // Writes every line followed by CR LF. The text goes to a temporary file in
-// the same folder, which replaces the target only once it is complete, so a
-// failed save leaves the old file as it was. Throws StoreError.
+// the same folder, named "." + the file's name + "." + six letters or digits,
+// which replaces the target only once it is complete, so a failed save leaves
+// the old file as it was. A symbolic link is kept: the file it points to is
+// replaced. The new file keeps the old one's permissions, plus reading by its
+// owner. Throws StoreError.
 void SaveLines(const TStringList& list, const std::string& path);
 void SaveFileAtomically(const std::string& path, std::string_view bytes);
 

@@ -1,18 +1,23 @@
 // Import of the postal service's CSV files into the data files.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "Cp932.h"
 #include "Kadrel.h"
+#include "StoreError.h"
 #include "TempDir.h"
 #include "TestText.h"
 
@@ -95,10 +100,12 @@ TEST_F(ImportTest, OneLine) {
        AreaCsv("1000001", "東京都", "千代田区", "丸の内 1,2"),
        {"1000001", J("東京都千代田区丸の内 1,2")}},
       {"converted line of 8 bytes: empty address", false, AreaCsv("1234567", "", "", ""), {"1234567", ""}},
-      {"cut at bytes 1-7 and 9 on, whatever the code",
-       false,
-       AreaCsv("123456789", "東京都", "", ""),
-       {"1234567", J("9 東京都")}},
+      {"area code of nine digits refused", false, AreaCsv("123456789", "東京都", "", ""), {}},
+      {"area code of six digits refused", false, AreaCsv("123456", "東京都", "", ""), {}},
+      {"area code in full-width digits refused", false, AreaCsv("１２３４５６７", "東京都", "", ""), {}},
+      {"area code with a blank refused", false, AreaCsv("123456 ", "東京都", "", ""), {}},
+      {"organization code with a hyphen refused", true, OrgCsv("ABC", "1", "100-8799"), {}},
+      {"organization code with a letter refused", true, OrgCsv("ABC", "1", "100879A"), {}},
       {"area line of 8 fields skipped",
        false,
        J("13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"東京都\",\"千代田区\""),
@@ -330,6 +337,222 @@ TEST_F(ImportTest, ReadOnlyDataFolderKeepsItsFiles) {
   EXPECT_THROW(store.Import(area, ""), std::runtime_error);
   EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), "old");
   EXPECT_EQ(data.Entries(), Lines{"KadrelA.txt"});
+}
+
+// The wrong file, or no CSV file at all, yields no usable line: the data file
+// keeps its content and the result code says nothing was written.
+TEST_F(ImportTest, WrongFilesAreRefused) {
+  const std::string area = Csv("KEN_ALL.CSV", {AreaCsv("1000001", "東京都", "千代田区", "千代田")});
+  const std::string org = Csv("JIGYOSYO.CSV", {OrgCsv("ＡＢＣ", "１", "1008799")});
+  std::string random;
+  std::mt19937 rng(9);
+  for (int i = 0; i < 4000; ++i) random.push_back(static_cast<char>(1 + rng() % 255));  // no NUL
+  dir.Write("random.bin", random);
+  const std::string randomPath = dir.Path("random.bin");
+  // Commas and quotes enough for every field, but text where the code belongs.
+  const std::string textCodes =
+      Csv("text.csv", {J("a,b,c,d,e,f,g,h,i,j,k,l,m,n,o"), J("\"x\",\"y\",\"住所\",1,2,3,4,5,6,7")});
+  struct Row {
+    const char* name;
+    std::string area, org;
+  } rows[] = {
+      {"organization file given as the area file", org, ""},
+      {"area file given as the organization file", "", area},
+      {"both swapped", org, area},
+      {"random bytes", randomPath, randomPath},
+      {"text where the codes belong", textCodes, textCodes},
+  };
+  const std::string oldA = CrLf({"9000001", "old area"});
+  const std::string oldO = CrLf({"9000001", "old address", "old name"});
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir data;
+    data.Write("KadrelA.txt", oldA);
+    data.Write("KadrelO.txt", oldO);
+    TqvKadrel store(data.Path());
+    EXPECT_EQ(store.Import(r.area, r.org), kStatusNone);
+    EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), oldA);
+    EXPECT_EQ(ReadFileBytes(data.Path("KadrelO.txt")), oldO);
+    EXPECT_EQ(data.Entries(), (Lines{"KadrelA.txt", "KadrelO.txt"}));
+  }
+}
+
+// A NUL byte would cut the file short where it stands: the import ends with an
+// error naming the file and the NUL's line, and the data file stays as it was.
+TEST_F(ImportTest, NulInACsvFileIsAnErrorNamingTheLine) {
+  const std::string good = AreaCsv("1000001", "東京都", "千代田区", "千代田");
+  const std::string goodOrg = OrgCsv("ＡＢＣ", "１", "1008799");
+  const std::string nul(1, '\0');
+  struct Row {
+    const char* name;
+    bool organization;
+    std::string bytes;
+    size_t line;
+  } rows[] = {
+      {"first byte", false, nul + good + "\r\n", 1},
+      {"inside the second line", false, good + "\r\n" + good.substr(0, 10) + nul + good.substr(10) + "\r\n", 2},
+      {"at the start of the third line", false, good + "\r\n" + good + "\r\n" + nul + "\r\n", 3},
+      {"last byte, no line end before it", false, good + "\r\n" + good + nul, 2},
+      {"after a lone CR and a lone LF", false, good + "\r" + good + "\n" + nul, 3},
+      {"organization file", true, goodOrg + "\r\n" + goodOrg + "\r\n" + goodOrg + nul + "\r\n", 3},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir data;
+    data.Write("in.csv", r.bytes);
+    data.Write("KadrelA.txt", "old A\r\n");
+    data.Write("KadrelO.txt", "old O\r\n");
+    const std::string in = data.Path("in.csv");
+    TqvKadrel store(data.Path());
+    try {
+      const int code = r.organization ? store.Import("", in) : store.Import(in, "");
+      ADD_FAILURE() << "returned " << code;
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.Kind(), StoreErrorKind::BadLine);
+      EXPECT_EQ(e.File(), in);
+      EXPECT_EQ(e.Line(), r.line);
+      EXPECT_TRUE(Contains(e.what(), "NUL")) << e.what();
+    }
+    EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), "old A\r\n");
+    EXPECT_EQ(ReadFileBytes(data.Path("KadrelO.txt")), "old O\r\n");
+  }
+}
+
+// A second import into a folder where one is running is refused at once, from
+// another open of the folder in this process and from another process; the
+// folder ends with the first import's pair.
+TEST_F(ImportTest, OneImportAtATimePerDataFolder) {
+  const std::string area1 = Csv("area1.csv", {AreaCsv("1000001", "東京都", "千代田区", "一")});
+  const std::string org1 = Csv("org1.csv", {OrgCsv("ＯＮＥ", "１", "1008791")});
+  const std::string area2 = Csv("area2.csv", {AreaCsv("2000002", "東京都", "千代田区", "二")});
+  const std::string org2 = Csv("org2.csv", {OrgCsv("ＴＷＯ", "２", "1008792")});
+  TempDir data, other;
+  bool triedOthers = false;
+  auto secondImports = [&] {
+    if (triedOthers) return;
+    triedOthers = true;
+    try {
+      TqvKadrel::ImportInto(data.Path(), area2, org2, {});
+      ADD_FAILURE() << "a second import in this process ran";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.Kind(), StoreErrorKind::Busy);
+      EXPECT_EQ(e.File(), data.Path());
+      EXPECT_TRUE(Contains(e.what(), "another import")) << e.what();
+    }
+    // Another folder is not held up.
+    EXPECT_EQ(TqvKadrel::ImportInto(other.Path(), area2, "", {}), kStatusAreaOnly);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        TqvKadrel::ImportInto(data.Path(), area2, org2, {});
+      } catch (const StoreError& e) {
+        ::_exit(e.Kind() == StoreErrorKind::Busy ? 3 : 4);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "child status " << status;
+  };
+  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area1, org1, secondImports), kStatusBoth);
+  EXPECT_TRUE(triedOthers);
+  EXPECT_EQ(FileLines(data.Path("KadrelA.txt")), (Lines{"1000001", J("東京都千代田区一")}));
+  EXPECT_EQ(FileLines(data.Path("KadrelO.txt")), (Lines{"1008791", J("東京都千代田区丸の内1"), "ONE"}));
+  // Once it has ended, the next import may run.
+  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area2, org2, {}), kStatusBoth);
+  EXPECT_EQ(FileLines(data.Path("KadrelA.txt")), (Lines{"2000002", J("東京都千代田区二")}));
+}
+
+// The temporary files of saves that an earlier import could not finish
+// (killed in the middle) go with the next import; anything else stays.
+TEST_F(ImportTest, StaleTemporaryFilesAreRemoved) {
+  const std::string area = Csv("KEN_ALL.CSV", {AreaCsv("1000001", "東京都", "千代田区", "千代田")});
+  struct Row {
+    const char* name;
+    bool removed;
+  } rows[] = {
+      {".KadrelA.txt.a1B2c3", true},   {".KadrelO.txt.XXXXXX", true},   {".KadrelA.txt.a1B2c", false},
+      {".KadrelA.txt.a1B2c3d", false}, {".KadrelA.txt.a1-2c3", false},  {"KadrelA.txt.a1B2c3", false},
+      {".KadrelX.txt.a1B2c3", false},  {".brevanto.INI.a1B2c3", false}, {"notes.txt", false},
+  };
+  TempDir data;
+  for (const auto& r : rows) data.Write(r.name, "left over");
+  ASSERT_EQ(::mkdir(data.Path(".KadrelO.txt.dir123").c_str(), 0755), 0);  // not ours: a folder
+  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), kStatusAreaOnly);
+  Lines expected{".KadrelO.txt.dir123", "KadrelA.txt"};
+  for (const auto& r : rows)
+    if (!r.removed) expected.push_back(r.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(data.Entries(), expected);
+}
+
+// A data file that is a symbolic link keeps the link; the file it points to
+// gets the new records, and no temporary file is left beside either.
+TEST_F(ImportTest, ASymbolicLinkDataFileKeepsItsLink) {
+  const std::string area = Csv("KEN_ALL.CSV", {AreaCsv("1000001", "東京都", "千代田区", "千代田")});
+  struct Row {
+    const char* name;
+    std::string link;    // what KadrelA.txt points to, from the data folder
+    std::string target;  // the file that must get the records, in `elsewhere`
+  } rows[] = {
+      {"relative link", "../elsewhere/real.txt", "real.txt"},
+      {"absolute link", "", "real.txt"},
+      {"link to a link", "chain", "real.txt"},
+      {"dangling link: its target is created", "../elsewhere/new.txt", "new.txt"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir top;
+    ASSERT_EQ(::mkdir(top.Path("data").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(top.Path("elsewhere").c_str(), 0755), 0);
+    top.Write("elsewhere/real.txt", "old\r\n");
+    std::string link = r.link.empty() ? top.Path("elsewhere/real.txt") : r.link;
+    if (link == "chain") {
+      ASSERT_EQ(::symlink("real.txt", top.Path("elsewhere/middle.txt").c_str()), 0);
+      link = "../elsewhere/middle.txt";
+    }
+    const std::string dataFile = top.Path("data/KadrelA.txt");
+    ASSERT_EQ(::symlink(link.c_str(), dataFile.c_str()), 0);
+    EXPECT_EQ(TqvKadrel::ImportInto(top.Path("data/"), area, "", {}), kStatusAreaOnly);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dataFile.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(FileLines(top.Path("elsewhere/" + r.target)), (Lines{"1000001", J("東京都千代田区千代田")}));
+    EXPECT_EQ(FileLines(dataFile), (Lines{"1000001", J("東京都千代田区千代田")}));
+    // No temporary file in either folder.
+    Lines names;
+    for (const char* sub : {"data", "elsewhere"})
+      if (DIR* d = ::opendir(top.Path(sub).c_str())) {
+        while (dirent* e = ::readdir(d))
+          if (e->d_name[0] == '.' && std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+            names.push_back(e->d_name);
+        ::closedir(d);
+      }
+    EXPECT_EQ(names, Lines{});
+  }
+}
+
+// A data file the program cannot read is replaced by one its owner can; the
+// other permission bits stay as they were.
+TEST_F(ImportTest, ReimportKeepsPermissionsButMakesTheFileReadable) {
+  const std::string area = Csv("KEN_ALL.CSV", {AreaCsv("1000001", "東京都", "千代田区", "千代田")});
+  struct Row {
+    mode_t before, after;
+  } rows[] = {{0000, 0400}, {0200, 0600}, {0640, 0640}, {0604, 0604}, {0444, 0444}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.before));
+    TempDir data;
+    data.Write("KadrelA.txt", CrLf({"9000001", "old"}));
+    ASSERT_EQ(::chmod(data.Path("KadrelA.txt").c_str(), r.before), 0);
+    // The window and brevanto-cli import without a store when the old file
+    // cannot be loaded.
+    EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), kStatusAreaOnly);
+    struct stat st {};
+    ASSERT_EQ(::stat(data.Path("KadrelA.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, r.after);
+    TqvKadrel store(data.Path());
+    EXPECT_EQ(store.AreaCount(), 1);
+  }
 }
 
 // The postal service's full files, when the build has them.

@@ -1,8 +1,11 @@
 // The store: loading and status, normalisation and search.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,6 +15,7 @@
 #include "Kadrel.h"
 #include "LiteralNormalize.h"
 #include "NaiveSearch.h"
+#include "StoreError.h"
 #include "TempDir.h"
 #include "TestText.h"
 
@@ -104,6 +108,67 @@ TEST(Load, UnreadableDataFileFailsNamingIt) {
       EXPECT_NE(std::string(e.what()).find(dir.Path(name)), std::string::npos) << e.what();
     }
   }
+}
+
+// A data file too large to hold, or one that finds the memory short, fails
+// the construction with an error of that kind naming the file.
+TEST(Load, TooLargeNamesTheFile) {
+  for (const char* name : {"KadrelA.txt", "KadrelO.txt"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    if (std::string(name) == "KadrelO.txt") dir.Write("KadrelA.txt", CrLf(NLines(2)));
+    // 4 GiB and one byte, sparse: refused before anything is read.
+    dir.Write(name, "");
+    ASSERT_EQ(::truncate(dir.Path(name).c_str(), (off_t{1} << 32) + 1), 0);
+    try {
+      TqvKadrel store(dir.Path());
+      FAIL() << "constructed with status " << store.Status();
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.Kind(), StoreErrorKind::TooLarge);
+      EXPECT_EQ(e.File(), dir.Path(name));
+    }
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BREVANTO_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREVANTO_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(Load, OutOfMemoryNamesTheFile) {
+#ifdef BREVANTO_UNDER_ASAN
+  GTEST_SKIP() << "skipped: AddressSanitizer reserves more address space than any limit this test can set";
+#else
+  TempDir dir;
+  dir.Write("KadrelA.txt", std::string(24 << 20, 'x'));
+  // In a child, so that the limit on its address space ends with it.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (8 << 20);
+    const rlimit rl{limit, limit};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(5);
+    try {
+      TqvKadrel store(dir.Path());
+    } catch (const StoreError& e) {
+      ::_exit(e.Kind() == StoreErrorKind::NoMemory && e.File() == dir.Path("KadrelA.txt") ? 0 : 3);
+    } catch (...) {
+      ::_exit(4);
+    }
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: loaded; 3: another error; 4: not a StoreError; 5: no limit set";
+#endif
 }
 
 // ------------------------------------------------------------ normalisation
