@@ -1,5 +1,7 @@
 // The settings file's value rules and the profile conventions of TIniFile.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -126,4 +128,21 @@ TEST(IniFileTest, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
     EXPECT_NE(std::string(e.what()).find("missing-folder/a.ini"), std::string::npos) << e.what();
   }
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+// A settings file kept elsewhere through a symbolic link stays linked: the
+// file it points to gets the new text.
+TEST(IniFileTest, SavingThroughASymbolicLinkKeepsTheLink) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.Path("shared").c_str(), 0755), 0);
+  dir.Write("shared/real.INI", "[Window]\r\nTop=1\r\n");
+  ASSERT_EQ(::symlink("shared/real.INI", dir.Path("brevanto.INI").c_str()), 0);
+  TIniFile ini(dir.Path("brevanto.INI"));
+  EXPECT_EQ(ini.ReadInteger("Window", "Top", 0), 1);
+  ini.WriteInteger("Window", "Top", 2);
+  ini.UpdateFile();
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.Path("brevanto.INI").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(brevanto::ReadFileBytes(dir.Path("shared/real.INI")), "[Window]\r\nTop=2\r\n");
 }
