@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "ImportSession.h"
 #include "Kadrel.h"
 
 namespace brevanto::cli {
@@ -29,13 +30,17 @@ int RunImport(const Args& args) {
   for (const auto* path : {&areaCsv, &orgCsv})
     if (!path->empty() && !FileFound(*path)) std::cerr << "brevanto-cli: no file \"" << *path << "\", skipped\n";
 
-  TqvKadrel store(DataDirArgument(dataDir));
+  // No store is built: data files that cannot be loaded (unreadable, too
+  // large) are what an import mends, as in the window.
+  const std::string dir = dataDir.empty() ? ProgramDir() : DataDirArgument(dataDir);
+  ImportSession session(dir, {});
   // One phase at a time (they are independent), so that when the second one
-  // fails the user still learns that the first one replaced its file.
-  const bool area = store.Import(areaCsv, "") == kStatusAreaOnly;
-  if (area) std::cout << "wrote " << store.DataDir() << kAreaFileName << std::endl;
-  const bool org = store.Import("", orgCsv) == kStatusOrgOnly;
-  if (org) std::cout << "wrote " << store.DataDir() << kOrgFileName << std::endl;
+  // fails the user still learns that the first one replaced its file; both
+  // under one lock, so that no other import's file comes between them.
+  const bool area = session.ImportArea(areaCsv);
+  if (area) std::cout << "wrote " << dir << kAreaFileName << std::endl;
+  const bool org = session.ImportOrganization(orgCsv);
+  if (org) std::cout << "wrote " << dir << kOrgFileName << std::endl;
   if (!area && !org) {
     std::cout << "no data file written: no input file with usable lines\n";
     return kExitNone;

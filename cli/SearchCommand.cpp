@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "Cp932.h"
 #include "Kadrel.h"
+#include "Output.h"
 
 namespace brevanto::cli {
 
@@ -36,11 +37,11 @@ std::string Explain(int code) {
     case kSearchBadMode:
       return "the mode must be 0 to 5";
     case kSearchOrgModeAreaScope:
-      return "the org mode searches organization codes only: use --scope org or both";
+      return "the organization-name mode (--mode org) needs the organization records: use --scope org or both";
     case kSearchBadLength:
       return "the query does not have the length of the code mode (3, 5 or 7 digits)";
     default:
-      return "internal error";
+      return "the search failed (result code " + std::to_string(code) + ")";
   }
 }
 
@@ -50,14 +51,12 @@ struct Output {
   std::string Query(const std::string& typed) const { return raw ? typed : Utf8ToCp932(typed); }
 };
 
-// The search runs all the same, but an empty result should not leave the
-// user guessing why.
+// A data file whose line count does not fit its records would give records
+// cut in the wrong places (an address where the code belongs): it is not
+// searched, and the user learns why.
 void WarnAboutData(const TqvKadrel& store) {
   const std::string dir = store.DataDir();
   switch (store.Status()) {
-    case kStatusNone:
-      std::cerr << "brevanto-cli: warning: no data files in \"" << dir << "\" (run brevanto-cli import first)\n";
-      break;
     case kStatusAreaLineCount:
       std::cerr << "brevanto-cli: warning: \"" << dir << kAreaFileName
                 << "\" has an odd number of lines; the data files need a new import\n";
@@ -71,6 +70,62 @@ void WarnAboutData(const TqvKadrel& store) {
   }
 }
 
+// The record sets (scope bits: 1 area, 2 organization) whose data file has a
+// line count that does not fit its records. When the area file is one, the
+// store does not read the other.
+int BrokenSets(const TqvKadrel& store) {
+  if (store.Status() == kStatusAreaLineCount) return 3;
+  return store.Status() == kStatusOrgLineCount ? 2 : 0;
+}
+
+// True when some record set loaded whole and holds records.
+bool AnyRecords(const TqvKadrel& store) { return store.AreaCount() > 0 || store.OrgCount() > 0; }
+
+const TStringList& NoLines() {
+  static const TStringList empty;
+  return empty;
+}
+
+// Searches, leaving the broken sets out. The store first answers for the
+// scope as given, so that bad arguments give the same result code whatever
+// the data; when that scope reaches a broken set, the lines come from a
+// second search over the rest of it alone.
+int SearchWholeSets(TqvKadrel& store, const std::string& query, int mode, int scope, int broken,
+                    const TStringList*& results) {
+  results = &NoLines();
+  const int code = store.Search(query, mode, scope);
+  if (code != kSearchOk) return code;
+  const bool validScope = scope >= 1 && scope <= 3;
+  if (!validScope || (scope & broken) == 0) {
+    results = &store.Results();
+  } else if ((scope & ~broken) != 0 && store.Search(query, mode, scope & ~broken) == kSearchOk) {
+    results = &store.Results();
+  }
+  return kSearchOk;
+}
+
+// Reads one line of --batch input. CR LF, LF and a lone CR each end a line;
+// the LF after a CR is skipped when it comes, so that a query ended by a lone
+// CR is answered without waiting for the next byte.
+bool ReadQuery(std::istream& in, std::string& line, bool& skipLf) {
+  line.clear();
+  bool any = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    if (skipLf) {
+      skipLf = false;
+      if (c == '\n') continue;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      skipLf = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
 void PrintResults(const TStringList& results, const Output& out) {
   std::string buf;
   for (size_t i = 0; i < results.Count(); ++i) {
@@ -79,6 +134,7 @@ void PrintResults(const TStringList& results, const Output& out) {
     if (buf.size() > (1 << 16)) {
       std::cout << buf;
       buf.clear();
+      if (OutputFailed()) return;
     }
   }
   std::cout << buf;
@@ -111,9 +167,12 @@ int RunSearch(const Args& args) {
     } else if (a == "--batch") {
       batch = true;
     } else if (a == "--") {
-      if (!hasValue || haveQuery) return Fail("search takes one QUERY");
-      query = args[++i];
-      haveQuery = true;
+      // Everything after it is the query, whatever it looks like.
+      for (++i; i < args.size(); ++i) {
+        if (haveQuery) return Fail("search takes one QUERY (quote a query with spaces)");
+        query = args[i];
+        haveQuery = true;
+      }
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       return Fail("unknown or incomplete option \"" + a + "\"");
     } else {
@@ -126,23 +185,36 @@ int RunSearch(const Args& args) {
 
   TqvKadrel store(DataDirArgument(dataDir));
   WarnAboutData(store);
+  const int broken = BrokenSets(store);
+  if (!AnyRecords(store)) {
+    if (store.Status() == kStatusNone)
+      return Fail("no data files in \"" + store.DataDir() + "\" (run brevanto-cli import first)");
+    return Fail("no data file in \"" + store.DataDir() + "\" could be loaded whole (run brevanto-cli import)");
+  }
+  const TStringList* results = nullptr;
   if (!batch) {
-    const int code = store.Search(out.Query(query), mode, scope);
-    if (code != kSearchOk) return Fail("result " + std::to_string(code) + ": " + Explain(code));
-    PrintResults(store.Results(), out);
-    return store.Results().Empty() ? kExitNone : kExitFound;
+    const int code = SearchWholeSets(store, out.Query(query), mode, scope, broken, results);
+    if (code != kSearchOk) return Fail(Explain(code));
+    PrintResults(*results, out);
+    return results->Empty() ? kExitNone : kExitFound;
   }
 
   bool found = false;
+  size_t queries = 0;
+  size_t rejected = 0;
   std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const int code = store.Search(out.Query(line), mode, scope);
-    const size_t count = code == kSearchOk ? store.Results().Count() : 0;
-    std::cout << "= " << code << ' ' << count << '\n';
-    if (code == kSearchOk) PrintResults(store.Results(), out);
-    found = found || count > 0;
+  bool skipLf = false;
+  while (!OutputFailed() && ReadQuery(std::cin, line, skipLf)) {
+    const int code = SearchWholeSets(store, out.Query(line), mode, scope, broken, results);
+    ++queries;
+    if (code != kSearchOk) ++rejected;
+    std::cout << "= " << code << ' ' << results->Count() << '\n';
+    PrintResults(*results, out);
+    // A script that feeds one query at a time waits for each answer.
+    std::cout.flush();
+    found = found || !results->Empty();
   }
+  if (queries > 0 && rejected == queries) return Fail("every query was rejected (see the result codes)");
   return found ? kExitFound : kExitNone;
 }
 
@@ -157,9 +229,12 @@ int RunNormalize(const Args& args) {
       if (!ParseChoice(args[++i], {}, kind)) return Fail("bad --kind \"" + args[i] + "\"");
     } else if (a == "--cp932") {
       raw = true;
-    } else if (a == "--" && i + 1 < args.size() && !haveText) {
-      text = args[++i];
-      haveText = true;
+    } else if (a == "--") {
+      for (++i; i < args.size(); ++i) {
+        if (haveText) return Fail("normalize takes one TEXT");
+        text = args[i];
+        haveText = true;
+      }
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       return Fail("unknown or incomplete option \"" + a + "\"");
     } else if (!haveText) {

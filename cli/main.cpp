@@ -1,10 +1,10 @@
 // brevanto-cli: searches, normalises and imports postal data from the
 // terminal, on the same data files as the window.
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "Commands.h"
+#include "Output.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ const char kHelp[] = R"HELP(Usage:
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli --help
+  brevanto-cli --version
 
 Looks up Japanese postal codes in the data files KadrelA.txt (area codes) and
 KadrelO.txt (codes of large organizations).
@@ -28,40 +29,70 @@ search     Prints the matching lines "CODE ADDRESS [NAME]", sorted, one a line.
   --scope S    1 or area, 2 or org, 3 or both (default)
   --cp932      the query and the output are raw CP932 bytes instead of
                UTF-8 text
-  --batch      read the queries from standard input, one a line; for each,
-               print "= CODE COUNT" and then its COUNT lines
+  --batch      read the queries from standard input, one a line (a line
+               ends with CR LF, LF or CR); for each, print "= RESULT COUNT"
+               and then its COUNT lines. RESULT is the search's result
+               code: 0 searched; 3 a mode outside 0-5; 4 a scope outside
+               1-3; 5 a query without the code mode's length; 8 the org
+               mode without the organization records in the scope
+  --           ends the options: what follows is the QUERY, even when it
+               begins with "-"
   The query is normalised as the data is: full-width digits and letters
-  match their ASCII forms, and "株式会社" matches "(株)".
-  Exit status: 0 lines found, 1 none, 2 an error or a rejected query.
+  match their ASCII forms, and "株式会社" matches "(株)". A data file whose
+  number of lines does not fit its records is not searched (with a warning).
+  Exit status: 0 lines found, 1 none, 2 an error: no data file could be
+  loaded, the query was rejected (with --batch: every query was), or the
+  output could not be written.
 
 normalize  Prints TEXT in its normalised form.
   --kind K     2 (default): organization text; 1: area text
   --cp932      TEXT and the output are raw CP932 bytes
+  --           ends the options: what follows is the TEXT
 
 import     Converts the postal service's CSV files into the data files.
   --data DIR   folder to write KadrelA.txt and KadrelO.txt (default: the
                program's own folder)
   --area FILE  KEN_ALL.CSV (area codes)
   --org FILE   JIGYOSYO.CSV (codes of large organizations)
+  The data files there are replaced even when they cannot be read. One
+  import at a time runs in a folder; a second one fails.
   Exit status: 0 a data file written, 1 none, 2 an error.
+
+Every command exits with status 2 when its output cannot be written.
 )HELP";
 
-}  // namespace
+// Options that answer at once, whatever else is given. Only the arguments
+// before "--" count: after it, "-h" is a query like any other.
+enum class Answer { None, Help, Version };
 
-int main(int argc, char** argv) {
+Answer AnswerAsked(const brevanto::cli::Args& args) {
+  for (const auto& a : args) {
+    if (a == "--") break;
+    if (a == "--help" || a == "-h") return Answer::Help;
+    if (a == "--version") return Answer::Version;
+  }
+  return Answer::None;
+}
+
+int Run(brevanto::cli::Args args) {
   using namespace brevanto::cli;
-  Args args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::fputs(kHelp, args.empty() ? stderr : stdout);
-    return args.empty() ? kExitError : kExitFound;
+  if (args.empty()) {
+    std::cerr << kHelp;
+    return kExitError;
+  }
+  if (args[0] == "help") args[0] = "--help";
+  switch (AnswerAsked(args)) {
+    case Answer::Help:
+      std::cout << kHelp;
+      return kExitFound;
+    case Answer::Version:
+      std::cout << "brevanto-cli " BREVANTO_VERSION "\n";
+      return kExitFound;
+    case Answer::None:
+      break;
   }
   const std::string command = args[0];
   args.erase(args.begin());
-  for (const auto& a : args)
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return kExitFound;
-    }
   try {
     if (command == "search") return RunSearch(args);
     if (command == "normalize") return RunNormalize(args);
@@ -70,4 +101,12 @@ int main(int argc, char** argv) {
     return Fail(e.what());
   }
   return Fail("unknown command \"" + command + "\" (see brevanto-cli --help)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brevanto::cli;
+  CheckStandardOutput();
+  return FinishOutput(Run(Args(argv + 1, argv + argc)));
 }

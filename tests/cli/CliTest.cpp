@@ -3,13 +3,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Cp932.h"
+#include "DataFolderLock.h"
 #include "Kadrel.h"
 #include "TempDir.h"
 #include "TestText.h"
@@ -26,27 +32,44 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs brevanto-cli with `args`; stdout and stderr go to files in `scratch`.
-Outcome Cli(const Lines& args, const TempDir& scratch) {
+// Where the child's standard output goes.
+enum class Sink { File, DevFull, ClosedPipe, ClosedPipeSigpipeIgnored };
+
+// Runs brevanto-cli with `args` and `input` on its standard input; stdout
+// (unless `sink` says otherwise) and stderr go to files in `scratch`.
+Outcome Cli(const Lines& args, const TempDir& scratch, const std::string& input = "", Sink sink = Sink::File) {
   std::vector<std::string> argv{BREVANTO_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
-  const std::string outPath = scratch.Path("stdout"), errPath = scratch.Path("stderr");
+  const std::string outPath = scratch.Path("stdout"), errPath = scratch.Path("stderr"), inPath = scratch.Path("stdin");
+  scratch.Write("stdin", input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  int pipeEnds[2] = {-1, -1};
+  if (sink == Sink::File || sink == Sink::DevFull) {
+    const char* out = sink == Sink::File ? outPath.c_str() : "/dev/full";
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  } else if (::pipe(pipeEnds) == 0) {
+    ::close(pipeEnds[0]);  // nobody will ever read
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // An ignored signal stays ignored in the child.
+  const auto oldSigpipe = ::signal(SIGPIPE, sink == Sink::ClosedPipeSigpipeIgnored ? SIG_IGN : SIG_DFL);
   pid_t pid = 0;
   Outcome o;
   if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) == 0) {
+    if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadFileBytes(outPath);
+    o.out = sink == Sink::File ? ReadFileBytes(outPath) : "";
     o.err = ReadFileBytes(errPath);
   }
+  ::signal(SIGPIPE, oldSigpipe);
   posix_spawn_file_actions_destroy(&actions);
   return o;
 }
@@ -57,6 +80,22 @@ std::string Expected(const TStringList& results, bool cp932) {
   std::string s;
   for (size_t i = 0; i < results.Count(); ++i) s += (cp932 ? std::string(results[i]) : Cp932ToUtf8(results[i])) + "\n";
   return s;
+}
+
+// A part of the message for each result code that rejects a query.
+std::string RejectionWords(int code) {
+  switch (code) {
+    case kSearchBadMode:
+      return "the mode must be";
+    case kSearchBadScope:
+      return "the scope must be";
+    case kSearchBadLength:
+      return "length of the code mode";
+    case kSearchOrgModeAreaScope:
+      return "organization-name mode (--mode org) needs the organization records";
+    default:
+      return "no words for result " + std::to_string(code);
+  }
 }
 
 struct Query {
@@ -78,7 +117,8 @@ void ExpectSearchAsTheStore(const std::string& dataDir, const std::vector<Query>
         const Outcome o = Cli(args, scratch);
         if (code != kSearchOk) {
           EXPECT_EQ(o.status, 2);
-          EXPECT_NE(o.err.find("result " + std::to_string(code)), std::string::npos) << o.err;
+          EXPECT_NE(o.err.find(RejectionWords(code)), std::string::npos) << o.err;
+          EXPECT_EQ(o.err.find("result"), std::string::npos) << "a number where words can say it: " << o.err;
           continue;
         }
         EXPECT_EQ(o.status, store.Results().Empty() ? 1 : 0) << o.err;
@@ -108,23 +148,158 @@ TEST(CliSearch, GivesWhatTheStoreGives) {
   ExpectSearchAsTheStore(data.Path(), queries, scratch);
 }
 
-// A search on unusable data still runs (and finds nothing), but says why.
-TEST(CliSearch, WarnsAboutMissingOrBrokenData) {
+// A data file whose line count does not fit its records gives no records,
+// with a warning; when no record set is left, the search fails (status 2)
+// rather than reporting "nothing found".
+TEST(CliSearch, MissingOrBrokenDataFiles) {
+  // Broken by one line too many at the start: cut into records, every code
+  // would be an address and every address a code.
+  const std::string brokenOrg = CrLf({"x", "1008799", J("東京都千代田区丸の内"), J("(株)ABC")});
+  const std::string area = CrLf({"1000001", J("東京都千代田区千代田")});
   struct Row {
     const char* name;
-    std::string area;
-    const char* warning;
+    std::string area, org;
+    Lines query;
+    int status;
+    std::string out;
+    Lines errParts;
   } rows[] = {
-      {"no data files", "", "no data files"},
-      {"odd line count", CrLf({"1000001"}), "odd number of lines"},
+      {"no data files", "", "", {"x"}, 2, "", {"no data files in"}},
+      {"no data files, batch", "", "", {"--batch"}, 2, "", {"no data files in"}},
+      {"odd line count (status 6)",
+       CrLf({"1000001"}),
+       CrLf({"1008799", "a", "b"}),
+       {"100"},
+       2,
+       "",
+       {"odd number of lines", "could be loaded whole"}},
+      {"organization file broken (status 7): area records only",
+       area,
+       brokenOrg,
+       {"100"},
+       0,
+       "1000001 東京都千代田区千代田\n",
+       {"not a multiple of 3"}},
+      {"status 7: nothing from the broken set, in any mode",
+       area,
+       brokenOrg,
+       {"--mode", "org", "--scope", "org", "ABC"},
+       1,
+       "",
+       {"not a multiple of 3"}},
+      {"status 7: no area records either", "", brokenOrg, {"100"}, 2, "", {"could be loaded whole"}},
+      {"status 7: bad arguments still rejected", area, brokenOrg, {"--mode", "9", "x"}, 2, "", {"the mode must be"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     TempDir data, scratch;
     if (!r.area.empty()) data.Write("KadrelA.txt", r.area);
-    const Outcome o = Cli({"search", "--data", data.Path(), "x"}, scratch);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find(r.warning), std::string::npos) << o.err;
+    if (!r.org.empty()) data.Write("KadrelO.txt", r.org);
+    Lines args{"search", "--data", data.Path()};
+    args.insert(args.end(), r.query.begin(), r.query.end());
+    const Outcome o = Cli(args, scratch, "x\n");
+    EXPECT_EQ(o.status, r.status) << o.err;
+    EXPECT_EQ(o.out, r.out);
+    for (const auto& part : r.errParts) EXPECT_NE(o.err.find(part), std::string::npos) << o.err;
+  }
+}
+
+// The exit status a script relies on, for every command: 0 found or done,
+// 1 nothing found or written, 2 an error, including output that cannot be
+// written; a reader that goes away early is no error worth a message.
+TEST(Cli, ExitStatuses) {
+  TempDir data, scratch;
+  data.Write("KadrelA.txt", CrLf({"1000001", J("東京都千代田区千代田"), "1000002", J("東京都-h")}));
+  data.Write("KadrelO.txt", CrLf({"1008799", J("東京都千代田区丸の内"), J("(株)ABC")}));
+  data.Write("KEN_ALL.CSV",
+             J("13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"));
+  TempDir target;
+  const std::string d = data.Path();
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "100\n";  // far more output than a pipe holds
+  struct Row {
+    const char* name;
+    Lines args;
+    std::string input;
+    Sink sink;
+    int status;
+    std::string out;      // checked when the output goes to a file
+    std::string errPart;  // empty: nothing on stderr
+  } rows[] = {
+      {"found", {"search", "--data", d, "千代田区千代田"}, "", Sink::File, 0, "1000001 東京都千代田区千代田\n", ""},
+      {"nothing found", {"search", "--data", d, "大阪"}, "", Sink::File, 1, "", ""},
+      {"query rejected", {"search", "--data", d, "--mode", "code3", "1"}, "", Sink::File, 2, "", "length"},
+      {"-- ends the options", {"search", "--data", d, "--", "-h"}, "", Sink::File, 0, "1000002 東京都-h\n", ""},
+      {"-- then an option-like query that finds nothing",
+       {"search", "--data", d, "--", "--mode"},
+       "",
+       Sink::File,
+       1,
+       "",
+       ""},
+      {"-- takes one query only", {"search", "--data", d, "--", "a", "b"}, "", Sink::File, 2, "", "one QUERY"},
+      {"normalize -- -h", {"normalize", "--", "-h"}, "", Sink::File, 0, "-h\n", ""},
+      {"batch: some rejected",
+       {"search", "--data", d, "--batch", "--mode", "code3", "--scope", "area"},
+       "100\n1\n",
+       Sink::File,
+       0,
+       "= 0 2\n1000001 東京都千代田区千代田\n1000002 東京都-h\n= 5 0\n",
+       ""},
+      {"batch: every query rejected",
+       {"search", "--data", d, "--batch", "--mode", "code3"},
+       "1\n22\n",
+       Sink::File,
+       2,
+       "= 5 0\n= 5 0\n",
+       "every query was rejected"},
+      {"batch: no query at all", {"search", "--data", d, "--batch"}, "", Sink::File, 1, "", ""},
+      {"batch: CR alone ends a query too",
+       {"search", "--data", d, "--batch", "--mode", "address"},
+       "千代田\r大阪\r\n-h\r",
+       Sink::File,
+       0,
+       "= 0 2\n1000001 東京都千代田区千代田\n1008799 東京都千代田区丸の内 (株)ABC\n= 0 0\n= 0 1\n1000002 "
+       "東京都-h\n",
+       ""},
+      {"--version", {"--version"}, "", Sink::File, 0, "brevanto-cli " + std::string(BREVANTO_VERSION) + "\n", ""},
+      {"--version after a command",
+       {"search", "--version"},
+       "",
+       Sink::File,
+       0,
+       "brevanto-cli " + std::string(BREVANTO_VERSION) + "\n",
+       ""},
+      {"search to a full disk", {"search", "--data", d, "千代田"}, "", Sink::DevFull, 2, "", "No space left"},
+      {"batch to a full disk", {"search", "--data", d, "--batch"}, many, Sink::DevFull, 2, "", "No space left"},
+      {"normalize to a full disk", {"normalize", "x"}, "", Sink::DevFull, 2, "", "No space left"},
+      {"import to a full disk",
+       {"import", "--data", target.Path(), "--area", data.Path("KEN_ALL.CSV")},
+       "",
+       Sink::DevFull,
+       2,
+       "",
+       "No space left"},
+      {"--help to a full disk", {"--help"}, "", Sink::DevFull, 2, "", "No space left"},
+      {"--version to a full disk", {"--version"}, "", Sink::DevFull, 2, "", "No space left"},
+      {"closed pipe", {"search", "--data", d, "--batch"}, many, Sink::ClosedPipe, 128 + SIGPIPE, "", ""},
+      {"closed pipe, SIGPIPE ignored",
+       {"search", "--data", d, "--batch"},
+       many,
+       Sink::ClosedPipeSigpipeIgnored,
+       2,
+       "",
+       ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Outcome o = Cli(r.args, scratch, r.input, r.sink);
+    EXPECT_EQ(o.status, r.status) << o.err;
+    if (r.sink == Sink::File) {
+      EXPECT_EQ(o.out, r.out);
+    }
+    if (r.errPart.empty()) EXPECT_EQ(o.err, "");
+    else EXPECT_NE(o.err.find(r.errPart), std::string::npos) << o.err;
   }
 }
 
@@ -175,6 +350,53 @@ TEST(CliImport, ExitStatusAndMessages) {
     EXPECT_EQ(o.out, said);
     if (r.stderrPart.empty()) EXPECT_EQ(o.err, "");
     else EXPECT_NE(o.err.find(r.stderrPart), std::string::npos) << o.err;
+  }
+}
+
+// Like the window, import replaces data files that cannot be loaded, and
+// another import running in the folder makes it fail without touching them.
+TEST(CliImport, MendsUnloadableDataFilesAndWaitsForNoOne) {
+  TempDir in;
+  in.Write("KEN_ALL.CSV",
+           J("13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"));
+  const Lines import{"--area", in.Path("KEN_ALL.CSV")};
+  struct Row {
+    const char* name;
+    bool unreadable;  // else too large
+    bool locked;
+  } rows[] = {{"a data file too large to load", false, false},
+              {"a data file no one may read", true, false},
+              {"another import running", false, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir data;
+    data.Write("KadrelA.txt", "");
+    if (r.unreadable) {
+      ASSERT_EQ(::chmod(data.Path("KadrelA.txt").c_str(), 0), 0);
+      if (::access(data.Path("KadrelA.txt").c_str(), R_OK) == 0) {
+        std::cout << "[   NOTE   ] this user reads any file: mode 0 proves nothing here\n";
+        continue;
+      }
+    } else {
+      ASSERT_EQ(::truncate(data.Path("KadrelA.txt").c_str(), (off_t{1} << 32) + 1), 0);
+    }
+    std::optional<DataFolderLock> other;
+    if (r.locked) other.emplace(data.Path());
+    Lines args{"import", "--data", data.Path()};
+    args.insert(args.end(), import.begin(), import.end());
+    const Outcome o = Cli(args, in);
+    if (r.locked) {
+      EXPECT_EQ(o.status, 2);
+      EXPECT_NE(o.err.find("another import"), std::string::npos) << o.err;
+      struct stat st {};
+      ASSERT_EQ(::stat(data.Path("KadrelA.txt").c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, (off_t{1} << 32) + 1);
+    } else {
+      EXPECT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(o.out, "wrote " + data.Path("KadrelA.txt") + "\n");
+      TqvKadrel store(data.Path());
+      EXPECT_EQ(store.AreaCount(), 1);
+    }
   }
 }
 
