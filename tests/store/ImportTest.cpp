@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -484,6 +486,34 @@ TEST_F(ImportTest, StaleTemporaryFilesAreRemoved) {
     if (!r.removed) expected.push_back(r.name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(data.Entries(), expected);
+}
+
+// An import killed in the middle of its save (here by the file-size limit,
+// whose signal ends the process inside write) leaves the old data file whole;
+// the next import clears what it left.
+TEST_F(ImportTest, AnImportKilledWhileSavingLosesNothing) {
+  Lines lines;
+  for (int i = 0; i < 300; ++i) lines.push_back(AreaCsv(std::to_string(1000000 + i), "東京都", "千代田区", "千代田"));
+  const std::string area = Csv("KEN_ALL.CSV", lines);
+  TempDir data;
+  const std::string old = CrLf({"9000001", "old"});
+  data.Write("KadrelA.txt", old);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0}, small{4096, 4096};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    TqvKadrel::ImportInto(data.Path(), area, "", {});
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "child status " << status;
+  EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), old);
+  ASSERT_EQ(data.Entries().size(), 2u) << "the killed save's temporary file";
+  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), kStatusAreaOnly);
+  EXPECT_EQ(data.Entries(), Lines{"KadrelA.txt"});
+  EXPECT_EQ(FileLines(data.Path("KadrelA.txt")).size(), 600u);
 }
 
 // A data file that is a symbolic link keeps the link; the file it points to

@@ -194,8 +194,9 @@ TEST_F(ImportCommand, ErrorAfterAGoodAreaFileKeepsTheListAndTheLoadedData) {
 TEST_F(ImportCommand, ImportMendsDataFilesThatCouldNotBeLoaded) {
   form.reset();
   platform.WhileMessageShown = nullptr;  // it looks at the window, which is not there yet
-  ::unlink(dir.Path("KadrelA.txt").c_str());
-  ASSERT_EQ(::symlink("/proc/self/mem", dir.Path("KadrelA.txt").c_str()), 0);  // unreadable, even by root
+  // Too large to load, even by root (a link to an unreadable file would be
+  // kept by the save, which writes the file it points to).
+  ASSERT_EQ(::truncate(dir.Path("KadrelA.txt").c_str(), (off_t{1} << 32) + 1), 0);
   OpenWithDialog();
   ASSERT_EQ(form->qvKadrel, nullptr);
   platform.Messages.clear();
