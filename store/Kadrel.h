@@ -57,6 +57,8 @@ class TqvKadrel {
 
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
   // data files in DataDir and returns CombineStatus(area written, org written).
+  // One import at a time runs in a data folder: while another one (of any
+  // process) runs there, this one throws StoreError of kind Busy.
   int Import(const std::string& areaCsvPath, const std::string& orgCsvPath);
   // The same into any data folder, without a store: when the data files
   // there cannot be loaded, importing new ones is how they are mended.
