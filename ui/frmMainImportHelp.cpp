@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ErrorText.h"
 #include "Kadrel.h"
 #include "ProgramInfo.h"
 #include "WaitCursor.h"
@@ -119,7 +120,7 @@ void TFormMain::MenuFImportClick() {
   } catch (const std::exception& e) {
     // A data file written before the error is loaded by the next reload; the
     // list and the store stay as they are until then.
-    CurrentPlatform().ShowMessage(this, QString::fromUtf8(e.what()));
+    CurrentPlatform().ShowMessage(this, brevanto::ui::JapaneseErrorText(e));
     return;
   }
 
