@@ -167,6 +167,10 @@ class TFormMain : public QMainWindow {
   void WriteSettings();
 
   void SetCountCaption(size_t count);
+  // True when at least one record set is loaded.
+  bool HasSearchableData() const;
+  // Says that there is nothing to search yet and offers the import dialog.
+  void OfferImport();
   // Gives the list and then the search box a copy of `font`.
   void SetListFont(const QFont& font);
   // Runs the opening step, then the item's command if it is enabled.

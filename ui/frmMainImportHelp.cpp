@@ -134,9 +134,9 @@ void TFormMain::MenuHelpReadmeClick() {
   // Beside the program file, wherever the program was started from.
   const QString path = QFile::decodeName(QByteArray::fromStdString(ProgramDir())) + QStringLiteral("README.TXT");
   if (CurrentPlatform().OpenLocalFile(path)) return;
+  // The hint names what every Linux desktop has, a text editor.
   CurrentPlatform().ShowMessage(
-      this,
-      path + QStringLiteral("を開けませんでした。\r\nWindows付属のメモ帳（notepad.exe）などで開いてみてください"));
+      this, path + QStringLiteral("を開けませんでした。\r\nテキストエディタなどで開いてみてください"));
 }
 
 void TFormMain::MenuHelpWebClick() {

@@ -496,8 +496,11 @@ TEST_F(MainWindowTest, ADataFileThatCannotBeReadLeavesNoStoreAndEveryCommandSafe
   EXPECT_EQ(ListLines().size(), 1);
 
   platform.Messages.clear();
+  platform.ConfirmAnswer = false;
   Search("千代田");
-  EXPECT_EQ(platform.Messages, QStringList{"郵便番号データが読み込まれていません"});
+  EXPECT_TRUE(platform.Messages.isEmpty());
+  ASSERT_EQ(platform.Questions.size(), 1);  // the offer to import
+  EXPECT_TRUE(platform.Questions[0].text.contains("インポートしますか")) << platform.Questions[0].text.toStdString();
   EXPECT_TRUE(ListLines().isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

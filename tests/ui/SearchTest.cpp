@@ -7,8 +7,12 @@
 #include <QRadioButton>
 #include <functional>
 
+#include <unistd.h>
+#include <QTimer>
+
 #include "MainWindowFixture.h"
 #include "RadioGroup.h"
+#include "frmImpt.h"
 
 namespace {
 
@@ -175,12 +179,48 @@ TEST_F(SearchTest, RefusedSearches) {
   }
 }
 
-TEST_F(SearchTest, NoDataAtAll) {
-  TFormMain& w = Open();
-  Search("千代田");
-  EXPECT_EQ(platform.Messages, QStringList{"内部エラー：4"});
-  EXPECT_EQ(History(), QStringList{"千代田"});
-  EXPECT_EQ(w.windowTitle(), "Brevanto");
+// With no record set loaded, a search offers the import instead of failing;
+// Yes opens the import dialog, No leaves everything as it was.
+TEST_F(SearchTest, NothingToSearchOffersTheImport) {
+  const QString offer = QStringLiteral(
+      "検索できる郵便番号データがまだありません。\r\n\r\n"
+      "日本郵便の郵便番号ファイル（KEN_ALL.CSV、JIGYOSYO.CSV）をインポートしますか？");
+  struct Row {
+    const char* name;
+    std::function<void()> data;
+    QStringList loadMessages;
+  };
+  const Row rows[] = {
+      {"no data files", [] {}, {}},
+      {"area file with an odd line count", [&] { WriteArea({"1000001"}); }, {"行数エラー（KadrelA.txt）"}},
+  };
+  for (const Row& row : rows) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (yes ? ", yes" : ", no"));
+      ::unlink(dir.Path("KadrelA.txt").c_str());
+      row.data();
+      platform.Messages.clear();
+      platform.Questions.clear();
+      platform.ConfirmAnswer = yes;
+      TFormMain& w = Open();
+      w.FormImport = new TFormImport(&w);
+      bool dialogShown = false;
+      QTimer::singleShot(0, &w, [&] {
+        dialogShown = QApplication::activeModalWidget() == w.FormImport;
+        if (dialogShown) w.FormImport->reject();
+      });
+      Search("千代田");
+      EXPECT_EQ(platform.Messages, row.loadMessages);
+      ASSERT_EQ(platform.Questions.size(), 1);
+      EXPECT_EQ(platform.Questions[0].title, "確認");
+      EXPECT_EQ(platform.Questions[0].text, offer);
+      EXPECT_EQ(dialogShown, yes);
+      EXPECT_EQ(History(), QStringList{"千代田"});
+      EXPECT_EQ(w.windowTitle(), "Brevanto");
+      EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+      form.reset();
+    }
+  }
 }
 
 TEST_F(SearchTest, Narrowing) {
