@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QWindow>
 #include <functional>
 #include <map>
@@ -455,6 +456,41 @@ TEST_F(MainWindowTest, DataAvailability) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     form.reset();
     platform.WhileMessageShown = nullptr;
+  }
+}
+
+// The horizontal scroll range reaches the end of the widest line, wherever
+// that line is, and after the list font changes.
+TEST_F(MainWindowTest, TheWidestLineSetsTheScrollRange) {
+  const std::string wide = "1008111 東京都千代田区千代田一丁目一番一号のとても長い住所の続きのさらに先 宮内庁";
+  const std::string narrow = "1000001 東京都千代田区千代田";
+  struct Row {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"widest first", {wide, narrow, narrow}},
+      {"widest in the middle", {narrow, wide, narrow}},
+      {"widest last", {narrow, narrow, wide}},
+      {"only narrow lines", {narrow, narrow}},
+  };
+  TFormMain& w = Open();
+  for (const QFont& font : {w.ListBoxMain->font(), QFont(w.ListBoxMain->font().family(), 20)}) {
+    w.ListBoxMain->setFont(font);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(font.pointSize()) + " points");
+      brevanto::TStringList lines;
+      for (const std::string& line : row.lines) lines.Add(Cp932(line));
+      w.ListBoxMain->SetLines(std::move(lines));
+      QCoreApplication::processEvents();
+      const QScrollBar* bar = w.ListBoxMain->horizontalScrollBar();
+      int widest = 0;
+      for (const std::string& line : row.lines)
+        widest = std::max(widest, w.ListBoxMain->fontMetrics().horizontalAdvance(QString::fromStdString(line)));
+      const int shown = w.ListBoxMain->viewport()->width();
+      EXPECT_GE(bar->maximum() + shown, widest);
+      EXPECT_LE(bar->maximum(), std::max(0, widest + 40 - shown)) << "no more than the line and its margins";
+    }
   }
 }
 
