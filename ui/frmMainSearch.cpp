@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QPushButton>
 
 #include "Kadrel.h"
@@ -138,6 +139,15 @@ void TFormMain::ListBoxMainDblClick() {
 }
 
 void TFormMain::MenuFFontClick() {
-  const std::optional<QFont> font = CurrentPlatform().ChooseFont(this, ListBoxMain->font());
-  if (font) SetListFont(*font);
+  // The dialog lists installed faces, so it opens on the face that draws
+  // the list ("ＭＳ ゴシック" is drawn by a substitute on Linux).
+  const QFont current = ListBoxMain->font();
+  QFont initial = current;
+  initial.setFamily(QFontInfo(current).family());
+  std::optional<QFont> font = CurrentPlatform().ChooseFont(this, initial);
+  if (!font) return;
+  // The same face again keeps the name the list had, so the settings file
+  // keeps it too until the person picks another face.
+  if (font->family() == initial.family()) font->setFamily(current.family());
+  SetListFont(*font);
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -67,6 +68,8 @@ TEST_F(MainWindowTest, DefaultsWithoutASettingsFile) {
   for (QWidget* widget : {static_cast<QWidget*>(w.ListBoxMain), static_cast<QWidget*>(w.ComboSearch)}) {
     SCOPED_TRACE(widget->objectName().toStdString());
     EXPECT_EQ(widget->font().family(), "ＭＳ ゴシック");
+    // ... drawn with an installed Japanese monospaced face.
+    EXPECT_EQ(QFontInfo(widget->font()).family(), "Noto Sans Mono CJK JP");
     EXPECT_EQ(widget->font().pointSize(), 12);
     EXPECT_FALSE(widget->font().bold());
     EXPECT_FALSE(widget->font().italic());

@@ -331,14 +331,24 @@ TEST_F(SearchTest, FontDialog) {
   TFormMain& w = OpenBoth();
   const QFont before = w.ListBoxMain->font();
 
+  // The dialog opens on the Japanese monospaced face that draws the list.
   platform.FontAnswers.push_back(std::nullopt);  // cancelled
   w.MenuFFont->trigger();
   ASSERT_EQ(platform.FontDialogInitials.size(), 1);
-  EXPECT_EQ(platform.FontDialogInitials[0], before);
+  EXPECT_EQ(platform.FontDialogInitials[0].family(), "Noto Sans Mono CJK JP");
+  EXPECT_EQ(platform.FontDialogInitials[0].pointSize(), before.pointSize());
   EXPECT_EQ(w.ListBoxMain->font(), before);
   EXPECT_EQ(w.ComboSearch->font(), before);
 
-  QFont chosen("Noto Serif CJK JP", 20);
+  // Confirming that face at another size keeps the list's font name.
+  QFont sameFace = platform.FontDialogInitials[0];
+  sameFace.setPointSize(16);
+  platform.FontAnswers.push_back(sameFace);
+  w.MenuFFont->trigger();
+  EXPECT_EQ(w.ListBoxMain->font().family(), "ＭＳ ゴシック");
+  EXPECT_EQ(w.ListBoxMain->font().pointSize(), 16);
+
+  QFont chosen("Noto Sans CJK JP", 20);
   chosen.setBold(true);
   platform.FontAnswers.push_back(chosen);
   w.MenuFFont->trigger();
@@ -349,7 +359,7 @@ TEST_F(SearchTest, FontDialog) {
 
   w.close();
   const std::string settings = SettingsBytes();
-  EXPECT_NE(settings.find("Name=Noto Serif CJK JP\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Name=Noto Sans CJK JP\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("Size=20\r\n"), std::string::npos);
   EXPECT_NE(settings.find("Bold=1\r\n"), std::string::npos);
 }
