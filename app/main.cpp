@@ -1,13 +1,53 @@
 // The program: the main window, then the hidden import dialog, then the
-// event loop until the main window closes.
+// event loop until the main window closes. "--help" and "--version" only
+// print and end, before any window or settings file.
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "FontSubstitutes.h"
+#include "ProgramFile.h"
 #include "Text.h"
+#include "Translations.h"
 #include "frmImpt.h"
 #include "frmMain.h"
 
+namespace {
+
+// Prints `text` to standard output; false when it could not be written.
+bool Print(const std::string& text) { return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0; }
+
+std::string HelpText(const std::string& programName) {
+  return "Usage: " + programName +
+         " [SETTINGS-FILE]\n"
+         "Looks up Japanese postal codes in a window.\n"
+         "\n"
+         "SETTINGS-FILE names the settings file: an absolute path is used as it is,\n"
+         "any other name is taken from the program's folder. Without it the settings\n"
+         "are kept in\n  " +
+         brevanto::ui::SettingsFilePath(brevanto::ProgramDir(), programName, {}) +
+         "\n"
+         "\n"
+         "  --help     show this help and exit\n"
+         "  --version  show the version and exit\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // The program file's own name, also when started through a link: it names
+  // the settings file and titles the message boxes.
+  std::string programName = brevanto::ui::ProgramFileName();
+  if (programName.empty()) programName = "brevanto";
+
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return Print(HelpText(programName)) ? 0 : 2;
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return Print(programName + " " BREVANTO_VERSION "\n") ? 0 : 2;
+
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLocal8Bit(programName.c_str()));
+  brevanto::ui::LoadJapaneseTranslations(app);
+  brevanto::ui::SubstituteJapaneseFonts();
   QStringList args = QApplication::arguments();
   args.removeFirst();  // the program itself
 

@@ -2,7 +2,7 @@
 # skipping apt-get entirely when they are all there already.
 BREVANTO_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth

@@ -33,8 +33,8 @@ class TListBox : public QListView {
 
   const TStringList& Lines() const { return model_->Lines(); }
   size_t Count() const { return model_->Lines().Count(); }
-  void SetLines(TStringList lines) { model_->SetLines(std::move(lines)); }
-  void Clear() { model_->Clear(); }
+  void SetLines(TStringList lines);
+  void Clear() { SetLines(TStringList()); }
 
   // The selected line's index, -1 when none is selected.
   int ItemIndex() const;
@@ -46,9 +46,15 @@ class TListBox : public QListView {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Finds the widest line, whose width every line's row gets, so that the
+  // horizontal scroll range reaches the end of the longest line.
+  void FindWidestLine();
+
   TLinesModel* model_;
+  class TWidestLineDelegate* delegate_;
 };
 
 }  // namespace brevanto::ui

@@ -92,11 +92,11 @@ void TFormImport::FormCreate() {
 }
 
 void TFormImport::Browse(QLineEdit* edit) {
-  const std::optional<QString> file =
-      brevanto::ui::CurrentPlatform().OpenFile(this, OpenDialogFilters(), OpenDialogDir);
-  if (!file) return;
-  const QFileInfo info(*file);
-  OpenDialogDir = info.absolutePath();
+  const std::optional<brevanto::ui::TFileChoice> choice =
+      brevanto::ui::CurrentPlatform().OpenFile(this, OpenDialogFilters(), OpenDialog1);
+  if (!choice) return;
+  const QFileInfo info(choice->File);
+  OpenDialog1 = {info.absolutePath(), info.fileName(), choice->Filter};
   edit->setText(info.absoluteFilePath());
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Platform.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,7 +50,7 @@ class TFormImport : public QDialog {
   // `edit`; a cancelled dialog changes nothing.
   void Browse(QLineEdit* edit);
 
-  // What the file-open dialog remembers from one use to the next: the folder
-  // of the file last chosen, where it opens again.
-  QString OpenDialogDir;
+  // The file-open dialog as the last pick left it (folder, file name,
+  // filter): it opens that way again, for either box, within the session.
+  brevanto::ui::TFileDialogState OpenDialog1;
 };

@@ -19,6 +19,8 @@
 #include <exception>
 
 #include "Anchors.h"
+#include "CopyFormats.h"
+#include "ErrorText.h"
 #include "Kadrel.h"
 #include "ListBox.h"
 #include "RadioGroup.h"
@@ -213,24 +215,20 @@ void TFormMain::CreateMenus() {
 
   MenuEdit = menu("MenuEdit", QStringLiteral("編集(&E)"));
   connect(MenuEdit, &QMenu::aboutToShow, this, &TFormMain::MenuEditClick);
-  auto copyItem = [this](const char* name, const QString& caption, const QKeySequence& keys) {
-    QAction* a = MenuEdit->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    a->setShortcut(keys);
+  for (const brevanto::ui::TCopyFormat& format : brevanto::ui::CopyFormats()) {
+    QAction* a = MenuEdit->addAction(QString::fromUtf8(format.Caption));
+    a->setObjectName(QLatin1String(format.Name));
+    a->setShortcut(QKeySequence(format.Keys));
     connect(a, &QAction::triggered, this, [this, a] { MenuEditCopyCodeClick(a); });
-    return a;
-  };
-  MenuEditCopyCode =
-      copyItem("MenuEditCopyCode", QStringLiteral("郵便番号をコピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
-  MenuEditCopyCodeWithBar = copyItem("MenuEditCopyCodeWithBar", QStringLiteral("郵便番号を「-」付きでコピー(&B)"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_B));
-  MenuEditCopyAddress =
-      copyItem("MenuEditCopyAddress", QStringLiteral("住所をコピー(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A));
-  MenuEditCopyOrganization =
-      copyItem("MenuEditCopyOrganization", QStringLiteral("事業所名をコピー(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
-  MenuEditCopyAll = copyItem("MenuEditCopyAll", QStringLiteral("すべてコピー(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
-  MenuEditCopyAllWithBar = copyItem("MenuEditCopyAllWithBar", QStringLiteral("すべてコピー「-」付き(&M)"),
-                                    QKeySequence(Qt::CTRL | Qt::Key_M));
+    MenuEditCopyItems.append(a);
+  }
+  auto named = [this](const char* name) { return MenuEdit->findChild<QAction*>(QLatin1String(name)); };
+  MenuEditCopyCode = named("MenuEditCopyCode");
+  MenuEditCopyCodeWithBar = named("MenuEditCopyCodeWithBar");
+  MenuEditCopyAddress = named("MenuEditCopyAddress");
+  MenuEditCopyOrganization = named("MenuEditCopyOrganization");
+  MenuEditCopyAll = named("MenuEditCopyAll");
+  MenuEditCopyAllWithBar = named("MenuEditCopyAllWithBar");
   MenuEdit->addSeparator()->setObjectName(QStringLiteral("MenuEditSep1"));
   MenuEditPaste = item(MenuEdit, "MenuEditPaste", QStringLiteral("ペースト(&P)"), &TFormMain::MenuEditPasteClick);
   MenuEditPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -247,8 +245,7 @@ void TFormMain::CreateEditShortcuts() {
   // Qt drops the shortcut of a disabled action, but an Edit key must first
   // run the menu's opening step, which may enable the item. So the items
   // only show their keys, and one window shortcut per key does the work.
-  for (QAction* a : {MenuEditCopyCode, MenuEditCopyCodeWithBar, MenuEditCopyAddress, MenuEditCopyOrganization,
-                     MenuEditCopyAll, MenuEditCopyAllWithBar, MenuEditPaste}) {
+  for (QAction* a : MenuEditCopyItems + QList<QAction*>{MenuEditPaste}) {
     a->setShortcutContext(Qt::WidgetShortcut);
     auto* shortcut = new QShortcut(a->shortcut(), this);
     shortcut->setContext(Qt::WindowShortcut);
@@ -323,7 +320,7 @@ void TFormMain::FormClose() {
   } catch (const std::exception& e) {
     // The window closes all the same; the user learns the settings are lost.
     brevanto::ui::CurrentPlatform().ShowMessage(
-        this, QStringLiteral("設定ファイルを保存できませんでした\n") + QString::fromLocal8Bit(e.what()));
+        this, QStringLiteral("設定ファイルを保存できませんでした\n") + brevanto::ui::JapaneseErrorText(e));
   }
 }
 

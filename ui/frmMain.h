@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+#include "ResultLine.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -73,9 +75,10 @@ class TFormMain : public QMainWindow {
 
   // Full path of the settings file, as bytes for the file system.
   std::string IniPath;
-  // The parts of the selected result line, CP932, taken apart by
-  // MenuEditClick and copied by MenuEditCopyCodeClick.
-  std::string SelCode, SelCodeWithBar, SelAddress, SelOrganization;
+  // The parts of the selected result line (code, code with its hyphen,
+  // address, name), CP932, taken apart by MenuEditClick and copied by
+  // MenuEditCopyCodeClick.
+  brevanto::TResultLineParts Selection;
   // The list font's character set, kept only to be written back.
   int ListFontCharset = 128;
 
@@ -124,6 +127,9 @@ class TFormMain : public QMainWindow {
   QAction* MenuFHistoryClear = nullptr;
   QAction* MenuFExit = nullptr;
   QMenu* MenuEdit = nullptr;
+  // The copy items in the order of the copy-format table (CopyFormats.h);
+  // the six named ones below are its rows.
+  QList<QAction*> MenuEditCopyItems;
   QAction* MenuEditCopyCode = nullptr;
   QAction* MenuEditCopyCodeWithBar = nullptr;
   QAction* MenuEditCopyAddress = nullptr;
@@ -161,6 +167,10 @@ class TFormMain : public QMainWindow {
   void WriteSettings();
 
   void SetCountCaption(size_t count);
+  // True when at least one record set is loaded.
+  bool HasSearchableData() const;
+  // Says that there is nothing to search yet and offers the import dialog.
+  void OfferImport();
   // Gives the list and then the search box a copy of `font`.
   void SetListFont(const QFont& font);
   // Runs the opening step, then the item's command if it is enabled.

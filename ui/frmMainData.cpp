@@ -4,6 +4,7 @@
 
 #include "Kadrel.h"
 #include "ListBox.h"
+#include "ErrorText.h"
 #include "WaitCursor.h"
 #include "frmMain.h"
 #include "platform/Platform.h"
@@ -18,7 +19,7 @@ void TFormMain::ReloadData() {
     qvKadrel = std::make_unique<brevanto::TqvKadrel>(ProgramDir_);
   } catch (const std::exception& e) {
     // No store at all: the commands that need one say so.
-    error = QStringLiteral("郵便番号データを読み込めませんでした\n") + QString::fromLocal8Bit(e.what());
+    error = QStringLiteral("郵便番号データを読み込めませんでした\n") + brevanto::ui::JapaneseErrorText(e);
   }
 
   bool area = false, organization = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ErrorText.h"
 #include "Kadrel.h"
 #include "ProgramInfo.h"
 #include "WaitCursor.h"
@@ -119,7 +120,7 @@ void TFormMain::MenuFImportClick() {
   } catch (const std::exception& e) {
     // A data file written before the error is loaded by the next reload; the
     // list and the store stay as they are until then.
-    CurrentPlatform().ShowMessage(this, QString::fromUtf8(e.what()));
+    CurrentPlatform().ShowMessage(this, brevanto::ui::JapaneseErrorText(e));
     return;
   }
 
@@ -133,9 +134,9 @@ void TFormMain::MenuHelpReadmeClick() {
   // Beside the program file, wherever the program was started from.
   const QString path = QFile::decodeName(QByteArray::fromStdString(ProgramDir())) + QStringLiteral("README.TXT");
   if (CurrentPlatform().OpenLocalFile(path)) return;
+  // The hint names what every Linux desktop has, a text editor.
   CurrentPlatform().ShowMessage(
-      this,
-      path + QStringLiteral("を開けませんでした。\r\nWindows付属のメモ帳（notepad.exe）などで開いてみてください"));
+      this, path + QStringLiteral("を開けませんでした。\r\nテキストエディタなどで開いてみてください"));
 }
 
 void TFormMain::MenuHelpWebClick() {

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QPushButton>
 
 #include "Kadrel.h"
@@ -29,15 +30,17 @@ void TFormMain::ButtonSearchClick() {
     CurrentPlatform().ShowMessage(this, kEnterText);
     return;
   }
+  if (!HasSearchableData()) {
+    AddHistory(text);
+    ClearListBoxMain();
+    OfferImport();
+    return;
+  }
   // Held until the last message box of this command is closed.
   brevanto::ui::TWaitCursor wait;
   AddHistory(text);
   ClearListBoxMain();
   const int scope = (CheckArea->isChecked() ? 1 : 0) + (CheckOrganization->isChecked() ? 2 : 0);
-  if (!qvKadrel) {
-    CurrentPlatform().ShowMessage(this, QStringLiteral("郵便番号データが読み込まれていません"));
-    return;
-  }
   const int code = qvKadrel->Search(ToCp932(text), ModeIndex(), scope);
   switch (code) {
     case brevanto::kSearchOk:
@@ -63,6 +66,20 @@ void TFormMain::ButtonSearchClick() {
     setWindowTitle(QStringLiteral("Brevanto"));
     ButtonNarrow->setEnabled(false);
   }
+}
+
+bool TFormMain::HasSearchableData() const {
+  if (!qvKadrel) return false;
+  const int status = qvKadrel->Status();
+  return status == brevanto::kStatusBoth || status == brevanto::kStatusAreaOnly || status == brevanto::kStatusOrgOnly;
+}
+
+void TFormMain::OfferImport() {
+  // Without any record set a search can only fail; the way out is an import.
+  const QString question = QStringLiteral(
+      "検索できる郵便番号データがまだありません。\r\n\r\n"
+      "日本郵便の郵便番号ファイル（KEN_ALL.CSV、JIGYOSYO.CSV）をインポートしますか？");
+  if (CurrentPlatform().Confirm(this, QStringLiteral("確認"), question)) MenuFImportClick();
 }
 
 void TFormMain::ButtonNarrowClick() {
@@ -122,6 +139,15 @@ void TFormMain::ListBoxMainDblClick() {
 }
 
 void TFormMain::MenuFFontClick() {
-  const std::optional<QFont> font = CurrentPlatform().ChooseFont(this, ListBoxMain->font());
-  if (font) SetListFont(*font);
+  // The dialog lists installed faces, so it opens on the face that draws
+  // the list ("ＭＳ ゴシック" is drawn by a substitute on Linux).
+  const QFont current = ListBoxMain->font();
+  QFont initial = current;
+  initial.setFamily(QFontInfo(current).family());
+  std::optional<QFont> font = CurrentPlatform().ChooseFont(this, initial);
+  if (!font) return;
+  // The same face again keeps the name the list had, so the settings file
+  // keeps it too until the person picks another face.
+  if (font->family() == initial.family()) font->setFamily(current.family());
+  SetListFont(*font);
 }

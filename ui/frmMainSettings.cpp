@@ -9,6 +9,7 @@
 
 #include "IniFile.h"
 #include "ListBox.h"
+#include "ProgramFile.h"
 #include "frmMain.h"
 #include "platform/TextCodec.h"
 
@@ -26,12 +27,9 @@ std::string DefaultFontName() { return ToCp932(QStringLiteral("ＭＳ ゴシッ�
 }  // namespace
 
 void TFormMain::ComputeIniPath(const QStringList& args) {
-  // The program file has no extension, so its settings file is its name
-  // followed by ".INI". An argument is always taken relative to the
-  // program's folder, whatever the current folder is.
-  if (args.isEmpty())
-    IniPath = ProgramDir_ + QFile::encodeName(QCoreApplication::applicationName()).toStdString() + ".INI";
-  else IniPath = ProgramDir_ + QFile::encodeName(args.front()).toStdString();
+  // The program sets the application's name from its real file name.
+  IniPath = brevanto::ui::SettingsFilePath(
+      ProgramDir_, QFile::encodeName(QCoreApplication::applicationName()).toStdString(), args);
 }
 
 void TFormMain::ReadSettings() {

@@ -1,7 +1,11 @@
 // The GUI tests' entry: one QApplication for every test, named like the
-// program so that its settings file is called as the program's is.
+// program so that its settings file is called as the program's is, and
+// speaking Japanese with the program's fonts as the program does.
 #include <gtest/gtest.h>
 #include <QApplication>
+
+#include "FontSubstitutes.h"
+#include "Translations.h"
 
 namespace {
 
@@ -20,6 +24,8 @@ int main(int argc, char** argv) {
   g_defaultHandler = qInstallMessageHandler(Handler);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brevanto"));
+  brevanto::ui::LoadJapaneseTranslations(app);
+  brevanto::ui::SubstituteJapaneseFonts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -30,7 +30,7 @@ TEST_F(HelpMenu, ReadmeIsTheOneBesideTheProgram) {
   EXPECT_EQ(platform.OpenedFiles, QStringList{readme});
   EXPECT_EQ(platform.Messages,
             QStringList{readme + QStringLiteral("を開けませんでした。\r\n"
-                                                "Windows付属のメモ帳（notepad.exe）などで開いてみてください")});
+                                                "テキストエディタなどで開いてみてください")});
 
   dir.Write("README.TXT", "here");
   platform.Messages.clear();

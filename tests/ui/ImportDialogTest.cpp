@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -334,6 +335,38 @@ TEST_F(ImportCommand, BrowseButtonsShareOneFileDialog) {
   // The dialog opens where the last file was picked.
   EXPECT_EQ(platform.FileDialogs[1].directory, QString::fromStdString(csv.Path()).chopped(1));
   EXPECT_EQ(platform.FileDialogs[2].directory, platform.FileDialogs[1].directory);
+}
+
+// The file-open dialog opens as the last pick left it: folder, file name and
+// filter, from one use of the import dialog to the next; a cancel keeps it.
+TEST_F(ImportCommand, FileDialogKeepsItsState) {
+  const QString area = CsvPath("KEN_ALL.CSV");
+  const QString allFiles = TFormImport::OpenDialogFilters().back();
+  platform.FileAnswers = {area, std::nullopt, std::nullopt};
+  platform.FilterAnswers = {allFiles};
+  WhenDialogShows([&](TFormImport& dialog) {
+    Click(dialog.ButtonArea);
+    Click(dialog.ButtonCancel);
+  });
+  form->MenuFImport->trigger();
+  for (int use = 0; use < 2; ++use) {
+    WhenDialogShows([&](TFormImport& dialog) {
+      Click(dialog.ButtonOrganization);
+      Click(dialog.ButtonCancel);
+    });
+    form->MenuFImport->trigger();
+  }
+
+  ASSERT_EQ(platform.FileDialogs.size(), 3);
+  EXPECT_EQ(platform.FileDialogs[0].directory, "");
+  EXPECT_EQ(platform.FileDialogs[0].fileName, "");
+  EXPECT_EQ(platform.FileDialogs[0].filter, "");
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(platform.FileDialogs[i].directory, QFileInfo(area).absolutePath());
+    EXPECT_EQ(platform.FileDialogs[i].fileName, "KEN_ALL.CSV");
+    EXPECT_EQ(platform.FileDialogs[i].filter, allFiles);
+  }
 }
 
 TEST_F(ImportCommand, DialogAsDesigned) {

@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QWindow>
 #include <functional>
 #include <map>
@@ -66,6 +68,8 @@ TEST_F(MainWindowTest, DefaultsWithoutASettingsFile) {
   for (QWidget* widget : {static_cast<QWidget*>(w.ListBoxMain), static_cast<QWidget*>(w.ComboSearch)}) {
     SCOPED_TRACE(widget->objectName().toStdString());
     EXPECT_EQ(widget->font().family(), "ＭＳ ゴシック");
+    // ... drawn with an installed Japanese monospaced face.
+    EXPECT_EQ(QFontInfo(widget->font()).family(), "Noto Sans Mono CJK JP");
     EXPECT_EQ(widget->font().pointSize(), 12);
     EXPECT_FALSE(widget->font().bold());
     EXPECT_FALSE(widget->font().italic());
@@ -458,6 +462,41 @@ TEST_F(MainWindowTest, DataAvailability) {
   }
 }
 
+// The horizontal scroll range reaches the end of the widest line, wherever
+// that line is, and after the list font changes.
+TEST_F(MainWindowTest, TheWidestLineSetsTheScrollRange) {
+  const std::string wide = "1008111 東京都千代田区千代田一丁目一番一号のとても長い住所の続きのさらに先 宮内庁";
+  const std::string narrow = "1000001 東京都千代田区千代田";
+  struct Row {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"widest first", {wide, narrow, narrow}},
+      {"widest in the middle", {narrow, wide, narrow}},
+      {"widest last", {narrow, narrow, wide}},
+      {"only narrow lines", {narrow, narrow}},
+  };
+  TFormMain& w = Open();
+  for (const QFont& font : {w.ListBoxMain->font(), QFont(w.ListBoxMain->font().family(), 20)}) {
+    w.ListBoxMain->setFont(font);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(font.pointSize()) + " points");
+      brevanto::TStringList lines;
+      for (const std::string& line : row.lines) lines.Add(Cp932(line));
+      w.ListBoxMain->SetLines(std::move(lines));
+      QCoreApplication::processEvents();
+      const QScrollBar* bar = w.ListBoxMain->horizontalScrollBar();
+      int widest = 0;
+      for (const std::string& line : row.lines)
+        widest = std::max(widest, w.ListBoxMain->fontMetrics().horizontalAdvance(QString::fromStdString(line)));
+      const int shown = w.ListBoxMain->viewport()->width();
+      EXPECT_GE(bar->maximum() + shown, widest);
+      EXPECT_LE(bar->maximum(), std::max(0, widest + 40 - shown)) << "no more than the line and its margins";
+    }
+  }
+}
+
 TEST_F(MainWindowTest, ReloadKeepsTheOldCaptionOfASetThatIsGone) {
   WriteArea({"1000001", "a", "1000002", "b"});
   WriteOrg({"1008111", "a", "x"});
@@ -496,8 +535,11 @@ TEST_F(MainWindowTest, ADataFileThatCannotBeReadLeavesNoStoreAndEveryCommandSafe
   EXPECT_EQ(ListLines().size(), 1);
 
   platform.Messages.clear();
+  platform.ConfirmAnswer = false;
   Search("千代田");
-  EXPECT_EQ(platform.Messages, QStringList{"郵便番号データが読み込まれていません"});
+  EXPECT_TRUE(platform.Messages.isEmpty());
+  ASSERT_EQ(platform.Questions.size(), 1);  // the offer to import
+  EXPECT_TRUE(platform.Questions[0].text.contains("インポートしますか")) << platform.Questions[0].text.toStdString();
   EXPECT_TRUE(ListLines().isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

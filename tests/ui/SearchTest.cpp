@@ -7,8 +7,12 @@
 #include <QRadioButton>
 #include <functional>
 
+#include <unistd.h>
+#include <QTimer>
+
 #include "MainWindowFixture.h"
 #include "RadioGroup.h"
+#include "frmImpt.h"
 
 namespace {
 
@@ -175,12 +179,48 @@ TEST_F(SearchTest, RefusedSearches) {
   }
 }
 
-TEST_F(SearchTest, NoDataAtAll) {
-  TFormMain& w = Open();
-  Search("千代田");
-  EXPECT_EQ(platform.Messages, QStringList{"内部エラー：4"});
-  EXPECT_EQ(History(), QStringList{"千代田"});
-  EXPECT_EQ(w.windowTitle(), "Brevanto");
+// With no record set loaded, a search offers the import instead of failing;
+// Yes opens the import dialog, No leaves everything as it was.
+TEST_F(SearchTest, NothingToSearchOffersTheImport) {
+  const QString offer = QStringLiteral(
+      "検索できる郵便番号データがまだありません。\r\n\r\n"
+      "日本郵便の郵便番号ファイル（KEN_ALL.CSV、JIGYOSYO.CSV）をインポートしますか？");
+  struct Row {
+    const char* name;
+    std::function<void()> data;
+    QStringList loadMessages;
+  };
+  const Row rows[] = {
+      {"no data files", [] {}, {}},
+      {"area file with an odd line count", [&] { WriteArea({"1000001"}); }, {"行数エラー（KadrelA.txt）"}},
+  };
+  for (const Row& row : rows) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (yes ? ", yes" : ", no"));
+      ::unlink(dir.Path("KadrelA.txt").c_str());
+      row.data();
+      platform.Messages.clear();
+      platform.Questions.clear();
+      platform.ConfirmAnswer = yes;
+      TFormMain& w = Open();
+      w.FormImport = new TFormImport(&w);
+      bool dialogShown = false;
+      QTimer::singleShot(0, &w, [&] {
+        dialogShown = QApplication::activeModalWidget() == w.FormImport;
+        if (dialogShown) w.FormImport->reject();
+      });
+      Search("千代田");
+      EXPECT_EQ(platform.Messages, row.loadMessages);
+      ASSERT_EQ(platform.Questions.size(), 1);
+      EXPECT_EQ(platform.Questions[0].title, "確認");
+      EXPECT_EQ(platform.Questions[0].text, offer);
+      EXPECT_EQ(dialogShown, yes);
+      EXPECT_EQ(History(), QStringList{"千代田"});
+      EXPECT_EQ(w.windowTitle(), "Brevanto");
+      EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+      form.reset();
+    }
+  }
 }
 
 TEST_F(SearchTest, Narrowing) {
@@ -291,14 +331,24 @@ TEST_F(SearchTest, FontDialog) {
   TFormMain& w = OpenBoth();
   const QFont before = w.ListBoxMain->font();
 
+  // The dialog opens on the Japanese monospaced face that draws the list.
   platform.FontAnswers.push_back(std::nullopt);  // cancelled
   w.MenuFFont->trigger();
   ASSERT_EQ(platform.FontDialogInitials.size(), 1);
-  EXPECT_EQ(platform.FontDialogInitials[0], before);
+  EXPECT_EQ(platform.FontDialogInitials[0].family(), "Noto Sans Mono CJK JP");
+  EXPECT_EQ(platform.FontDialogInitials[0].pointSize(), before.pointSize());
   EXPECT_EQ(w.ListBoxMain->font(), before);
   EXPECT_EQ(w.ComboSearch->font(), before);
 
-  QFont chosen("Noto Serif CJK JP", 20);
+  // Confirming that face at another size keeps the list's font name.
+  QFont sameFace = platform.FontDialogInitials[0];
+  sameFace.setPointSize(16);
+  platform.FontAnswers.push_back(sameFace);
+  w.MenuFFont->trigger();
+  EXPECT_EQ(w.ListBoxMain->font().family(), "ＭＳ ゴシック");
+  EXPECT_EQ(w.ListBoxMain->font().pointSize(), 16);
+
+  QFont chosen("Noto Sans CJK JP", 20);
   chosen.setBold(true);
   platform.FontAnswers.push_back(chosen);
   w.MenuFFont->trigger();
@@ -309,7 +359,7 @@ TEST_F(SearchTest, FontDialog) {
 
   w.close();
   const std::string settings = SettingsBytes();
-  EXPECT_NE(settings.find("Name=Noto Serif CJK JP\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Name=Noto Sans CJK JP\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("Size=20\r\n"), std::string::npos);
   EXPECT_NE(settings.find("Bold=1\r\n"), std::string::npos);
 }

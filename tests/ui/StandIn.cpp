@@ -33,9 +33,17 @@ bool TStandIn::Confirm(QWidget*, const QString& title, const QString& text) {
   return ConfirmAnswer;
 }
 
-std::optional<QString> TStandIn::OpenFile(QWidget*, const QStringList& filters, const QString& directory) {
-  FileDialogs.append({filters, directory});
-  return Take(FileAnswers);
+std::optional<brevanto::ui::TFileChoice> TStandIn::OpenFile(QWidget*, const QStringList& filters,
+                                                            const brevanto::ui::TFileDialogState& state) {
+  FileDialogs.append({filters, state.Directory, state.FileName, state.Filter});
+  const std::optional<QString> file = Take(FileAnswers);
+  if (!file) return std::nullopt;
+  QString filter = state.Filter.isEmpty() && !filters.isEmpty() ? filters.front() : state.Filter;
+  if (!FilterAnswers.empty()) {
+    filter = FilterAnswers.front();
+    FilterAnswers.pop_front();
+  }
+  return brevanto::ui::TFileChoice{*file, filter};
 }
 
 std::optional<QFont> TStandIn::ChooseFont(QWidget*, const QFont& initial) {

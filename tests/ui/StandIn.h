@@ -34,10 +34,13 @@ class TStandIn : public brevanto::ui::Platform {
   // Answers of the file and font dialogs, taken from the front; an empty
   // queue or an empty answer is a cancelled dialog.
   std::deque<std::optional<QString>> FileAnswers;
+  // The filter showing when a file is picked, taken from the front; none
+  // queued: the filter the dialog opened on.
+  std::deque<QString> FilterAnswers;
   std::deque<std::optional<QFont>> FontAnswers;
   struct FileDialog {
     QStringList filters;
-    QString directory;
+    QString directory, fileName, filter;  // what it opened on
   };
   QList<FileDialog> FileDialogs;
   QList<QFont> FontDialogInitials;  // the font each font dialog opened on
@@ -51,7 +54,8 @@ class TStandIn : public brevanto::ui::Platform {
 
   void ShowMessage(QWidget* parent, const QString& text) override;
   bool Confirm(QWidget* parent, const QString& title, const QString& text) override;
-  std::optional<QString> OpenFile(QWidget* parent, const QStringList& filters, const QString& directory) override;
+  std::optional<brevanto::ui::TFileChoice> OpenFile(QWidget* parent, const QStringList& filters,
+                                                    const brevanto::ui::TFileDialogState& state) override;
   std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
   QString ClipboardText() override { return Clipboard; }
   void SetClipboardText(const QString& text) override { Clipboard = text; }

@@ -14,6 +14,21 @@ class QWidget;
 
 namespace brevanto::ui {
 
+// What a file-open dialog opens on: its folder, the file name it offers and
+// the filter it shows (one of its filters; empty for the first).
+struct TFileDialogState {
+  QString Directory;
+  QString FileName;
+  QString Filter;
+};
+
+// What the person picked in a file-open dialog: the file's full path and the
+// filter the dialog showed at that moment.
+struct TFileChoice {
+  QString File;
+  QString Filter;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -26,9 +41,10 @@ class Platform {
   // (Esc). True only for Yes.
   virtual bool Confirm(QWidget* parent, const QString& title, const QString& text) = 0;
 
-  // A file-open dialog. `filters` are Qt name filters, the first one offered
-  // first; `directory` is where it opens. Empty when cancelled.
-  virtual std::optional<QString> OpenFile(QWidget* parent, const QStringList& filters, const QString& directory) = 0;
+  // A file-open dialog. `filters` are Qt name filters in the order offered;
+  // `state` is what it opens on. Empty when cancelled.
+  virtual std::optional<TFileChoice> OpenFile(QWidget* parent, const QStringList& filters,
+                                              const TFileDialogState& state) = 0;
 
   // The font dialog, opened on `initial`, without effects options. Empty when
   // cancelled.

@@ -35,10 +35,17 @@ class QtPlatform final : public Platform {
     return box.clickedButton() == yes;
   }
 
-  std::optional<QString> OpenFile(QWidget* parent, const QStringList& filters, const QString& directory) override {
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), directory, filters.join(QStringLiteral(";;")));
-    if (file.isEmpty()) return std::nullopt;
-    return file;
+  std::optional<TFileChoice> OpenFile(QWidget* parent, const QStringList& filters,
+                                      const TFileDialogState& state) override {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (!state.Directory.isEmpty()) dialog.setDirectory(state.Directory);
+    if (!state.Filter.isEmpty() && filters.contains(state.Filter)) dialog.selectNameFilter(state.Filter);
+    if (!state.FileName.isEmpty()) dialog.selectFile(state.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return TFileChoice{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
   }
 
   std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override {
