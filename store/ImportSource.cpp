@@ -86,8 +86,8 @@ TImportSource ReadZipEntry(const std::string& path, const std::string& bytes, co
     }
   }
   if (csvCount != 1)
-    throw BadArchive(path, "the zip archive holds " + std::to_string(csvCount) +
-                               " CSV files; it must hold exactly one");
+    throw BadArchive(path,
+                     "the zip archive holds " + std::to_string(csvCount) + " CSV files; it must hold exactly one");
 
   zip_stat_t st;
   zip_stat_init(&st);
@@ -148,9 +148,9 @@ void ConvertUtf8Edition(const std::string& path, TImportSource& source) {
     // The character itself, in UTF-8, so the message shows it.
     size_t end = bad + 1;
     while (end < body.size() && end - bad < 4 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) ++end;
-    throw StoreError(StoreErrorKind::BadLine, path, 0, LineAt(source.Text, bad + (bom ? kBom.size() : 0)),
-                     "the UTF-8 text holds \"" + std::string(body.substr(bad, end - bad)) +
-                         "\", which CP932 cannot hold");
+    throw StoreError(
+        StoreErrorKind::BadLine, path, 0, LineAt(source.Text, bad + (bom ? kBom.size() : 0)),
+        "the UTF-8 text holds \"" + std::string(body.substr(bad, end - bad)) + "\", which CP932 cannot hold");
   }
   source.Text = std::move(cp932);
 }
@@ -175,7 +175,6 @@ TImportSource ReadImportSource(const std::string& path, const std::function<void
     source.Text = std::move(bytes);
     source.Date = DateOf(st.st_mtime);
   }
-  if (pump) pump();
   ConvertUtf8Edition(path, source);
   return source;
 }
