@@ -335,13 +335,13 @@ TEST_F(ImportTest, ReadOnlyDataFolderKeepsItsFiles) {
   EXPECT_EQ(data.Entries(), Lines{"KadrelA.txt"});
 }
 
-// The postal service's full files, when the build has them.
+// The postal service's full files, unpacked by the build from data/postal.
 TEST(ImportOfficialFiles, WritesEveryRecordInCodeOrder) {
   const char* dirEnv = std::getenv("BREVANTO_OFFICIAL_CSV");
   const std::string csv = dirEnv ? dirEnv : "";
   if (csv.empty() || !FileFound(csv + "/KEN_ALL.CSV") || !FileFound(csv + "/JIGYOSYO.CSV"))
-    GTEST_SKIP() << "skipped: the official KEN_ALL.CSV and JIGYOSYO.CSV are not there (configure with "
-                    "-DBREVANTO_OFFICIAL_DATA=the folder of ken_all.zip and jigyosyo.zip)";
+    FAIL() << "the official KEN_ALL.CSV and JIGYOSYO.CSV are not there: the repository keeps their archives "
+              "in data/postal (or configure with -DBREVANTO_OFFICIAL_DATA=their folder)";
   TempDir data;
   {
     TqvKadrel store(data.Path());
