@@ -13,6 +13,7 @@ const char kHelp[] = R"HELP(Usage:
   brevanto-cli search [--data DIR] [--mode M] [--scope S] [--cp932] --batch
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
+  brevanto-cli info [--data DIR]
   brevanto-cli --help
   brevanto-cli --version
 
@@ -52,11 +53,22 @@ normalize  Prints TEXT in its normalised form.
 import     Converts the postal service's CSV files into the data files.
   --data DIR   folder to write KadrelA.txt and KadrelO.txt (default: the
                program's own folder)
-  --area FILE  KEN_ALL.CSV (area codes)
-  --org FILE   JIGYOSYO.CSV (codes of large organizations)
-  The data files there are replaced even when they cannot be read. One
-  import at a time runs in a folder; a second one fails.
+  --area FILE  KEN_ALL.CSV (area codes), its archive ken_all.zip, or the
+               UTF-8 edition utf_ken_all.csv or utf_ken_all.zip
+  --org FILE   JIGYOSYO.CSV (codes of large organizations) or jigyosyo.zip
+  The archives need not be unpacked. The date of the data (when the postal
+  service last changed the CSV file) is kept in KadrelD.txt. The data files
+  there are replaced even when they cannot be read. One import at a time
+  runs in a folder; a second one fails.
   Exit status: 0 a data file written, 1 none, 2 an error.
+
+info       Prints one line per data file, fields separated by a tab: "area"
+           or "org", the record count (or "missing", "status-6"/"status-7"
+           for a file with a broken line count, "not-loaded" for the
+           organization file behind a broken area file), the data's date as
+           YYYY-MM-DD or "unknown", and the data file's path.
+  --data DIR   folder of the data files (default: the program's own folder)
+  Exit status: 0 a data file loaded, 1 none, 2 an error.
 
 Every command exits with status 2 when its output cannot be written.
 )HELP";
@@ -97,6 +109,7 @@ int Run(brevanto::cli::Args args) {
     if (command == "search") return RunSearch(args);
     if (command == "normalize") return RunNormalize(args);
     if (command == "import") return RunImport(args);
+    if (command == "info") return RunInfo(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

@@ -1,5 +1,6 @@
-// Import: converts KEN_ALL.CSV and JIGYOSYO.CSV into KadrelA.txt and
-// KadrelO.txt. Each phase reads its CSV file whole, converts every line,
+// Import: converts KEN_ALL.CSV and JIGYOSYO.CSV (or their archives, or the
+// UTF-8 edition: ImportSource.h) into KadrelA.txt and KadrelO.txt, and
+// records the data's date in KadrelD.txt. Each phase reads its CSV file whole, converts every line,
 // sorts the converted lines and writes the data file in one save that
 // replaces the old file only once the new one is complete. One import at a
 // time runs in a data folder (ImportSession).
@@ -10,6 +11,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "DataDate.h"
+#include "ImportSource.h"
 #include "ImportSession.h"
 #include "Kadrel.h"
 #include "StoreError.h"
@@ -166,9 +169,12 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   if (!FileFound(phase.csvPath)) return false;
 
   TStringList converted;
+  std::string date;
   {
     TStringList lines;
-    SplitCsvLines(ReadFileBytes(phase.csvPath), phase.csvPath, lines);
+    TImportSource source = ReadImportSource(phase.csvPath, pump);
+    date = std::move(source.Date);
+    SplitCsvLines(std::move(source.Text), phase.csvPath, lines);
     if (lines.Empty()) return false;
     converted.Reserve(lines.Count(), lines.Arena().size());
     TStringList fields;
@@ -209,6 +215,7 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   }
   converted = TStringList();  // release before the save builds its text
   SaveLines(records, phase.dataPath);
+  RecordDataDate(phase.dataPath, date);
   return true;
 }
 
@@ -237,6 +244,7 @@ ImportSession::ImportSession(const std::string& dataDir, std::function<void()> p
     : dataDir_(dataDir), pump_(std::move(pump)), lock_(FolderOf(dataDir + kAreaFileName)) {
   RemoveStaleSaves(dataDir_ + kAreaFileName);
   RemoveStaleSaves(dataDir_ + kOrgFileName);
+  RemoveStaleSaves(dataDir_ + kDateFileName);
 }
 
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {

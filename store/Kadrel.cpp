@@ -13,6 +13,7 @@ const char* const kOrgFileName = "KadrelO.txt";
 
 TqvKadrel::TqvKadrel(const std::string& dataDir) : DataDir_(dataDir.empty() ? ProgramDir() : dataDir) {
   Status_ = Load();
+  LoadDates();
 }
 
 TqvKadrel::~TqvKadrel() = default;

@@ -6,7 +6,7 @@ BREVANTO_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth
-  unzip
+  unzip libzip-dev
 )
 
 brevanto_install_packages() {
