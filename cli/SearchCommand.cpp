@@ -94,6 +94,7 @@ int RunSearch(const Args& args) {
   int mode = 0;
   int scope = 3;
   bool batch = false;
+  SearchMatching matching = SearchMatching::Exact;
   Output out;
   std::string query;
   bool haveQuery = false;
@@ -110,6 +111,8 @@ int RunSearch(const Args& args) {
       out.raw = true;
     } else if (a == "--batch") {
       batch = true;
+    } else if (a == "--variants") {
+      matching = SearchMatching::Variants;
     } else if (a == "--") {
       if (!hasValue || haveQuery) return Fail("search takes one QUERY");
       query = args[++i];
@@ -127,7 +130,7 @@ int RunSearch(const Args& args) {
   TqvKadrel store(DataDirArgument(dataDir));
   WarnAboutData(store);
   if (!batch) {
-    const int code = store.Search(out.Query(query), mode, scope);
+    const int code = store.Search(out.Query(query), mode, scope, matching);
     if (code != kSearchOk) return Fail("result " + std::to_string(code) + ": " + Explain(code));
     PrintResults(store.Results(), out);
     return store.Results().Empty() ? kExitNone : kExitFound;
@@ -137,7 +140,7 @@ int RunSearch(const Args& args) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const int code = store.Search(out.Query(line), mode, scope);
+    const int code = store.Search(out.Query(line), mode, scope, matching);
     const size_t count = code == kSearchOk ? store.Results().Count() : 0;
     std::cout << "= " << code << ' ' << count << '\n';
     if (code == kSearchOk) PrintResults(store.Results(), out);
