@@ -45,6 +45,7 @@ namespace ui {
 class TListBox;
 class TRadioGroup;
 }  // namespace ui
+enum class SearchMatching;
 }  // namespace brevanto
 
 class TFormMain : public QMainWindow {
@@ -122,6 +123,7 @@ class TFormMain : public QMainWindow {
   QAction* MenuFFont = nullptr;
   QAction* MenuFHistory = nullptr;
   QAction* MenuFHistoryClear = nullptr;
+  QAction* MenuFVariants = nullptr;
   QAction* MenuFExit = nullptr;
   QMenu* MenuEdit = nullptr;
   QAction* MenuEditCopyCode = nullptr;
@@ -161,6 +163,14 @@ class TFormMain : public QMainWindow {
   void WriteSettings();
 
   void SetCountCaption(size_t count);
+
+  // Matching by spelling variants (frmMainVariants.cpp): what the 機能 menu's
+  // item chooses, and, after an exact search found nothing, the offer of
+  // what a search by variants finds. On Shown the store's Results hold those
+  // lines.
+  brevanto::SearchMatching Matching() const;
+  enum class TVariantOffer { NotMade, Shown, Declined };
+  TVariantOffer OfferVariantResults(const std::string& query, int mode, int scope);
   // Gives the list and then the search box a copy of `font`.
   void SetListFont(const QFont& font);
   // Runs the opening step, then the item's command if it is enabled.
