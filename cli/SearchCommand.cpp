@@ -90,15 +90,15 @@ const TStringList& NoLines() {
 // scope as given, so that bad arguments give the same result code whatever
 // the data; when that scope reaches a broken set, the lines come from a
 // second search over the rest of it alone.
-int SearchWholeSets(TqvKadrel& store, const std::string& query, int mode, int scope, int broken,
-                    const TStringList*& results) {
+int SearchWholeSets(TqvKadrel& store, const std::string& query, int mode, int scope, SearchMatching matching,
+                    int broken, const TStringList*& results) {
   results = &NoLines();
-  const int code = store.Search(query, mode, scope);
+  const int code = store.Search(query, mode, scope, matching);
   if (code != kSearchOk) return code;
   const bool validScope = scope >= 1 && scope <= 3;
   if (!validScope || (scope & broken) == 0) {
     results = &store.Results();
-  } else if ((scope & ~broken) != 0 && store.Search(query, mode, scope & ~broken) == kSearchOk) {
+  } else if ((scope & ~broken) != 0 && store.Search(query, mode, scope & ~broken, matching) == kSearchOk) {
     results = &store.Results();
   }
   return kSearchOk;
@@ -150,6 +150,7 @@ int RunSearch(const Args& args) {
   int mode = 0;
   int scope = 3;
   bool batch = false;
+  SearchMatching matching = SearchMatching::Exact;
   Output out;
   std::string query;
   bool haveQuery = false;
@@ -166,6 +167,8 @@ int RunSearch(const Args& args) {
       out.raw = true;
     } else if (a == "--batch") {
       batch = true;
+    } else if (a == "--variants") {
+      matching = SearchMatching::Variants;
     } else if (a == "--") {
       // Everything after it is the query, whatever it looks like.
       for (++i; i < args.size(); ++i) {
@@ -193,7 +196,7 @@ int RunSearch(const Args& args) {
   }
   const TStringList* results = nullptr;
   if (!batch) {
-    const int code = SearchWholeSets(store, out.Query(query), mode, scope, broken, results);
+    const int code = SearchWholeSets(store, out.Query(query), mode, scope, matching, broken, results);
     if (code != kSearchOk) return Fail(Explain(code));
     PrintResults(*results, out);
     return results->Empty() ? kExitNone : kExitFound;
@@ -205,7 +208,7 @@ int RunSearch(const Args& args) {
   std::string line;
   bool skipLf = false;
   while (!OutputFailed() && ReadQuery(std::cin, line, skipLf)) {
-    const int code = SearchWholeSets(store, out.Query(line), mode, scope, broken, results);
+    const int code = SearchWholeSets(store, out.Query(line), mode, scope, matching, broken, results);
     ++queries;
     if (code != kSearchOk) ++rejected;
     std::cout << "= " << code << ' ' << results->Count() << '\n';

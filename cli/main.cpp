@@ -9,8 +9,8 @@
 namespace {
 
 const char kHelp[] = R"HELP(Usage:
-  brevanto-cli search [--data DIR] [--mode M] [--scope S] [--cp932] QUERY
-  brevanto-cli search [--data DIR] [--mode M] [--scope S] [--cp932] --batch
+  brevanto-cli search [--data DIR] [--mode M] [--scope S] [--variants] [--cp932] QUERY
+  brevanto-cli search [--data DIR] [--mode M] [--scope S] [--variants] [--cp932] --batch
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli info [--data DIR]
@@ -26,8 +26,11 @@ search     Prints the matching lines "CODE ADDRESS [NAME]", sorted, one a line.
                1 or address: the address
                2 or org: the organization's name (organization codes only)
                3 or code3, 4 or code5, 5 or code7: the first 3, 5 or 7
-               digits of the code (the query must have that many)
+               digits of the code (the query must have that many;
+               "〒105-0011" and "105-0011" count as 1050011)
   --scope S    1 or area, 2 or org, 3 or both (default)
+  --variants   also match spelling variants: ケ, ヶ and が; の, ノ and 之;
+               old and new forms of kanji such as 髙 and 高, 澤 and 沢
   --cp932      the query and the output are raw CP932 bytes instead of
                UTF-8 text
   --batch      read the queries from standard input, one a line (a line

@@ -1,5 +1,5 @@
-// Search on a small store against the plain form: every record's result
-// line built and tested with TextPos. Input: a mode byte, a scope byte, then
+// Search on a small store against the plain form, exact and by variants:
+// every record's result line built and tested with TextPos. Input: a mode byte, a scope byte, then
 // the query, the area file and the organization file, separated by NULs.
 #include <unistd.h>
 
@@ -68,10 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> orgLines = lines.ToVector();
   if (store.AreaLines().ToVector() != areaLines || store.OrgLines().ToVector() != orgLines) __builtin_trap();
 
-  std::vector<std::string> expected;
-  const int code = store.Search(query, mode, scope);
-  const int plainCode = NaiveSearch(areaLines, orgLines, query, mode, scope, expected);
-  if (code != plainCode) __builtin_trap();
-  if (code == brevanto::kSearchOk && store.Results().ToVector() != expected) __builtin_trap();
+  for (const auto matching : {brevanto::SearchMatching::Exact, brevanto::SearchMatching::Variants}) {
+    std::vector<std::string> expected;
+    const int code = store.Search(query, mode, scope, matching);
+    const int plainCode = NaiveSearch(areaLines, orgLines, query, mode, scope, expected, matching);
+    if (code != plainCode) __builtin_trap();
+    if (code == brevanto::kSearchOk && store.Results().ToVector() != expected) __builtin_trap();
+  }
   return 0;
 }

@@ -34,6 +34,11 @@ enum : int {
   kSearchOrgModeAreaScope = 8,
 };
 
+// How Search compares text in modes 0 to 2: byte for byte, or with spelling
+// variants folded on both sides (Variants.h). The result lines are the
+// records as stored either way.
+enum class SearchMatching { Exact, Variants };
+
 extern const char* const kAreaFileName;  // "KadrelA.txt"
 extern const char* const kOrgFileName;   // "KadrelO.txt"
 
@@ -53,7 +58,9 @@ class TqvKadrel {
   static std::string Normalize(std::string_view text, int kind);
 
   // Returns a search result code; on 0, Results holds the sorted result lines.
-  int Search(std::string query, int mode, int scope);
+  // In the code modes a postal code written with "〒" or a hyphen is taken
+  // as its digits (WrittenCode.h).
+  int Search(std::string query, int mode, int scope, SearchMatching matching = SearchMatching::Exact);
 
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
   // data files in DataDir and returns CombineStatus(area written, org written).
@@ -97,6 +104,10 @@ class TqvKadrel {
   int OrgCount_ = 0;
   std::string AreaDate_;
   std::string OrgDate_;
+  // The record bytes with spelling variants folded, same length and
+  // positions; made by the first search by variants that needs them.
+  std::string AreaFolded_;
+  std::string OrgFolded_;
 };
 
 }  // namespace brevanto

@@ -3,9 +3,13 @@
 // (lines joined by single spaces, see TStringList::JoinRecords), so a text
 // search is one memmem pass over the whole set; each hit is then checked
 // against the field it must lie in and the character boundaries of that field.
+// A search by variants runs the same scan over a folded copy of the arena,
+// whose bytes stand where the originals do, and adds the original lines.
 #include <cstring>
 
 #include "Kadrel.h"
+#include "Variants.h"
+#include "WrittenCode.h"
 
 namespace brevanto {
 
@@ -27,11 +31,13 @@ bool OnBoundary(const char* text, size_t p) {
 
 // Appends to `out` the result line of every record of `lines` (records of
 // `k` lines) whose field holds q at a character boundary of that field.
-void ScanText(const TStringList& lines, size_t k, FieldRange field, std::string_view q, TStringList& out) {
+// `bytes` is what is scanned: the list's arena or a copy of it of the same
+// length.
+void ScanText(const TStringList& lines, std::string_view bytes, size_t k, FieldRange field, std::string_view q,
+              TStringList& out) {
   const size_t records = lines.Count() / k;
   if (records == 0 || q.empty()) return;
-  const std::string_view arena = lines.Arena();
-  const char* base = arena.data();
+  const char* base = bytes.data();
   const size_t end = lines.Offset((records - 1) * k + k - 1) + lines[(records - 1) * k + k - 1].size();
   size_t r = 0;
   size_t from = lines.Offset(field.firstLine);
@@ -79,30 +85,46 @@ void ScanCode(const TStringList& lines, size_t k, std::string_view q, TStringLis
   }
 }
 
+// The bytes a text search scans: the arena itself, or for a search by
+// variants its folded copy, made the first time it is needed.
+std::string_view Searched(const TStringList& lines, std::string& folded, SearchMatching matching) {
+  if (matching == SearchMatching::Exact) return lines.Arena();
+  if (folded.size() != lines.Arena().size()) FoldVariants(lines.Arena(), folded);
+  return folded;
+}
+
 }  // namespace
 
-int TqvKadrel::Search(std::string query, int mode, int scope) {
+int TqvKadrel::Search(std::string query, int mode, int scope, SearchMatching matching) {
   if (scope < 1 || scope > 3) return kSearchBadScope;
-  const std::string q = Normalize(query, 2);
+  std::string q = Normalize(query, 2);
   if (mode < 0 || mode > 5) return kSearchBadMode;
   if (mode == 2 && scope == 1) return kSearchOrgModeAreaScope;
   static const size_t kCodeLength[] = {0, 0, 0, 3, 5, 7};
+  if (mode >= 3) q = CodeDigitsAsWritten(q);
   if (mode >= 3 && q.size() != kCodeLength[mode]) return kSearchBadLength;
+  if (mode <= 2 && matching == SearchMatching::Variants) q = FoldVariants(q);
 
   Results_.Clear();
   const bool area = scope == 1 || scope == 3;
   const bool org = scope == 2 || scope == 3;
+  auto scanArea = [&](FieldRange field) {
+    ScanText(AreaLines_, Searched(AreaLines_, AreaFolded_, matching), 2, field, q, Results_);
+  };
+  auto scanOrg = [&](FieldRange field) {
+    ScanText(OrgLines_, Searched(OrgLines_, OrgFolded_, matching), 3, field, q, Results_);
+  };
   switch (mode) {
     case 0:
-      if (area) ScanText(AreaLines_, 2, {0, 1}, q, Results_);
-      if (org) ScanText(OrgLines_, 3, {0, 2}, q, Results_);
+      if (area) scanArea({0, 1});
+      if (org) scanOrg({0, 2});
       break;
     case 1:
-      if (area) ScanText(AreaLines_, 2, {1, 1}, q, Results_);
-      if (org) ScanText(OrgLines_, 3, {1, 1}, q, Results_);
+      if (area) scanArea({1, 1});
+      if (org) scanOrg({1, 1});
       break;
     case 2:  // organization names only; area records have none
-      if (org) ScanText(OrgLines_, 3, {2, 2}, q, Results_);
+      if (org) scanOrg({2, 2});
       break;
     default:
       if (area) ScanCode(AreaLines_, 2, q, Results_);

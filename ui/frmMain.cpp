@@ -210,6 +210,9 @@ void TFormMain::CreateMenus() {
   MenuFHistoryClear =
       item(MenuF, "MenuFHistoryClear", QStringLiteral("履歴の消去(&C)"), &TFormMain::MenuFHistoryClearClick);
   MenuFHistoryClear->setEnabled(false);
+  MenuFVariants = MenuF->addAction(QStringLiteral("表記ゆれを区別しない(&V)"));
+  MenuFVariants->setObjectName(QStringLiteral("MenuFVariants"));
+  MenuFVariants->setCheckable(true);
   MenuF->addSeparator()->setObjectName(QStringLiteral("MenuFSep1"));
   MenuFExit = item(MenuF, "MenuFExit", QStringLiteral("終了(&X)"), &TFormMain::MenuFExitClick);
 

@@ -48,6 +48,7 @@ namespace ui {
 class TListBox;
 class TRadioGroup;
 }  // namespace ui
+enum class SearchMatching;
 }  // namespace brevanto
 
 class TFormMain : public QMainWindow {
@@ -132,6 +133,7 @@ class TFormMain : public QMainWindow {
   QAction* MenuFFont = nullptr;
   QAction* MenuFHistory = nullptr;
   QAction* MenuFHistoryClear = nullptr;
+  QAction* MenuFVariants = nullptr;
   QAction* MenuFExit = nullptr;
   QMenu* MenuEdit = nullptr;
   // The copy items in the order of the copy-format table (CopyFormats.h);
@@ -178,6 +180,14 @@ class TFormMain : public QMainWindow {
   bool HasSearchableData() const;
   // Says that there is nothing to search yet and offers the import dialog.
   void OfferImport();
+
+  // Matching by spelling variants (frmMainVariants.cpp): what the 機能 menu's
+  // item chooses, and, after an exact search found nothing, the offer of
+  // what a search by variants finds. On Shown the store's Results hold those
+  // lines.
+  brevanto::SearchMatching Matching() const;
+  enum class TVariantOffer { NotMade, Shown, Declined };
+  TVariantOffer OfferVariantResults(const std::string& query, int mode, int scope);
   // Gives the list and then the search box a copy of `font`.
   void SetListFont(const QFont& font);
   // Runs the opening step, then the item's command if it is enabled.

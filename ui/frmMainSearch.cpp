@@ -7,6 +7,7 @@
 
 #include "Kadrel.h"
 #include "ListBox.h"
+#include "Variants.h"
 #include "WaitCursor.h"
 #include "frmMain.h"
 #include "platform/Platform.h"
@@ -41,7 +42,8 @@ void TFormMain::ButtonSearchClick() {
   AddHistory(text);
   ClearListBoxMain();
   const int scope = (CheckArea->isChecked() ? 1 : 0) + (CheckOrganization->isChecked() ? 2 : 0);
-  const int code = qvKadrel->Search(ToCp932(text), ModeIndex(), scope);
+  const std::string query = ToCp932(text);
+  const int code = qvKadrel->Search(query, ModeIndex(), scope, Matching());
   switch (code) {
     case brevanto::kSearchOk:
       break;
@@ -57,12 +59,14 @@ void TFormMain::ButtonSearchClick() {
       CurrentPlatform().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(code));
       return;
   }
-  ListBoxMain->SetLines(qvKadrel->Results());
+  TVariantOffer offer = TVariantOffer::NotMade;
+  if (qvKadrel->Results().Empty()) offer = OfferVariantResults(query, ModeIndex(), scope);
+  ListBoxMain->SetLines(offer == TVariantOffer::Declined ? brevanto::TStringList() : qvKadrel->Results());
   if (ListBoxMain->Count() > 0) {
     SetCountCaption(ListBoxMain->Count());
     ButtonNarrow->setEnabled(true);
   } else {
-    CurrentPlatform().ShowMessage(this, kNotFound);
+    if (offer == TVariantOffer::NotMade) CurrentPlatform().ShowMessage(this, kNotFound);
     setWindowTitle(QStringLiteral("Brevanto"));
     ButtonNarrow->setEnabled(false);
   }
@@ -91,11 +95,20 @@ void TFormMain::ButtonNarrowClick() {
   }
   AddHistory(text);
   // Lines hold normalised text, so the query is normalised as a search's is.
-  const std::string query = brevanto::TqvKadrel::Normalize(ToCp932(text), 2);
+  std::string query = brevanto::TqvKadrel::Normalize(ToCp932(text), 2);
+  const bool variants = Matching() == brevanto::SearchMatching::Variants;
+  if (variants) query = brevanto::FoldVariants(query);
   const brevanto::TStringList& lines = ListBoxMain->Lines();
   brevanto::TStringList kept;
-  for (size_t i = 0; i < lines.Count(); ++i)
-    if (brevanto::Contains(lines[i], query)) kept.Add(lines[i]);
+  std::string folded;
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    std::string_view line = lines[i];
+    if (variants) {
+      brevanto::FoldVariants(line, folded);
+      line = folded;
+    }
+    if (brevanto::Contains(line, query)) kept.Add(lines[i]);
+  }
   if (kept.Empty()) {
     CurrentPlatform().ShowMessage(this, kNotFound);
     return;

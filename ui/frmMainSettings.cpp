@@ -58,6 +58,7 @@ void TFormMain::ReadSettings() {
   CheckArea->setChecked(ini.ReadBool("Others", "Area", true));
   CheckOrganization->setChecked(ini.ReadBool("Others", "Organization", false));
   MenuFHistory->setChecked(ini.ReadBool("Others", "History", true));
+  MenuFVariants->setChecked(ini.ReadBool("Others", "Variants", false));
 }
 
 void TFormMain::WriteSettings() {
@@ -79,6 +80,7 @@ void TFormMain::WriteSettings() {
   ini.WriteBool("Others", "Area", CheckArea->isChecked());
   ini.WriteBool("Others", "Organization", CheckOrganization->isChecked());
   ini.WriteBool("Others", "History", MenuFHistory->isChecked());
+  ini.WriteBool("Others", "Variants", MenuFVariants->isChecked());
 
   ini.UpdateFile();
 }

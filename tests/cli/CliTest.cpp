@@ -470,6 +470,45 @@ TEST(CliOfficialFiles, ArchivesAsDownloaded) {
     FAIL() << "the postal service's archives are not there (the repository keeps them in data/postal)";
   TempDir fromCsv, fromZip, fromUtf8, scratch;
   ASSERT_EQ(Cli({"import", "--data", fromCsv.Path(), "--area", std::string(csv) + "/KEN_ALL.CSV", "--org",
+// --variants, for one query and with --batch, gives what the store's search
+// by variants gives; the lines are the records as the data writes them.
+TEST(CliSearch, VariantsAsTheStoreGives) {
+  TempDir data, scratch;
+  data.Write("KadrelA.txt", CrLf({"2530041", J("神奈川県茅ヶ崎市茅ヶ崎"), "1000013", J("東京都千代田区霞が関"),
+                                  "1540012", J("東京都世田谷区駒沢")}));
+  data.Write("KadrelO.txt", CrLf({"1540011", J("東京都世田谷区上馬4丁目"), J("駒澤大学")}));
+  TqvKadrel store(data.Path());
+  const Lines queries = {"茅ケ崎", "霞ヶ関", "駒沢", "丸ノ内", "〒154-0012"};
+  std::string batchIn, batchWant;
+  for (const std::string& q : queries) {
+    SCOPED_TRACE(q);
+    const int mode = q.rfind("〒", 0) == 0 ? 5 : 0;
+    ASSERT_EQ(store.Search(J(q), mode, 3, SearchMatching::Variants), kSearchOk);
+    const Outcome o = Cli({"search", "--data", data.Path(), "--variants", "--mode", std::to_string(mode), q}, scratch);
+    EXPECT_EQ(o.out, Expected(store.Results(), false));
+    EXPECT_EQ(o.status, store.Results().Empty() ? 1 : 0) << o.err;
+    if (mode == 0) {
+      batchIn += q + "\n";
+      batchWant += "= 0 " + std::to_string(store.Results().Count()) + "\n" + Expected(store.Results(), false);
+    }
+  }
+  scratch.Write("queries", batchIn);
+  const std::string batch = "exec " + std::string(BREVANTO_CLI) + " search --data '" + data.Path() +
+                            "' --variants --batch < '" + scratch.Path("queries") + "' > '" + scratch.Path("batch") +
+                            "'";
+  EXPECT_EQ(std::system(batch.c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(scratch.Path("batch")), batchWant);
+}
+
+// On the postal service's full files: spellings that the data writes
+// otherwise are found by --variants, and a code written with 〒 and a hyphen
+// is found in the 7-digit mode.
+TEST(CliOfficialFiles, VariantsAndWrittenCodes) {
+  const char* csv = OfficialCsvDir();
+  if (!csv || !FileFound(std::string(csv) + "/KEN_ALL.CSV") || !FileFound(std::string(csv) + "/JIGYOSYO.CSV"))
+    FAIL() << "the official KEN_ALL.CSV and JIGYOSYO.CSV are not there (the repository keeps their archives in data/postal)";
+  TempDir data, scratch;
+  ASSERT_EQ(Cli({"import", "--data", data.Path(), "--area", std::string(csv) + "/KEN_ALL.CSV", "--org",
                  std::string(csv) + "/JIGYOSYO.CSV"},
                 scratch)
                 .status,
@@ -498,4 +537,34 @@ TEST(CliOfficialFiles, ArchivesAsDownloaded) {
     const Outcome o = Cli({"search", "--data", dir, "--mode", "address", "化粧坂"}, scratch);
     EXPECT_EQ(o.out.find("0210102 岩手県一関市萩荘(") != std::string::npos, found) << o.out;
   }
+  auto search = [&](Lines args) {
+    args.insert(args.begin(), {"search", "--data", data.Path()});
+    return Cli(args, scratch).out;
+  };
+  auto lines = [](const std::string& text) {
+    Lines l;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      l.push_back(text.substr(at, end - at));
+    return l;
+  };
+  struct Row {
+    const char* typed;    // with --variants
+    const char* written;  // as the data writes it, searched exactly
+    const char* mode;
+  } rows[] = {
+      {"茅ケ崎", "茅ヶ崎市", "address"},
+      {"霞ヶ関", "霞が関", "all"},
+      {"丸ノ内", "丸の内", "all"},
+      {"駒沢", "駒澤", "all"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.typed);
+    const Lines found = lines(search({"--variants", "--mode", r.mode, r.typed}));
+    const Lines written = lines(search({"--mode", r.mode, r.written}));
+    ASSERT_FALSE(written.empty());
+    for (const std::string& line : written)
+      EXPECT_NE(std::find(found.begin(), found.end(), line), found.end()) << "missing: " << line;
+    EXPECT_LT(lines(search({"--mode", r.mode, r.typed})).size(), found.size());
+  }
+  EXPECT_EQ(search({"--mode", "code7", "〒105-0011"}), "1050011 東京都港区芝公園\n");
 }

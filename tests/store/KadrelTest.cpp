@@ -289,7 +289,7 @@ TEST_F(SearchTest, ResultCodesInTheirOrder) {
       {"org mode, area scope", "x", 2, 1, 8},
       {"8 before 5 has no say: mode 2 has no length", "12", 2, 1, 8},
       {"code3 with two digits", "10", 3, 3, 5},
-      {"code7 with a hyphen", "100-0001", 5, 3, 5},
+      {"code7 with a hyphen after the fourth digit", "1000-001", 5, 3, 5},
       {"code5 phrase only", J("（次のビルを除く）"), 4, 3, 5},
       {"code3 full-width digits", J("１００"), 3, 3, 0},
       {"code3 letters pass the length check", "abc", 3, 3, 0},

@@ -1,32 +1,68 @@
 // Search written the plain way: build each record's result line, test it
 // with TextPos, sort. The store's in-place scan must give the same lines.
+// Variants (text modes only) are folded line by line, character by
+// character, straight from the class table; a written postal code is read
+// with a regular expression.
 #pragma once
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "Kadrel.h"
 #include "Text.h"
+#include "Variants.h"
+
+inline std::string NaiveFold(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const size_t len = brevanto::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    std::string ch = s.substr(i, len);
+    if (len == 2)
+      for (const auto& c : brevanto::VariantClasses())
+        for (size_t m = 0; m < c.members.size(); m += 2)
+          if (c.members.substr(m, 2) == ch) ch = std::string(c.members.substr(0, 2));
+    out += ch;
+    i += len;
+  }
+  return out;
+}
+
+// The digits of "〒105-0011", " 105ー0011 ", "〒 105", ...; q itself otherwise.
+inline std::string NaiveWrittenCode(const std::string& q) {
+  static const std::regex written(
+      "^(?: |\\t|\x81\x40)*(?:\x81\xA7(?: |\\t|\x81\x40)*)?"
+      "(?:([0-9]+)|([0-9]{3})(?:-|\x81\x5B)([0-9]+))(?: |\\t|\x81\x40)*$");
+  std::smatch m;
+  if (!std::regex_match(q, m, written)) return q;
+  return m[1].matched ? m[1].str() : m[2].str() + m[3].str();
+}
 
 // Returns the result code; on 0 fills `out` with the sorted result lines.
 inline int NaiveSearch(const std::vector<std::string>& area, const std::vector<std::string>& org,
-                       const std::string& query, int mode, int scope, std::vector<std::string>& out) {
+                       const std::string& query, int mode, int scope, std::vector<std::string>& out,
+                       brevanto::SearchMatching matching = brevanto::SearchMatching::Exact) {
   using namespace brevanto;
   if (scope < 1 || scope > 3) return 4;
-  const std::string q = TqvKadrel::Normalize(query, 2);
+  std::string q = TqvKadrel::Normalize(query, 2);
   if (mode < 0 || mode > 5) return 3;
   if (mode == 2 && scope == 1) return 8;
   const size_t n = mode == 3 ? 3 : mode == 4 ? 5 : 7;
+  if (mode >= 3) q = NaiveWrittenCode(q);
   if (mode >= 3 && q.size() != n) return 5;
+  // Codes are compared as they are: variants are a matter of text.
+  const bool fold = matching == SearchMatching::Variants && mode <= 2;
+  if (fold) q = NaiveFold(q);
+  auto text = [&](const std::string& s) { return fold ? NaiveFold(s) : s; };
   TStringList results;
   auto scan = [&](const std::vector<std::string>& lines, size_t k) {
     for (size_t r = 0; r + k <= lines.size(); r += k) {
       std::string line = lines[r];
       for (size_t j = 1; j < k; ++j) line += " " + lines[r + j];
       bool match = false;
-      if (mode == 0) match = TextPos(q, line) != 0;
-      else if (mode == 1) match = TextPos(q, lines[r + 1]) != 0;
-      else if (mode == 2) match = k == 3 && TextPos(q, lines[r + 2]) != 0;
+      if (mode == 0) match = TextPos(q, text(line)) != 0;
+      else if (mode == 1) match = TextPos(q, text(lines[r + 1])) != 0;
+      else if (mode == 2) match = k == 3 && TextPos(q, text(lines[r + 2])) != 0;
       else match = SubText(lines[r], 1, static_cast<long long>(n)) == q;
       if (match) results.Add(line);
     }

@@ -194,6 +194,7 @@ TEST_F(MainWindowTest, TheMainMenu) {
         {"MenuFFont", "表示フォントの設定(&F)", {}, true},
         {"MenuFHistory", "履歴機能を使う(&H)", {}, true},
         {"MenuFHistoryClear", "履歴の消去(&C)", {}, false},
+        {"MenuFVariants", "表記ゆれを区別しない(&V)", {}, true},
         {"MenuFSep1", "", {}, true},
         {"MenuFExit", "終了(&X)", {}, true}}},
       {"編集(&E)",
@@ -232,7 +233,7 @@ TEST_F(MainWindowTest, TheMainMenu) {
   }
 }
 
-TEST_F(MainWindowTest, TheFirstCloseWritesExactlyTheThirteenKeys) {
+TEST_F(MainWindowTest, TheFirstCloseWritesExactlyTheDefaultKeys) {
   TFormMain& w = Open();
   w.close();
   const Sections s = ParseSettings(SettingsBytes());
@@ -240,7 +241,7 @@ TEST_F(MainWindowTest, TheFirstCloseWritesExactlyTheThirteenKeys) {
       {"Window", {{"Top", "100"}, {"Left", "100"}, {"Width", "500"}, {"Height", "300"}}},
       {"Font", {{"Name", "ＭＳ ゴシック"}, {"Charset", "128"}, {"Size", "12"}, {"Bold", "0"}, {"Italic", "0"}}},
       // No data: the area box is disabled and so unchecked.
-      {"Others", {{"Mode", "0"}, {"Area", "0"}, {"Organization", "0"}, {"History", "1"}}},
+      {"Others", {{"Mode", "0"}, {"Area", "0"}, {"Organization", "0"}, {"History", "1"}, {"Variants", "0"}}},
   };
   EXPECT_EQ(s, expected);
 }
@@ -291,6 +292,10 @@ TEST_F(MainWindowTest, SettingsValueRules) {
        "Others", "Mode", "-1"},
       {"history off", "[others]\r\nHISTORY=0\r\n", [](TFormMain& w) { EXPECT_FALSE(w.MenuFHistory->isChecked()); },
        "others", "History", "0"},
+      {"variants on", "[Others]\r\nVariants=1\r\n", [](TFormMain& w) { EXPECT_TRUE(w.MenuFVariants->isChecked()); },
+       "Others", "Variants", "1"},
+      {"variants not an integer", "[Others]\r\nVariants=yes\r\n",
+       [](TFormMain& w) { EXPECT_FALSE(w.MenuFVariants->isChecked()); }, "Others", "Variants", "0"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,0 +1,25 @@
+// TFormMain: matching by spelling variants. The 機能 menu's item makes every
+// search and narrowing match by variants; with it off, a search that finds
+// nothing as typed offers what a search by variants finds.
+#include <QAction>
+
+#include "Kadrel.h"
+#include "frmMain.h"
+#include "platform/Platform.h"
+
+brevanto::SearchMatching TFormMain::Matching() const {
+  return MenuFVariants->isChecked() ? brevanto::SearchMatching::Variants : brevanto::SearchMatching::Exact;
+}
+
+TFormMain::TVariantOffer TFormMain::OfferVariantResults(const std::string& query, int mode, int scope) {
+  // Codes have no variants, and under the item the search was by variants.
+  if (mode > 2 || Matching() == brevanto::SearchMatching::Variants) return TVariantOffer::NotMade;
+  if (qvKadrel->Search(query, mode, scope, brevanto::SearchMatching::Variants) != brevanto::kSearchOk ||
+      qvKadrel->Results().Empty())
+    return TVariantOffer::NotMade;
+  const QString question =
+      QStringLiteral("見つかりませんでした。表記ゆれを区別しないと %1 件見つかります。表示しますか？")
+          .arg(qvKadrel->Results().Count());
+  return brevanto::ui::CurrentPlatform().Confirm(this, QStringLiteral("確認"), question) ? TVariantOffer::Shown
+                                                                                         : TVariantOffer::Declined;
+}
