@@ -470,6 +470,36 @@ TEST(CliOfficialFiles, ArchivesAsDownloaded) {
     FAIL() << "the postal service's archives are not there (the repository keeps them in data/postal)";
   TempDir fromCsv, fromZip, fromUtf8, scratch;
   ASSERT_EQ(Cli({"import", "--data", fromCsv.Path(), "--area", std::string(csv) + "/KEN_ALL.CSV", "--org",
+                 std::string(csv) + "/JIGYOSYO.CSV"},
+                scratch)
+                .status,
+            0);
+  ASSERT_EQ(Cli({"import", "--data", fromZip.Path(), "--area", zips + "/ken_all.zip", "--org", zips + "/jigyosyo.zip"},
+                scratch)
+                .status,
+            0);
+  for (const char* name : {"KadrelA.txt", "KadrelO.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ReadFileBytes(fromZip.Path(name)) == ReadFileBytes(fromCsv.Path(name)));
+  }
+
+  ASSERT_EQ(
+      Cli({"import", "--data", fromUtf8.Path(), "--area", zips + "/utf_ken_all.zip", "--org", zips + "/jigyosyo.zip"},
+          scratch)
+          .status,
+      0);
+  const Outcome info = Cli({"info", "--data", fromUtf8.Path()}, scratch);
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.out, "area\t124511\t2026-05-22\t" + fromUtf8.Path("KadrelA.txt") + "\norg\t22416\t2026-05-26\t" +
+                          fromUtf8.Path("KadrelO.txt") + "\n");
+  // 化粧坂 in 一関市萩荘 is split over two lines of KEN_ALL.CSV, whole in the
+  // UTF-8 edition.
+  for (const auto& [dir, found] : {std::pair{fromCsv.Path(), false}, std::pair{fromUtf8.Path(), true}}) {
+    const Outcome o = Cli({"search", "--data", dir, "--mode", "address", "化粧坂"}, scratch);
+    EXPECT_EQ(o.out.find("0210102 岩手県一関市萩荘(") != std::string::npos, found) << o.out;
+  }
+}
+
 // --variants, for one query and with --batch, gives what the store's search
 // by variants gives; the lines are the records as the data writes them.
 TEST(CliSearch, VariantsAsTheStoreGives) {
@@ -513,30 +543,6 @@ TEST(CliOfficialFiles, VariantsAndWrittenCodes) {
                 scratch)
                 .status,
             0);
-  ASSERT_EQ(Cli({"import", "--data", fromZip.Path(), "--area", zips + "/ken_all.zip", "--org", zips + "/jigyosyo.zip"},
-                scratch)
-                .status,
-            0);
-  for (const char* name : {"KadrelA.txt", "KadrelO.txt"}) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(ReadFileBytes(fromZip.Path(name)) == ReadFileBytes(fromCsv.Path(name)));
-  }
-
-  ASSERT_EQ(
-      Cli({"import", "--data", fromUtf8.Path(), "--area", zips + "/utf_ken_all.zip", "--org", zips + "/jigyosyo.zip"},
-          scratch)
-          .status,
-      0);
-  const Outcome info = Cli({"info", "--data", fromUtf8.Path()}, scratch);
-  EXPECT_EQ(info.status, 0);
-  EXPECT_EQ(info.out, "area\t124511\t2026-05-22\t" + fromUtf8.Path("KadrelA.txt") + "\norg\t22416\t2026-05-26\t" +
-                          fromUtf8.Path("KadrelO.txt") + "\n");
-  // 化粧坂 in 一関市萩荘 is split over two lines of KEN_ALL.CSV, whole in the
-  // UTF-8 edition.
-  for (const auto& [dir, found] : {std::pair{fromCsv.Path(), false}, std::pair{fromUtf8.Path(), true}}) {
-    const Outcome o = Cli({"search", "--data", dir, "--mode", "address", "化粧坂"}, scratch);
-    EXPECT_EQ(o.out.find("0210102 岩手県一関市萩荘(") != std::string::npos, found) << o.out;
-  }
   auto search = [&](Lines args) {
     args.insert(args.begin(), {"search", "--data", data.Path()});
     return Cli(args, scratch).out;
