@@ -44,6 +44,7 @@ class TFormImport;
 namespace brevanto {
 class TqvKadrel;
 namespace ui {
+class TAnchors;
 class TListBox;
 class TRadioGroup;
 }  // namespace ui
@@ -176,5 +177,10 @@ class TFormMain : public QMainWindow {
   // Runs the opening step, then the item's command if it is enabled.
   void RunEditShortcut(QAction* item);
 
+  // Grows the mode group and the search box with their fonts, and Panel2
+  // with them, so nothing is cut off or overlaps at any font size.
+  void FitControlsToFonts();
+
   std::string ProgramDir_;
+  brevanto::ui::TAnchors* Panel2Anchors_ = nullptr;
 };
