@@ -57,7 +57,7 @@ class TFormMain : public QMainWindow {
   // `programDir` is the program's own folder (ending with "/" or not): the
   // data files and the settings file live there. `args` are the command-line
   // arguments after the program's name; the first one, if any, names the
-  // settings file relative to `programDir`. The constructor lays out the
+  // settings file (an absolute path, or a path from `programDir`). The constructor lays out the
   // window, reads the settings, loads the data, shows the window and puts
   // the focus in the search box.
   TFormMain(const std::string& programDir, const QStringList& args, QWidget* parent = nullptr);
