@@ -9,7 +9,10 @@ class SilentPlatform final : public brevanto::ui::Platform {
   int messages = 0;
   void ShowMessage(QWidget*, const QString&) override { ++messages; }
   bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
-  std::optional<QString> OpenFile(QWidget*, const QStringList&, const QString&) override { return {}; }
+  std::optional<brevanto::ui::TFileChoice> OpenFile(QWidget*, const QStringList&,
+                                                    const brevanto::ui::TFileDialogState&) override {
+    return {};
+  }
   std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return {}; }
   QString ClipboardText() override { return {}; }
   void SetClipboardText(const QString&) override {}

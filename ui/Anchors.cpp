@@ -25,15 +25,25 @@ void Place(int& start, int& length, int parentDesigned, int parentNow, bool near
 
 }  // namespace
 
+void TAnchors::SetDesigned(QWidget* child, const QRect& designed) {
+  for (Anchor& a : anchors_)
+    if (a.child == child) {
+      a.designed = designed;
+      Apply(a, parent_->size());
+    }
+}
+
 void TAnchors::Apply(const QSize& parentSize) {
-  for (const Anchor& a : anchors_) {
-    if (!a.child) continue;
-    int x = a.designed.x(), w = a.designed.width();
-    int y = a.designed.y(), h = a.designed.height();
-    Place(x, w, a.parentSize.width(), parentSize.width(), a.edges & Qt::LeftEdge, a.edges & Qt::RightEdge);
-    Place(y, h, a.parentSize.height(), parentSize.height(), a.edges & Qt::TopEdge, a.edges & Qt::BottomEdge);
-    a.child->setGeometry(x, y, w, h);
-  }
+  for (const Anchor& a : anchors_) Apply(a, parentSize);
+}
+
+void TAnchors::Apply(const Anchor& a, const QSize& parentSize) {
+  if (!a.child) return;
+  int x = a.designed.x(), w = a.designed.width();
+  int y = a.designed.y(), h = a.designed.height();
+  Place(x, w, a.parentSize.width(), parentSize.width(), a.edges & Qt::LeftEdge, a.edges & Qt::RightEdge);
+  Place(y, h, a.parentSize.height(), parentSize.height(), a.edges & Qt::TopEdge, a.edges & Qt::BottomEdge);
+  a.child->setGeometry(x, y, w, h);
 }
 
 bool TAnchors::eventFilter(QObject* watched, QEvent* event) {

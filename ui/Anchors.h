@@ -20,6 +20,10 @@ class TAnchors : public QObject {
   // Records the child's margins from its present geometry and the parent's
   // present size, so both must be at their designed values when this runs.
   void Set(QWidget* child, Qt::Edges edges);
+  // Gives an anchored child new designed bounds, measured against the
+  // parent's designed size as before (a control that grows with its font),
+  // and places it at once.
+  void SetDesigned(QWidget* child, const QRect& designed);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +36,7 @@ class TAnchors : public QObject {
     QSize parentSize;  // the parent's size when it was designed
   };
   void Apply(const QSize& parentSize);
+  void Apply(const Anchor& a, const QSize& parentSize);
 
   QWidget* parent_;
   std::vector<Anchor> anchors_;

@@ -5,20 +5,14 @@
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleFactory>
+#include <QStyleOptionGroupBox>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace brevanto::ui {
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
-  // Fusion puts the caption above the frame, which leaves no room for the
-  // buttons in the group's low height; the classic look sets the caption on
-  // the frame line. The buttons keep the application's style.
-  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-    classic->setParent(this);
-    setStyle(classic);
-  }
-}
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {}
 
 void TRadioGroup::SetItems(const QStringList& items) {
   qDeleteAll(buttons_);
@@ -56,18 +50,45 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
   Arrange();
 }
 
+int TRadioGroup::RowsPerColumn() const { return (static_cast<int>(buttons_.size()) + columns_ - 1) / columns_; }
+
+QRect TRadioGroup::ContentsRect() const {
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+}
+
+int TRadioGroup::NeededHeight() const {
+  int rowHeight = 0;
+  for (const QRadioButton* b : buttons_) rowHeight = std::max(rowHeight, b->sizeHint().height());
+  // The frame and caption take what the style says, whatever the height.
+  const int frame = height() - ContentsRect().height();
+  return frame + RowsPerColumn() * rowHeight + 2;
+}
+
 void TRadioGroup::Arrange() {
   if (buttons_.isEmpty()) return;
-  // Columns share the width; the rows share the height below the caption.
-  const int textHeight = QFontMetrics(font()).height();
-  const int perColumn = (static_cast<int>(buttons_.size()) + columns_ - 1) / columns_;
-  const int columnWidth = std::max(0, (width() - 10) / columns_);
-  const int free = std::max(0, height() - textHeight - 5);
-  const int rowHeight = free / perColumn;
-  const int top = textHeight + 1 + (free % perColumn) / 2;
-  for (int i = 0; i < buttons_.size(); ++i) {
-    const int column = i / perColumn, row = i % perColumn;
-    buttons_[i]->setGeometry(8 + column * columnWidth, top + row * rowHeight, columnWidth, rowHeight);
+  const QRect contents = ContentsRect().adjusted(4, 0, -4, 0);
+  const int perColumn = RowsPerColumn();
+  // Each column as wide as its widest caption, the rest shared out evenly;
+  // if even that does not fit, the columns share the width alike.
+  std::vector<int> widths(static_cast<size_t>(columns_), 0);
+  for (int i = 0; i < buttons_.size(); ++i)
+    widths[static_cast<size_t>(i / perColumn)] =
+        std::max(widths[static_cast<size_t>(i / perColumn)], buttons_[i]->sizeHint().width());
+  const int needed = std::accumulate(widths.begin(), widths.end(), 0);
+  const int spare = contents.width() - needed;
+  for (int& w : widths) w = spare >= 0 ? w + spare / columns_ : contents.width() / columns_;
+
+  const int rowHeight = std::max(0, contents.height() / perColumn);
+  int left = contents.left();
+  for (int column = 0; column < columns_; ++column) {
+    for (int row = 0; row < perColumn; ++row) {
+      const int i = column * perColumn + row;
+      if (i >= buttons_.size()) break;
+      buttons_[i]->setGeometry(left, contents.top() + row * rowHeight, widths[static_cast<size_t>(column)], rowHeight);
+    }
+    left += widths[static_cast<size_t>(column)];
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/Platform.h"
 
@@ -43,7 +44,6 @@ void TFormImport::FormCreate() {
   // A fixed dialog border: no resizing, no minimise or maximise box.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(kClientWidth, kClientHeight);
   setSizeGripEnabled(false);
   setWindowTitle(QStringLiteral("郵便番号ファイルのインポート"));
 
@@ -68,18 +68,27 @@ void TFormImport::FormCreate() {
     return b;
   };
 
+  // The rows are 32 pixels apart as designed, where two lines of the
+  // labels fit with 8 pixels to spare; taller Linux fonts push the rows
+  // below down by as much, so the labels never touch.
+  constexpr int kRowGap = 8, kRowPitch = 32, kBottomMargin = kClientHeight - 96 - 25;
   LabelTop = label("LabelTop", QStringLiteral("郵便番号が入ったCSVファイルを指定してOKボタンを押してください"), 8, 8);
-  LabelArea = label("LabelArea", QStringLiteral("郵便番号\n（KEN_ALL.CSV）"), 8, 32);
-  LabelOrganization = label("LabelOrganization", QStringLiteral("事業所郵便番号\n（JIGYOSYO.CSV）"), 8, 64);
+  const int areaRow = 32;
+  LabelArea = label("LabelArea", QStringLiteral("郵便番号\n（KEN_ALL.CSV）"), 8, areaRow);
+  const int organizationRow = areaRow + std::max(kRowPitch, LabelArea->height() + kRowGap);
+  LabelOrganization =
+      label("LabelOrganization", QStringLiteral("事業所郵便番号\n（JIGYOSYO.CSV）"), 8, organizationRow);
+  const int buttonRow = organizationRow + std::max(kRowPitch, LabelOrganization->height() + kRowGap);
 
   // Created in tab order: each box, then its button, then Cancel and OK.
-  EditArea = edit("EditArea", 120, 32);
-  ButtonArea = button("ButtonArea", QStringLiteral("参照"), 424, 32, 65);
-  EditOrganization = edit("EditOrganization", 120, 64);
-  ButtonOrganization = button("ButtonOrganization", QStringLiteral("参照"), 424, 64, 65);
+  EditArea = edit("EditArea", 120, areaRow);
+  ButtonArea = button("ButtonArea", QStringLiteral("参照"), 424, areaRow, 65);
+  EditOrganization = edit("EditOrganization", 120, organizationRow);
+  ButtonOrganization = button("ButtonOrganization", QStringLiteral("参照"), 424, organizationRow, 65);
   // Esc and the close box reject the dialog, as this button does.
-  ButtonCancel = button("ButtonCancel", QStringLiteral("キャンセル"), 272, 96, 105);
-  ButtonOK = button("ButtonOK", QStringLiteral("OK"), 384, 96, 105);
+  ButtonCancel = button("ButtonCancel", QStringLiteral("キャンセル"), 272, buttonRow, 105);
+  ButtonOK = button("ButtonOK", QStringLiteral("OK"), 384, buttonRow, 105);
+  setFixedSize(kClientWidth, buttonRow + 25 + kBottomMargin);
   ButtonOK->setDefault(true);
 
   setTabOrder(EditArea, ButtonArea);

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "Anchors.h"
@@ -93,6 +94,7 @@ void TFormMain::CreateControls() {
   Panel2 = NewPanel("Panel2", central);
   auto* anchors1 = new TAnchors(Panel1);
   auto* anchors2 = new TAnchors(Panel2);
+  Panel2Anchors_ = anchors2;
 
   ListBoxMain = new brevanto::ui::TListBox(Panel1);
   ListBoxMain->setObjectName(QStringLiteral("ListBoxMain"));
@@ -129,6 +131,7 @@ void TFormMain::CreateControls() {
   LabelSearch = new QLabel(QStringLiteral("検索文字列"), Panel2);
   LabelSearch->setObjectName(QStringLiteral("LabelSearch"));
   LabelSearch->setGeometry(8, 68, 62, 12);
+  anchors2->Set(LabelSearch, Qt::LeftEdge | Qt::TopEdge);
 
   ComboSearch = new QComboBox(Panel2);
   ComboSearch->setObjectName(QStringLiteral("ComboSearch"));
@@ -167,6 +170,7 @@ void TFormMain::CreateControls() {
   layout->setSpacing(0);
   layout->addWidget(Panel1, 1);
   layout->addWidget(Panel2, 0);
+  FitControlsToFonts();
 
   QWidget* order[] = {ListBoxMain,       RadioGroupMode, ButtonSearch, CheckArea,
                       CheckOrganization, ButtonNarrow,   ComboSearch};
@@ -303,6 +307,28 @@ void TFormMain::SetCountCaption(size_t count) { setWindowTitle(QStringLiteral("B
 void TFormMain::SetListFont(const QFont& font) {
   ListBoxMain->setFont(font);
   ComboSearch->setFont(font);
+  FitControlsToFonts();
+}
+
+void TFormMain::FitControlsToFonts() {
+  // The designed bounds hold for the fonts they were drawn with; Linux fonts
+  // are taller, and the list font can be any size. The mode group and the
+  // search row grow to what their fonts need, everything below moves down
+  // by as much, and the designed gaps between the controls stay.
+  constexpr int kGroupTop = 24, kGroupHeight = 33, kRowTop = 64, kComboHeight = 20, kButtonHeight = 25;
+  constexpr int kBottomMargin = kPanelHeight - kRowTop - kButtonHeight;
+  const int groupHeight = std::max(kGroupHeight, RadioGroupMode->NeededHeight());
+  const int rowTop = kRowTop + groupHeight - kGroupHeight;
+  const int comboHeight = std::max(kComboHeight, ComboSearch->sizeHint().height());
+  const int buttonHeight = std::max(kButtonHeight, comboHeight);
+  const int labelHeight = std::max(12, LabelSearch->sizeHint().height());
+
+  Panel2->setFixedHeight(rowTop + buttonHeight + kBottomMargin);
+  Panel2Anchors_->SetDesigned(RadioGroupMode, QRect(8, kGroupTop, 465, groupHeight));
+  Panel2Anchors_->SetDesigned(LabelSearch, QRect(8, rowTop + (comboHeight - labelHeight) / 2, 62, labelHeight));
+  Panel2Anchors_->SetDesigned(ComboSearch, QRect(80, rowTop, 233, comboHeight));
+  Panel2Anchors_->SetDesigned(ButtonNarrow, QRect(320, rowTop, 73, buttonHeight));
+  Panel2Anchors_->SetDesigned(ButtonSearch, QRect(400, rowTop, 73, buttonHeight));
 }
 
 void TFormMain::MenuFExitClick() { close(); }

@@ -45,6 +45,7 @@ class TFormImport;
 namespace brevanto {
 class TqvKadrel;
 namespace ui {
+class TAnchors;
 class TListBox;
 class TRadioGroup;
 }  // namespace ui
@@ -58,7 +59,7 @@ class TFormMain : public QMainWindow {
   // `programDir` is the program's own folder (ending with "/" or not): the
   // data files and the settings file live there. `args` are the command-line
   // arguments after the program's name; the first one, if any, names the
-  // settings file relative to `programDir`. The constructor lays out the
+  // settings file (an absolute path, or a path from `programDir`). The constructor lays out the
   // window, reads the settings, loads the data, shows the window and puts
   // the focus in the search box.
   TFormMain(const std::string& programDir, const QStringList& args, QWidget* parent = nullptr);
@@ -193,5 +194,10 @@ class TFormMain : public QMainWindow {
   // Runs the opening step, then the item's command if it is enabled.
   void RunEditShortcut(QAction* item);
 
+  // Grows the mode group and the search box with their fonts, and Panel2
+  // with them, so nothing is cut off or overlaps at any font size.
+  void FitControlsToFonts();
+
   std::string ProgramDir_;
+  brevanto::ui::TAnchors* Panel2Anchors_ = nullptr;
 };

@@ -388,6 +388,13 @@ TEST_F(ImportCommand, DialogAsDesigned) {
   // Every control lies inside the client area.
   for (QWidget* w : dialog.findChildren<QWidget*>())
     EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+  // The two-line labels show whole and keep the designed 8 pixels between
+  // them and to the buttons below, in the fonts Linux has.
+  for (QLabel* label : {dialog.LabelArea, dialog.LabelOrganization})
+    EXPECT_GE(label->height(), label->sizeHint().height()) << label->objectName().toStdString();
+  EXPECT_GE(dialog.LabelOrganization->y() - dialog.LabelArea->geometry().bottom() - 1, 8);
+  EXPECT_GE(dialog.ButtonCancel->y() - dialog.LabelOrganization->geometry().bottom() - 1, 8);
+  EXPECT_EQ(dialog.EditOrganization->y(), dialog.LabelOrganization->y());
 }
 
 }  // namespace

@@ -14,7 +14,11 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QWindow>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -89,24 +93,88 @@ TEST_F(MainWindowTest, DefaultsWithoutASettingsFile) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// At every window size and list font size: the designed left and right
+// margins and widths; the mode group and the search row as tall as their
+// fonts need, with the designed gaps between them and to the panel's edge.
 TEST_F(MainWindowTest, ControlsKeepTheirDesignedMarginsAsTheWindowChangesSize) {
   TFormMain& w = Open();
-  for (const QSize size : {QSize(500, 300), QSize(800, 600), QSize(515, 336)}) {
-    SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
-    w.resize(size);
+  for (const int points : {12, 16, 20}) {
+    QFont font = w.ListBoxMain->font();
+    font.setPointSize(points);
+    platform.FontAnswers.push_back(font);
+    w.MenuFFont->trigger();
+    for (const QSize size : {QSize(500, 300), QSize(800, 600), QSize(515, 336)}) {
+      SCOPED_TRACE(QString("%1 points, %2x%3").arg(points).arg(size.width()).arg(size.height()).toStdString());
+      w.resize(size);
+      QCoreApplication::processEvents();
+      const QRect client = w.centralWidget()->geometry();
+      const int pw = client.width(), p2h = w.Panel2->height(), p1h = client.height() - p2h;
+      EXPECT_EQ(w.Panel2->geometry(), QRect(0, p1h, pw, p2h));
+      EXPECT_EQ(w.Panel1->geometry(), QRect(0, 0, pw, p1h));
+      EXPECT_EQ(w.ListBoxMain->geometry(), QRect(8, 8, pw - 16, p1h - 16));
+      EXPECT_EQ(w.CheckArea->geometry(), QRect(96, 8, 185, 17));
+      EXPECT_EQ(w.CheckOrganization->geometry(), QRect(288, 8, 185, 17));
+
+      const QRect group = w.RadioGroupMode->geometry();
+      const QRect combo = w.ComboSearch->geometry();
+      const QRect label = w.LabelSearch->geometry();
+      EXPECT_EQ(group.topLeft(), QPoint(8, 24));
+      EXPECT_EQ(group.width(), pw - 16);
+      EXPECT_GE(group.height(), 33);
+      EXPECT_EQ(label.x(), 8);
+      EXPECT_EQ(label.width(), 62);
+      EXPECT_EQ(combo.x(), 80);
+      EXPECT_EQ(combo.width(), pw - 80 - 168);
+      // The box is as tall as its font needs: what is typed is wholly seen.
+      EXPECT_GE(combo.height(), std::max(20, w.ComboSearch->sizeHint().height()));
+      EXPECT_GE(w.ComboSearch->lineEdit()->height(), QFontMetrics(font).height());
+      EXPECT_EQ(combo.top(), group.bottom() + 1 + 7) << "the designed gap below the group";
+      EXPECT_LE(std::abs(label.center().y() - combo.center().y()), 1) << "the label beside the box";
+      EXPECT_GE(label.height(), w.LabelSearch->sizeHint().height());
+      for (QPushButton* button : {w.ButtonNarrow, w.ButtonSearch}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->y(), combo.y());
+        EXPECT_EQ(button->height(), std::max(25, combo.height()));
+        EXPECT_EQ(p2h - button->geometry().bottom() - 1, 8) << "the designed margin to the panel's bottom";
+      }
+      EXPECT_EQ(w.ButtonNarrow->geometry(), QRect(pw - 88 - 73, combo.y(), 73, w.ButtonNarrow->height()));
+      EXPECT_EQ(w.ButtonSearch->geometry(), QRect(pw - 8 - 73, combo.y(), 73, w.ButtonSearch->height()));
+    }
+  }
+}
+
+// The six mode items and the group's caption stand clear of each other and
+// of the frame, each caption wholly shown, at the smallest window and larger.
+TEST_F(MainWindowTest, ModeItemsStandClear) {
+  TFormMain& w = Open();
+  for (const int width : {500, 515, 800}) {
+    SCOPED_TRACE(width);
+    w.resize(width, 300);
     QCoreApplication::processEvents();
-    const QRect client = w.centralWidget()->geometry();
-    const int pw = client.width(), p1h = client.height() - 97;
-    EXPECT_EQ(w.Panel2->geometry(), QRect(0, p1h, pw, 97));
-    EXPECT_EQ(w.Panel1->geometry(), QRect(0, 0, pw, p1h));
-    EXPECT_EQ(w.ListBoxMain->geometry(), QRect(8, 8, pw - 16, p1h - 16));
-    EXPECT_EQ(w.CheckArea->geometry(), QRect(96, 8, 185, 17));
-    EXPECT_EQ(w.CheckOrganization->geometry(), QRect(288, 8, 185, 17));
-    EXPECT_EQ(w.RadioGroupMode->geometry(), QRect(8, 24, pw - 16, 33));
-    EXPECT_EQ(w.LabelSearch->geometry(), QRect(8, 68, 62, 12));
-    EXPECT_EQ(w.ComboSearch->geometry(), QRect(80, 64, pw - 80 - 168, 20));
-    EXPECT_EQ(w.ButtonNarrow->geometry(), QRect(pw - 88 - 73, 64, 73, 25));
-    EXPECT_EQ(w.ButtonSearch->geometry(), QRect(pw - 8 - 73, 64, 73, 25));
+    QStyleOptionGroupBox option;
+    option.initFrom(w.RadioGroupMode);
+    option.text = w.RadioGroupMode->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.lineWidth = 1;
+    const QRect caption = w.RadioGroupMode->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                    QStyle::SC_GroupBoxLabel, w.RadioGroupMode);
+    const QRect contents = w.RadioGroupMode->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                     QStyle::SC_GroupBoxContents, w.RadioGroupMode);
+    const QList<QRadioButton*>& items = w.RadioGroupMode->Buttons();
+    ASSERT_EQ(items.size(), 6);
+    for (int i = 0; i < items.size(); ++i) {
+      SCOPED_TRACE(items[i]->text().toStdString());
+      const QRect item = items[i]->geometry();
+      // What the item draws: its indicator and caption at their full size.
+      const QRect drawn(item.topLeft(), items[i]->sizeHint().boundedTo(QSize(INT_MAX, item.height())));
+      EXPECT_GE(item.width(), items[i]->sizeHint().width());
+      EXPECT_GE(item.height(), items[i]->sizeHint().height());
+      EXPECT_TRUE(contents.contains(drawn)) << "inside the frame";
+      EXPECT_FALSE(drawn.intersects(caption)) << "clear of the caption";
+      if (i + 1 < items.size()) {
+        EXPECT_LT(drawn.right(), items[i + 1]->x()) << "clear of the next item";
+      }
+    }
   }
 }
 
