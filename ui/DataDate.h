@@ -18,4 +18,9 @@ bool MayBeOutOfDate(const QString& date, const QDate& today);
 // store's dates ("" for unknown); `areaLoaded`/`orgLoaded` say which sets are.
 QString DataDateWords(bool areaLoaded, const QString& area, bool orgLoaded, const QString& org);
 
+// The same in the few characters the menu bar has room for: the older date
+// of the loaded sets (the one that matters for being out of date), or
+// "日付不明" when a loaded set's date is unknown; "" when none is loaded.
+QString DataDateShort(bool areaLoaded, const QString& area, bool orgLoaded, const QString& org);
+
 }  // namespace brevanto::ui

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "DataDate.h"
 #include "Kadrel.h"
@@ -22,6 +23,14 @@ QString DataDateWords(bool areaLoaded, const QString& area, bool orgLoaded, cons
     return QStringLiteral("地域 ") + word(area) + QStringLiteral("・事業所 ") + word(org);
   if (areaLoaded) return word(area);
   if (orgLoaded) return word(org);
+  return QString();
+}
+
+QString DataDateShort(bool areaLoaded, const QString& area, bool orgLoaded, const QString& org) {
+  if ((areaLoaded && area.isEmpty()) || (orgLoaded && org.isEmpty())) return QStringLiteral("日付不明");
+  if (areaLoaded && orgLoaded) return std::min(area, org);  // ISO dates order as text
+  if (areaLoaded) return area;
+  if (orgLoaded) return org;
   return QString();
 }
 
@@ -60,7 +69,7 @@ void TFormMain::ShowDataDate() {
     menuBar()->setCornerWidget(LabelDataDate, Qt::TopRightCorner);
   }
   const LoadedDates d = Dates(qvKadrel.get(), CheckArea->isEnabled(), CheckOrganization->isEnabled());
-  const QString words = brevanto::ui::DataDateWords(d.area, d.areaDate, d.org, d.orgDate);
+  const QString words = brevanto::ui::DataDateShort(d.area, d.areaDate, d.org, d.orgDate);
   const QDate today = QDate::currentDate();
   const bool old = (d.area && brevanto::ui::MayBeOutOfDate(d.areaDate, today)) ||
                    (d.org && brevanto::ui::MayBeOutOfDate(d.orgDate, today));
@@ -72,7 +81,8 @@ void TFormMain::ShowDataDate() {
     LabelDataDate->setText(QStringLiteral("データ ") + words + (old ? QStringLiteral("（古い可能性）") : QString()));
     LabelDataDate->setStyleSheet(old ? QStringLiteral("color: #b00000;") : QString());
     LabelDataDate->setToolTip(
-        QStringLiteral("読み込んでいる郵便番号データの日付") +
+        QStringLiteral("読み込んでいる郵便番号データの日付：") +
+        brevanto::ui::DataDateWords(d.area, d.areaDate, d.org, d.orgDate) +
         (old ? QStringLiteral("\n3か月より前のデータです。日本郵便の最新のファイルをインポートしてください。")
              : QString()));
   }

@@ -5,11 +5,14 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <ctime>
 
 #include "DataDate.h"
 #include "ImportTestSupport.h"
 
+using brevanto::ui::DataDateShort;
 using brevanto::ui::DataDateWords;
 using brevanto::ui::MayBeOutOfDate;
 
@@ -46,17 +49,20 @@ TEST(DataDateWording, OneDateOrBoth) {
     bool org;
     QString orgDate;
     QString words;
+    QString shortWords;
   } rows[] = {
-      {"both the same", true, may, true, may, may},
-      {"both, differing", true, may, true, later, QStringLiteral("地域 2026-05-22・事業所 2026-05-26")},
-      {"area only", true, may, false, later, may},
-      {"organizations only", false, may, true, later, later},
-      {"one unknown", true, QString(), true, later, QStringLiteral("地域 日付不明・事業所 2026-05-26")},
-      {"nothing loaded", false, may, false, later, QString()},
+      {"both the same", true, may, true, may, may, may},
+      {"both, differing", true, later, true, may, QStringLiteral("地域 2026-05-26・事業所 2026-05-22"), may},
+      {"area only", true, may, false, later, may, may},
+      {"organizations only", false, may, true, later, later, later},
+      {"one unknown", true, QString(), true, later, QStringLiteral("地域 日付不明・事業所 2026-05-26"),
+       QStringLiteral("日付不明")},
+      {"nothing loaded", false, may, false, later, QString(), QString()},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(DataDateWords(r.area, r.areaDate, r.org, r.orgDate), r.words);
+    EXPECT_EQ(DataDateShort(r.area, r.areaDate, r.org, r.orgDate), r.shortWords);
   }
 }
 
@@ -73,11 +79,14 @@ TEST_F(DataDateWindow, ShownAtStart) {
     const char* name;
     QString dateFile;  // "-": none
     QString shown;
+    QString inVersionBox;
   } rows[] = {
-      {"recent data", "KadrelA.txt " + recent + "\r\nKadrelO.txt " + recent + "\r\n", "データ " + recent},
-      {"old data", "KadrelA.txt " + old + "\r\nKadrelO.txt " + recent + "\r\n",
-       "データ 地域 " + old + "・事業所 " + recent + "（古い可能性）"},
-      {"no date file", QStringLiteral("-"), QStringLiteral("データ 日付不明")},
+      {"recent data", "KadrelA.txt " + recent + "\r\nKadrelO.txt " + recent + "\r\n", "データ " + recent, recent},
+      {"old area data", "KadrelA.txt " + old + "\r\nKadrelO.txt " + recent + "\r\n", "データ " + old + "（古い可能性）",
+       "地域 " + old + "・事業所 " + recent},
+      {"old organization data", "KadrelA.txt " + recent + "\r\nKadrelO.txt " + old + "\r\n",
+       "データ " + old + "（古い可能性）", "地域 " + recent + "・事業所 " + old},
+      {"no date file", QStringLiteral("-"), QStringLiteral("データ 日付不明"), QStringLiteral("日付不明")},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -88,10 +97,14 @@ TEST_F(DataDateWindow, ShownAtStart) {
     Open();
     EXPECT_EQ(Shown(), r.shown);
     EXPECT_TRUE(form->LabelDataDate->isVisible());
+    // The designed menus keep their room at the designed width: the last of
+    // them ends before the date begins.
+    const QRect help = form->menuBar()->actionGeometry(form->MenuHelp->menuAction());
+    EXPECT_FALSE(help.isEmpty());
+    EXPECT_LT(help.right(), form->LabelDataDate->geometry().left());
     form->MenuHelpVersion->trigger();
     ASSERT_FALSE(platform.Messages.isEmpty());
-    EXPECT_TRUE(platform.Messages.last().endsWith(QStringLiteral("郵便番号データ：") +
-                                                  r.shown.mid(4).remove(QStringLiteral("（古い可能性）"))))
+    EXPECT_TRUE(platform.Messages.last().endsWith(QStringLiteral("\r\n\r\n郵便番号データ：") + r.inVersionBox))
         << platform.Messages.last().toStdString();
     form.reset();
   }
@@ -118,7 +131,8 @@ TEST_F(DataDateWindow, ImportShowsTheNewDate) {
   OpenWithDialog();
   EXPECT_TRUE(Shown().startsWith(QStringLiteral("データ 2026-05-26"))) << Shown().toStdString();
   ImportFromMenu(QString::fromStdString(csv), QString());
-  EXPECT_TRUE(Shown().startsWith(QStringLiteral("データ 地域 2026-05-22・事業所 2026-05-26"))) << Shown().toStdString();
+  EXPECT_TRUE(Shown().startsWith(QStringLiteral("データ 2026-05-22"))) << Shown().toStdString();
+  EXPECT_TRUE(form->LabelDataDate->toolTip().contains(QStringLiteral("地域 2026-05-22・事業所 2026-05-26")));
 }
 
 }  // namespace
