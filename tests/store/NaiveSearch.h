@@ -30,12 +30,13 @@ inline std::string NaiveFold(const std::string& s) {
 
 // The digits of "〒105-0011", " 105ー0011 ", "〒 105", ...; q itself otherwise.
 inline std::string NaiveWrittenCode(const std::string& q) {
+  // ー is 81 5B, and 5B is "[" to the regex, hence the escape.
   static const std::regex written(
       "^(?: |\\t|\x81\x40)*(?:\x81\xA7(?: |\\t|\x81\x40)*)?"
-      "(?:([0-9]+)|([0-9]{3})(?:-|\x81\x5B)([0-9]+))(?: |\\t|\x81\x40)*$");
+      "(?:([0-9]{3})(?:-|\x81\\[)([0-9]+)|([0-9]+))(?: |\\t|\x81\x40)*$");
   std::smatch m;
   if (!std::regex_match(q, m, written)) return q;
-  return m[1].matched ? m[1].str() : m[2].str() + m[3].str();
+  return m[3].matched ? m[3].str() : m[1].str() + m[2].str();
 }
 
 // Returns the result code; on 0 fills `out` with the sorted result lines.

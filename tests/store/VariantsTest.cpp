@@ -254,19 +254,32 @@ TEST_F(VariantSearchTest, PostalCodesAsWritten) {
 TEST(VariantSearch, AgreesWithThePlainFormOnRandomData) {
   std::mt19937 rng(13);
   const std::vector<std::string> pieces = {
-      "1",        "0",        "5",     " ",     "-",    "\x83\x50", "\x83\x96", "\x82\xAA", "\x82\xCC",
-      "\x83\x6D", "\x94\x56", "\x81",  "\x83",  "\x82", "\x50",     "\x96",     "\xEE\xE0", "\xFB\xFC",
-      "\x8D\x82", J("〒"),    J("ー"), J("　"), "\xFB", "P",        "\x9F\x4F", "\xED\xCE",
+      "1",        "0",        "5",        " ",     "-",        "\x83\x50", "\x83\x96", "\x82\xAA",
+      "\x82\xCC", "\x83\x6D", "\x94\x56", "\x81",  "\x83",     "\x82",     "\x50",     "\x96",
+      "\xEE\xE0", "\xFB\xFC", "\x8D\x82", J("〒"), J("ー"),    J("　"),    "\xFB",     "P",
+      "\x9F\x4F", "\xED\xCE", "100",      "1000",  J("〒100"), "100-",     J("100ー"),
   };
   auto randomText = [&](int maxParts) {
     std::string s;
     for (int i = std::uniform_int_distribution<int>(0, maxParts)(rng); i > 0; --i) s += pieces[rng() % pieces.size()];
     return s;
   };
+  // Codes as written and near misses: blanks, 〒, digits, a dash of some
+  // kind, digits, blanks, each part maybe missing.
+  auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+  auto digits = [&](int most) {
+    std::string d;
+    for (int i = std::uniform_int_distribution<int>(0, most)(rng); i > 0; --i) d += "10"[rng() % 2];
+    return d;
+  };
+  auto randomCode = [&] {
+    return pick({"", " ", J("　"), "\t"}) + pick({"", J("〒"), J("〒 "), J("〒〒")}) + digits(5) +
+           pick({"", "-", J("ー"), "--", J("―"), J("〒")}) + digits(5) + pick({"", " ", J("　"), J("〒")});
+  };
   for (int iter = 0; iter < 300; ++iter) {
     Lines area, org;
     const int na = static_cast<int>(rng() % 12), no = static_cast<int>(rng() % 12);
-    for (int i = 0; i < na; ++i) area.push_back(randomText(5));
+    for (int i = 0; i < na; ++i) area.push_back(rng() % 4 == 0 ? digits(7) : randomText(5));
     for (int i = 0; i < no; ++i) org.push_back(randomText(5));
     TempDir dir;
     dir.Write("KadrelA.txt", CrLf(area));
@@ -275,7 +288,7 @@ TEST(VariantSearch, AgreesWithThePlainFormOnRandomData) {
     area = store.AreaLines().ToVector();
     org = store.OrgLines().ToVector();
     for (int q = 0; q < 20; ++q) {
-      const std::string query = randomText(4);
+      const std::string query = rng() % 3 == 0 ? randomCode() : randomText(4);
       const int mode = static_cast<int>(rng() % 6), scope = 1 + static_cast<int>(rng() % 3);
       for (SearchMatching m : {SearchMatching::Exact, SearchMatching::Variants}) {
         Lines want;
