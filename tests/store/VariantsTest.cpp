@@ -1,6 +1,7 @@
 // Search by spelling variants, and postal codes as people write them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -107,9 +108,10 @@ TEST_F(VariantSearchTest, EveryMemberFindsEveryOther) {
     }
   Open(area);
   for (const VariantClass& c : VariantClasses()) {
+    const Lines members = Members(c);
     Lines classLines;
     for (const auto& [m, line] : lines)
-      if (c.members.find(m) != std::string_view::npos && c.members.find(m) % 2 == 0) classLines.push_back(line);
+      if (std::find(members.begin(), members.end(), m) != members.end()) classLines.push_back(line);
     for (const std::string& q : Members(c)) {
       SCOPED_TRACE(Cp932ToUtf8(q) + " of " + std::string(c.shown));
       EXPECT_EQ(Found(J("都") + q + J("町"), 1, 1), classLines);
