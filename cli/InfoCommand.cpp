@@ -14,9 +14,9 @@ namespace {
 // The count field: the record count, or why there is none. A broken file is
 // named by its load status with a word before it, so that it can never be
 // read as a count.
-std::string CountField(const std::string& path, bool broken, bool notLoaded, int status, int count) {
+std::string CountField(const std::string& path, bool broken, bool notLoaded, LoadStatus status, int count) {
   if (!FileFound(path)) return "missing";
-  if (broken) return "status-" + std::to_string(status);
+  if (broken) return "status-" + std::to_string(NumberOf(status));
   if (notLoaded) return "not-loaded";
   return std::to_string(count);
 }
@@ -33,14 +33,14 @@ int RunInfo(const Args& args) {
     }
   }
   const TqvKadrel store(DataDirArgument(dataDir));
-  const int status = store.Status();
+  const LoadStatus status = store.Status();
   const std::string areaPath = store.DataDir() + kAreaFileName;
   const std::string orgPath = store.DataDir() + kOrgFileName;
   // The store stops loading at a broken area file, so the organization file
   // is then not looked at.
-  const std::string area = CountField(areaPath, status == kStatusAreaLineCount, false, status, store.AreaCount());
+  const std::string area = CountField(areaPath, status == LoadStatus::AreaLineCount, false, status, store.AreaCount());
   const std::string org =
-      CountField(orgPath, status == kStatusOrgLineCount, status == kStatusAreaLineCount, status, store.OrgCount());
+      CountField(orgPath, status == LoadStatus::OrgLineCount, status == LoadStatus::AreaLineCount, status, store.OrgCount());
   auto date = [](const std::string& d) { return d.empty() ? std::string("unknown") : d; };
   std::cout << "area\t" << area << '\t' << date(store.AreaDate()) << '\t' << areaPath << '\n'
             << "org\t" << org << '\t' << date(store.OrgDate()) << '\t' << orgPath << '\n';

@@ -30,18 +30,18 @@ bool ParseChoice(const std::string& text, const std::map<std::string, int>& name
   return true;
 }
 
-std::string Explain(int code) {
+std::string Explain(SearchResult code) {
   switch (code) {
-    case kSearchBadScope:
+    case SearchResult::BadScope:
       return "the scope must be 1 (area), 2 (org) or 3 (both)";
-    case kSearchBadMode:
+    case SearchResult::BadMode:
       return "the mode must be 0 to 5";
-    case kSearchOrgModeAreaScope:
+    case SearchResult::OrgModeAreaScope:
       return "the organization-name mode (--mode org) needs the organization records: use --scope org or both";
-    case kSearchBadLength:
+    case SearchResult::BadLength:
       return "the query does not have the length of the code mode (3, 5 or 7 digits)";
     default:
-      return "the search failed (result code " + std::to_string(code) + ")";
+      return "the search failed (result code " + std::to_string(NumberOf(code)) + ")";
   }
 }
 
@@ -57,11 +57,11 @@ struct Output {
 void WarnAboutData(const TqvKadrel& store) {
   const std::string dir = store.DataDir();
   switch (store.Status()) {
-    case kStatusAreaLineCount:
+    case LoadStatus::AreaLineCount:
       std::cerr << "brevanto-cli: warning: \"" << dir << kAreaFileName
                 << "\" has an odd number of lines; the data files need a new import\n";
       break;
-    case kStatusOrgLineCount:
+    case LoadStatus::OrgLineCount:
       std::cerr << "brevanto-cli: warning: the number of lines of \"" << dir << kOrgFileName
                 << "\" is not a multiple of 3; the data files need a new import\n";
       break;
@@ -70,12 +70,11 @@ void WarnAboutData(const TqvKadrel& store) {
   }
 }
 
-// The record sets (scope bits: 1 area, 2 organization) whose data file has a
-// line count that does not fit its records. When the area file is one, the
-// store does not read the other.
-int BrokenSets(const TqvKadrel& store) {
-  if (store.Status() == kStatusAreaLineCount) return 3;
-  return store.Status() == kStatusOrgLineCount ? 2 : 0;
+// The record sets whose data file has a line count that does not fit its
+// records. When the area file is one, the store does not read the other.
+SearchScope BrokenSets(const TqvKadrel& store) {
+  if (store.Status() == LoadStatus::AreaLineCount) return SearchScope::Both;
+  return store.Status() == LoadStatus::OrgLineCount ? SearchScope::Organization : SearchScope::None;
 }
 
 // True when some record set loaded whole and holds records.
@@ -90,18 +89,21 @@ const TStringList& NoLines() {
 // scope as given, so that bad arguments give the same result code whatever
 // the data; when that scope reaches a broken set, the lines come from a
 // second search over the rest of it alone.
-int SearchWholeSets(TqvKadrel& store, const std::string& query, int mode, int scope, SearchMatching matching,
-                    int broken, const TStringList*& results) {
+SearchResult SearchWholeSets(TqvKadrel& store, const std::string& query, SearchMode mode, SearchScope scope,
+                             SearchMatching matching, SearchScope broken, const TStringList*& results) {
   results = &NoLines();
-  const int code = store.Search(query, mode, scope, matching);
-  if (code != kSearchOk) return code;
-  const bool validScope = scope >= 1 && scope <= 3;
-  if (!validScope || (scope & broken) == 0) {
+  const SearchResult code = store.Search(query, mode, scope, matching);
+  if (code != SearchResult::Ok) return code;
+  const int bits = NumberOf(scope);
+  const int brokenBits = NumberOf(broken);
+  const int whole = bits & ~brokenBits;
+  if ((bits & brokenBits) == 0) {
     results = &store.Results();
-  } else if ((scope & ~broken) != 0 && store.Search(query, mode, scope & ~broken, matching) == kSearchOk) {
+  } else if (whole != 0 &&
+             store.Search(query, mode, static_cast<SearchScope>(whole), matching) == SearchResult::Ok) {
     results = &store.Results();
   }
-  return kSearchOk;
+  return SearchResult::Ok;
 }
 
 // Reads one line of --batch input. CR LF, LF and a lone CR each end a line;
@@ -143,12 +145,18 @@ void PrintResults(const TStringList& results, const Output& out) {
 }  // namespace
 
 int RunSearch(const Args& args) {
-  static const std::map<std::string, int> kModes = {{"all", 0},   {"address", 1}, {"org", 2},
-                                                    {"code3", 3}, {"code5", 4},   {"code7", 5}};
-  static const std::map<std::string, int> kScopes = {{"area", 1}, {"org", 2}, {"both", 3}};
+  // --mode and --scope take a word or the number that the settings file and
+  // the messages use; any other number goes to the store, which rejects it.
+  static const std::map<std::string, int> kModes = {
+      {"all", NumberOf(SearchMode::All)},     {"address", NumberOf(SearchMode::Address)},
+      {"org", NumberOf(SearchMode::Organization)}, {"code3", NumberOf(SearchMode::Code3)},
+      {"code5", NumberOf(SearchMode::Code5)}, {"code7", NumberOf(SearchMode::Code7)}};
+  static const std::map<std::string, int> kScopes = {{"area", NumberOf(SearchScope::Area)},
+                                                     {"org", NumberOf(SearchScope::Organization)},
+                                                     {"both", NumberOf(SearchScope::Both)}};
   std::string dataDir;
-  int mode = 0;
-  int scope = 3;
+  int mode = NumberOf(SearchMode::All);
+  int scope = NumberOf(SearchScope::Both);
   bool batch = false;
   SearchMatching matching = SearchMatching::Exact;
   Output out;
@@ -188,16 +196,17 @@ int RunSearch(const Args& args) {
 
   TqvKadrel store(DataDirArgument(dataDir));
   WarnAboutData(store);
-  const int broken = BrokenSets(store);
+  const SearchScope broken = BrokenSets(store);
   if (!AnyRecords(store)) {
-    if (store.Status() == kStatusNone)
+    if (store.Status() == LoadStatus::None)
       return Fail("no data files in \"" + store.DataDir() + "\" (run brevanto-cli import first)");
     return Fail("no data file in \"" + store.DataDir() + "\" could be loaded whole (run brevanto-cli import)");
   }
   const TStringList* results = nullptr;
   if (!batch) {
-    const int code = SearchWholeSets(store, out.Query(query), mode, scope, matching, broken, results);
-    if (code != kSearchOk) return Fail(Explain(code));
+    const SearchResult code = SearchWholeSets(store, out.Query(query), static_cast<SearchMode>(mode),
+                                              static_cast<SearchScope>(scope), matching, broken, results);
+    if (code != SearchResult::Ok) return Fail(Explain(code));
     PrintResults(*results, out);
     return results->Empty() ? kExitNone : kExitFound;
   }
@@ -208,10 +217,11 @@ int RunSearch(const Args& args) {
   std::string line;
   bool skipLf = false;
   while (!OutputFailed() && ReadQuery(std::cin, line, skipLf)) {
-    const int code = SearchWholeSets(store, out.Query(line), mode, scope, matching, broken, results);
+    const SearchResult code = SearchWholeSets(store, out.Query(line), static_cast<SearchMode>(mode),
+                                              static_cast<SearchScope>(scope), matching, broken, results);
     ++queries;
-    if (code != kSearchOk) ++rejected;
-    std::cout << "= " << code << ' ' << results->Count() << '\n';
+    if (code != SearchResult::Ok) ++rejected;
+    std::cout << "= " << NumberOf(code) << ' ' << results->Count() << '\n';
     PrintResults(*results, out);
     // A script that feeds one query at a time waits for each answer.
     std::cout.flush();
@@ -222,7 +232,7 @@ int RunSearch(const Args& args) {
 }
 
 int RunNormalize(const Args& args) {
-  int kind = 2;
+  int kind = NumberOf(NormalizeKind::Organization);
   bool raw = false;
   std::string text;
   bool haveText = false;
@@ -248,7 +258,7 @@ int RunNormalize(const Args& args) {
     }
   }
   if (!haveText) return Fail("normalize needs a TEXT");
-  const std::string result = TqvKadrel::Normalize(raw ? text : Utf8ToCp932(text), kind);
+  const std::string result = TqvKadrel::Normalize(raw ? text : Utf8ToCp932(text), static_cast<NormalizeKind>(kind));
   std::cout << (raw ? result : Cp932ToUtf8(result)) << '\n';
   return kExitFound;
 }

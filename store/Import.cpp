@@ -111,7 +111,7 @@ bool ConvertAreaLine(std::string_view csvLine, TStringList& fields, std::string&
   out.append(f[6]);
   out.append(f[7]);
   if (f[8] != kNoTownArea) out.append(f[8]);
-  out = TqvKadrel::Normalize(out, 1);
+  out = TqvKadrel::Normalize(out, NormalizeKind::Area);
   return true;
 }
 
@@ -125,7 +125,7 @@ bool ConvertOrgLine(std::string_view csvLine, TStringList& fields, std::string& 
   for (size_t i = 3; i <= 6; ++i) out.append(f[i]);
   out.push_back(' ');
   out.append(f[2]);
-  out = TqvKadrel::Normalize(out, 2);
+  out = TqvKadrel::Normalize(out, NormalizeKind::Organization);
   return true;
 }
 
@@ -236,7 +236,7 @@ bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
 
 }  // namespace
 
-int TqvKadrel::Import(const std::string& areaCsvPath, const std::string& orgCsvPath) {
+LoadStatus TqvKadrel::Import(const std::string& areaCsvPath, const std::string& orgCsvPath) {
   return ImportInto(DataDir_, areaCsvPath, orgCsvPath, PumpMessages);
 }
 
@@ -255,7 +255,7 @@ bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
   return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, ConvertOrgLine, 3, true}, pump_);
 }
 
-int TqvKadrel::ImportInto(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath,
+LoadStatus TqvKadrel::ImportInto(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath,
                           const std::function<void()>& pump) {
   ImportSession session(dataDir, pump);
   const bool areaWritten = session.ImportArea(areaCsvPath);

@@ -36,22 +36,22 @@ void LoadDataFile(TStringList& lines, const std::string& path, size_t linesPerRe
 
 }  // namespace
 
-int TqvKadrel::CombineStatus(bool areaPresent, bool orgPresent) {
-  if (areaPresent) return orgPresent ? kStatusBoth : kStatusAreaOnly;
-  return orgPresent ? kStatusOrgOnly : kStatusNone;
+LoadStatus TqvKadrel::CombineStatus(bool areaPresent, bool orgPresent) {
+  if (areaPresent) return orgPresent ? LoadStatus::Both : LoadStatus::AreaOnly;
+  return orgPresent ? LoadStatus::OrgOnly : LoadStatus::None;
 }
 
-int TqvKadrel::Load() {
+LoadStatus TqvKadrel::Load() {
   const std::string areaPath = DataDir_ + kAreaFileName;
   // Each record is laid out as its result line, so that a search scans the
   // data in place.
   if (FileFound(areaPath)) LoadDataFile(AreaLines_, areaPath, 2);
-  if (AreaLines_.Count() % 2 != 0) return kStatusAreaLineCount;
+  if (AreaLines_.Count() % 2 != 0) return LoadStatus::AreaLineCount;
   AreaCount_ = static_cast<int>(AreaLines_.Count() / 2);
 
   const std::string orgPath = DataDir_ + kOrgFileName;
   if (FileFound(orgPath)) LoadDataFile(OrgLines_, orgPath, 3);
-  if (OrgLines_.Count() % 3 != 0) return kStatusOrgLineCount;
+  if (OrgLines_.Count() % 3 != 0) return LoadStatus::OrgLineCount;
   OrgCount_ = static_cast<int>(OrgLines_.Count() / 3);
 
   return CombineStatus(AreaCount_ != 0, OrgCount_ != 0);

@@ -14,25 +14,65 @@
 
 namespace brevanto {
 
-// Load status (Status) and Import results; the first four come from
-// CombineStatus.
-enum : int {
-  kStatusBoth = -3,
-  kStatusOrgOnly = -2,
-  kStatusAreaOnly = -1,
-  kStatusNone = 2,
-  kStatusAreaLineCount = 6,
-  kStatusOrgLineCount = 7,
+// How a load went (Status): which record sets are usable, or which data
+// file's line count does not fit its records. CombineStatus, and so Import,
+// gives the first four, there meaning which data files were written. The
+// numbers are the ones that messages show.
+enum class LoadStatus : int {
+  Both = -3,
+  OrgOnly = -2,
+  AreaOnly = -1,
+  None = 2,
+  AreaLineCount = 6,
+  OrgLineCount = 7,
 };
 
-// Search result codes.
-enum : int {
-  kSearchOk = 0,
-  kSearchBadMode = 3,
-  kSearchBadScope = 4,
-  kSearchBadLength = 5,
-  kSearchOrgModeAreaScope = 8,
+// The six ways of searching, numbered as the settings file's Mode and the
+// command line's --mode. Any other number is representable and makes Search
+// answer BadMode.
+enum class SearchMode : int {
+  All = 0,           // code, address and name
+  Address = 1,
+  Organization = 2,  // the organization's name
+  Code3 = 3,         // the first 3, 5 or 7 digits of the code
+  Code5 = 4,
+  Code7 = 5,
 };
+
+// The record sets a search covers, as bits: 1 areas, 2 organizations.
+enum class SearchScope : int {
+  None = 0,
+  Area = 1,
+  Organization = 2,
+  Both = 3,
+};
+constexpr SearchScope ScopeOf(bool area, bool organization) {
+  return static_cast<SearchScope>((area ? 1 : 0) | (organization ? 2 : 0));
+}
+
+// What Search answers; the numbers are the ones messages and the command
+// line's batch header show.
+enum class SearchResult : int {
+  Ok = 0,
+  BadMode = 3,
+  BadScope = 4,
+  BadLength = 5,
+  OrgModeAreaScope = 8,
+};
+
+// The rules Normalize applies: the common ones (area text), or the
+// organization rules on top of them.
+enum class NormalizeKind : int {
+  Area = 1,
+  Organization = 2,
+};
+
+// The number of a status, mode, scope or result where numbers cross a
+// boundary (settings file, command line, messages).
+template <class Enum>
+constexpr int NumberOf(Enum value) {
+  return static_cast<int>(value);
+}
 
 // How Search compares text in modes 0 to 2: byte for byte, or with spelling
 // variants folded on both sides (Variants.h). The result lines are the
@@ -51,16 +91,15 @@ class TqvKadrel {
   TqvKadrel(const TqvKadrel&) = delete;
   TqvKadrel& operator=(const TqvKadrel&) = delete;
 
-  static int CombineStatus(bool areaPresent, bool orgPresent);
+  static LoadStatus CombineStatus(bool areaPresent, bool orgPresent);
 
-  // kind 2: organization rules on top of the common ones; any other kind:
-  // the common rules only.
-  static std::string Normalize(std::string_view text, int kind);
+  static std::string Normalize(std::string_view text, NormalizeKind kind);
 
-  // Returns a search result code; on 0, Results holds the sorted result lines.
+  // On Ok, Results holds the sorted result lines; otherwise it is unchanged.
   // In the code modes a postal code written with "〒" or a hyphen is taken
   // as its digits (WrittenCode.h).
-  int Search(std::string query, int mode, int scope, SearchMatching matching = SearchMatching::Exact);
+  SearchResult Search(std::string query, SearchMode mode, SearchScope scope,
+                      SearchMatching matching = SearchMatching::Exact);
 
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
   // data files in DataDir and returns CombineStatus(area written, org written).
@@ -69,10 +108,10 @@ class TqvKadrel {
   // Either path may also name the postal service's zip archive of its file,
   // and the area path the UTF-8 edition (ImportSource.h). The date of each
   // written file's data goes into KadrelD.txt (DataDate.h).
-  int Import(const std::string& areaCsvPath, const std::string& orgCsvPath);
+  LoadStatus Import(const std::string& areaCsvPath, const std::string& orgCsvPath);
   // The same into any data folder, without a store: when the data files
   // there cannot be loaded, importing new ones is how they are mended.
-  static int ImportInto(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath,
+  static LoadStatus ImportInto(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath,
                         const std::function<void()>& pump);
 
   // Called by Import once per input line and after each sort, so that a
@@ -83,7 +122,7 @@ class TqvKadrel {
   const TStringList& OrgLines() const { return OrgLines_; }
   const TStringList& Results() const { return Results_; }
   const std::string& DataDir() const { return DataDir_; }
-  int Status() const { return Status_; }
+  LoadStatus Status() const { return Status_; }
   int AreaCount() const { return AreaCount_; }
   int OrgCount() const { return OrgCount_; }
   // The date of the loaded data of each set as "YYYY-MM-DD" (KadrelD.txt),
@@ -92,14 +131,14 @@ class TqvKadrel {
   const std::string& OrgDate() const { return OrgDate_; }
 
  private:
-  int Load();
+  LoadStatus Load();
   void LoadDates();
 
   TStringList AreaLines_;
   TStringList OrgLines_;
   std::string DataDir_;
   TStringList Results_;
-  int Status_ = 0;
+  LoadStatus Status_ = LoadStatus::None;
   int AreaCount_ = 0;
   int OrgCount_ = 0;
   std::string AreaDate_;

@@ -75,7 +75,7 @@ const std::vector<NormalizeStep>& NormalizeSteps() {
   return steps;
 }
 
-std::string TqvKadrel::Normalize(std::string_view text, int kind) {
+std::string TqvKadrel::Normalize(std::string_view text, NormalizeKind kind) {
   static const CharMap map;
   const auto& steps = NormalizeSteps();
 
@@ -109,7 +109,7 @@ std::string TqvKadrel::Normalize(std::string_view text, int kind) {
     i += 2;
   }
 
-  if (kind == 2) {
+  if (kind == NormalizeKind::Organization) {
     for (size_t i = 68; i < steps.size(); ++i) ReplaceInPlace(out, steps[i].pattern, steps[i].replacement);
   }
   return out;

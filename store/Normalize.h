@@ -10,7 +10,7 @@ namespace brevanto {
 struct NormalizeStep {
   std::string_view pattern;      // CP932 bytes
   std::string_view replacement;  // CP932 bytes
-  bool organizationOnly;         // applied only for kind 2
+  bool organizationOnly;         // applied only for organization text
 };
 
 // The 76 steps; each is one ReplaceEvery on the output of the previous one.

@@ -95,19 +95,22 @@ std::string_view Searched(const TStringList& lines, std::string& folded, SearchM
 
 }  // namespace
 
-int TqvKadrel::Search(std::string query, int mode, int scope, SearchMatching matching) {
-  if (scope < 1 || scope > 3) return kSearchBadScope;
-  std::string q = Normalize(query, 2);
-  if (mode < 0 || mode > 5) return kSearchBadMode;
-  if (mode == 2 && scope == 1) return kSearchOrgModeAreaScope;
+SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope scope, SearchMatching matching) {
+  const int scopeBits = NumberOf(scope);
+  if (scopeBits < 1 || scopeBits > 3) return SearchResult::BadScope;
+  std::string q = Normalize(query, NormalizeKind::Organization);
+  const int modeNumber = NumberOf(mode);
+  if (modeNumber < 0 || modeNumber > 5) return SearchResult::BadMode;
+  if (mode == SearchMode::Organization && scope == SearchScope::Area) return SearchResult::OrgModeAreaScope;
   static const size_t kCodeLength[] = {0, 0, 0, 3, 5, 7};
-  if (mode >= 3) q = CodeDigitsAsWritten(q);
-  if (mode >= 3 && q.size() != kCodeLength[mode]) return kSearchBadLength;
-  if (mode <= 2 && matching == SearchMatching::Variants) q = FoldVariants(q);
+  const bool codeMode = mode == SearchMode::Code3 || mode == SearchMode::Code5 || mode == SearchMode::Code7;
+  if (codeMode) q = CodeDigitsAsWritten(q);
+  if (codeMode && q.size() != kCodeLength[modeNumber]) return SearchResult::BadLength;
+  if (!codeMode && matching == SearchMatching::Variants) q = FoldVariants(q);
 
   Results_.Clear();
-  const bool area = scope == 1 || scope == 3;
-  const bool org = scope == 2 || scope == 3;
+  const bool area = (scopeBits & NumberOf(SearchScope::Area)) != 0;
+  const bool org = (scopeBits & NumberOf(SearchScope::Organization)) != 0;
   auto scanArea = [&](FieldRange field) {
     ScanText(AreaLines_, Searched(AreaLines_, AreaFolded_, matching), 2, field, q, Results_);
   };
@@ -115,15 +118,15 @@ int TqvKadrel::Search(std::string query, int mode, int scope, SearchMatching mat
     ScanText(OrgLines_, Searched(OrgLines_, OrgFolded_, matching), 3, field, q, Results_);
   };
   switch (mode) {
-    case 0:
+    case SearchMode::All:
       if (area) scanArea({0, 1});
       if (org) scanOrg({0, 2});
       break;
-    case 1:
+    case SearchMode::Address:
       if (area) scanArea({1, 1});
       if (org) scanOrg({1, 1});
       break;
-    case 2:  // organization names only; area records have none
+    case SearchMode::Organization:  // organization names only; area records have none
       if (org) scanOrg({2, 2});
       break;
     default:
@@ -132,7 +135,7 @@ int TqvKadrel::Search(std::string query, int mode, int scope, SearchMatching mat
       break;
   }
   SortLines(Results_);
-  return kSearchOk;
+  return SearchResult::Ok;
 }
 
 }  // namespace brevanto

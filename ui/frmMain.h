@@ -50,6 +50,8 @@ class TListBox;
 class TRadioGroup;
 }  // namespace ui
 enum class SearchMatching;
+enum class SearchMode : int;
+enum class SearchScope : int;
 }  // namespace brevanto
 
 class TFormMain : public QMainWindow {
@@ -155,6 +157,8 @@ class TFormMain : public QMainWindow {
   // The selected index of RadioGroupMode, -1 when none; setting it clamps
   // to -1..5.
   int ModeIndex() const;
+  // The selected mode as the store takes it (-1 when none, which it rejects).
+  brevanto::SearchMode Mode() const { return static_cast<brevanto::SearchMode>(ModeIndex()); }
   void SetModeIndex(int index);
 
  protected:
@@ -188,7 +192,7 @@ class TFormMain : public QMainWindow {
   // lines.
   brevanto::SearchMatching Matching() const;
   enum class TVariantOffer { NotMade, Shown, Declined };
-  TVariantOffer OfferVariantResults(const std::string& query, int mode, int scope);
+  TVariantOffer OfferVariantResults(const std::string& query, brevanto::SearchMode mode, brevanto::SearchScope scope);
   // Gives the list and then the search box a copy of `font`.
   void SetListFont(const QFont& font);
   // Runs the opening step, then the item's command if it is enabled.

@@ -24,20 +24,20 @@ void TFormMain::ReloadData() {
 
   bool area = false, organization = false;
   QString message = error;
-  switch (qvKadrel ? qvKadrel->Status() : brevanto::kStatusNone) {
-    case brevanto::kStatusBoth:
+  switch (qvKadrel ? qvKadrel->Status() : brevanto::LoadStatus::None) {
+    case brevanto::LoadStatus::Both:
       area = organization = true;
       break;
-    case brevanto::kStatusOrgOnly:
+    case brevanto::LoadStatus::OrgOnly:
       organization = true;
       break;
-    case brevanto::kStatusAreaOnly:
+    case brevanto::LoadStatus::AreaOnly:
       area = true;
       break;
-    case brevanto::kStatusAreaLineCount:
+    case brevanto::LoadStatus::AreaLineCount:
       message = QStringLiteral("行数エラー（KadrelA.txt）");
       break;
-    case brevanto::kStatusOrgLineCount:
+    case brevanto::LoadStatus::OrgLineCount:
       message = QStringLiteral("行数エラー（KadrelO.txt）");
       break;
     default:

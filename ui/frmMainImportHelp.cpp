@@ -73,25 +73,26 @@ class TImportGuard {
 };
 
 // What the user is told when an import has returned its result.
-QString ImportResultText(int result) {
+QString ImportResultText(brevanto::LoadStatus result) {
   const QString reload = QStringLiteral("。続いて再読み込みを実施します");
   switch (result) {
-    case brevanto::kStatusBoth:
+    case brevanto::LoadStatus::Both:
       return QStringLiteral("郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル KadrelO.txt を更新しました") +
              reload;
-    case brevanto::kStatusOrgOnly:
+    case brevanto::LoadStatus::OrgOnly:
       return QStringLiteral("事業所郵便番号ファイル KadrelO.txt を更新しました") + reload;
-    case brevanto::kStatusAreaOnly:
+    case brevanto::LoadStatus::AreaOnly:
       return QStringLiteral("郵便番号ファイル KadrelA.txt を更新しました") + reload;
-    case brevanto::kStatusNone:
+    case brevanto::LoadStatus::None:
       return QStringLiteral("ファイルの更新に失敗しました");
     default:
-      return QStringLiteral("内部エラー：%1").arg(result);
+      return QStringLiteral("内部エラー：%1").arg(brevanto::NumberOf(result));
   }
 }
 
-bool DataFileWritten(int result) {
-  return result == brevanto::kStatusBoth || result == brevanto::kStatusOrgOnly || result == brevanto::kStatusAreaOnly;
+bool DataFileWritten(brevanto::LoadStatus result) {
+  using brevanto::LoadStatus;
+  return result == LoadStatus::Both || result == LoadStatus::OrgOnly || result == LoadStatus::AreaOnly;
 }
 
 // A path as the file system spells it: Linux names files in bytes (UTF-8
@@ -108,7 +109,7 @@ void TFormMain::MenuFImportClick() {
   FormImport->move(pos() + QPoint(100, 100));
   if (FormImport->exec() != QDialog::Accepted) return;
 
-  int result = brevanto::kStatusNone;
+  brevanto::LoadStatus result = brevanto::LoadStatus::None;
   try {
     const std::function<void()> pump = ThrottledPump();
     TImportGuard guard(*this, pump);

@@ -41,26 +41,26 @@ void TFormMain::ButtonSearchClick() {
   brevanto::ui::TWaitCursor wait;
   AddHistory(text);
   ClearListBoxMain();
-  const int scope = (CheckArea->isChecked() ? 1 : 0) + (CheckOrganization->isChecked() ? 2 : 0);
+  const brevanto::SearchScope scope = brevanto::ScopeOf(CheckArea->isChecked(), CheckOrganization->isChecked());
   const std::string query = ToCp932(text);
-  const int code = qvKadrel->Search(query, ModeIndex(), scope, Matching());
+  const brevanto::SearchResult code = qvKadrel->Search(query, Mode(), scope, Matching());
   switch (code) {
-    case brevanto::kSearchOk:
+    case brevanto::SearchResult::Ok:
       break;
-    case brevanto::kSearchBadLength:
+    case brevanto::SearchResult::BadLength:
       CurrentPlatform().ShowMessage(this, QStringLiteral("検索文字列の長さがモードと合致していません"));
       return;
-    case brevanto::kSearchOrgModeAreaScope:
+    case brevanto::SearchResult::OrgModeAreaScope:
       CurrentPlatform().ShowMessage(this, CheckOrganization->isEnabled()
                                               ? QStringLiteral("事業所郵便番号の欄をチェックしてください")
                                               : QStringLiteral("事業所郵便番号データがありません"));
       return;
     default:
-      CurrentPlatform().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(code));
+      CurrentPlatform().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(brevanto::NumberOf(code)));
       return;
   }
   TVariantOffer offer = TVariantOffer::NotMade;
-  if (qvKadrel->Results().Empty()) offer = OfferVariantResults(query, ModeIndex(), scope);
+  if (qvKadrel->Results().Empty()) offer = OfferVariantResults(query, Mode(), scope);
   ListBoxMain->SetLines(offer == TVariantOffer::Declined ? brevanto::TStringList() : qvKadrel->Results());
   if (ListBoxMain->Count() > 0) {
     SetCountCaption(ListBoxMain->Count());
@@ -74,8 +74,9 @@ void TFormMain::ButtonSearchClick() {
 
 bool TFormMain::HasSearchableData() const {
   if (!qvKadrel) return false;
-  const int status = qvKadrel->Status();
-  return status == brevanto::kStatusBoth || status == brevanto::kStatusAreaOnly || status == brevanto::kStatusOrgOnly;
+  using brevanto::LoadStatus;
+  const LoadStatus status = qvKadrel->Status();
+  return status == LoadStatus::Both || status == LoadStatus::AreaOnly || status == LoadStatus::OrgOnly;
 }
 
 void TFormMain::OfferImport() {
@@ -95,7 +96,7 @@ void TFormMain::ButtonNarrowClick() {
   }
   AddHistory(text);
   // Lines hold normalised text, so the query is normalised as a search's is.
-  std::string query = brevanto::TqvKadrel::Normalize(ToCp932(text), 2);
+  std::string query = brevanto::TqvKadrel::Normalize(ToCp932(text), brevanto::NormalizeKind::Organization);
   const bool variants = Matching() == brevanto::SearchMatching::Variants;
   if (variants) query = brevanto::FoldVariants(query);
   const brevanto::TStringList& lines = ListBoxMain->Lines();

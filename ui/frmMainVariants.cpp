@@ -11,10 +11,13 @@ brevanto::SearchMatching TFormMain::Matching() const {
   return MenuFVariants->isChecked() ? brevanto::SearchMatching::Variants : brevanto::SearchMatching::Exact;
 }
 
-TFormMain::TVariantOffer TFormMain::OfferVariantResults(const std::string& query, int mode, int scope) {
+TFormMain::TVariantOffer TFormMain::OfferVariantResults(const std::string& query, brevanto::SearchMode mode,
+                                                        brevanto::SearchScope scope) {
+  using brevanto::SearchMode;
   // Codes have no variants, and under the item the search was by variants.
-  if (mode > 2 || Matching() == brevanto::SearchMatching::Variants) return TVariantOffer::NotMade;
-  if (qvKadrel->Search(query, mode, scope, brevanto::SearchMatching::Variants) != brevanto::kSearchOk ||
+  const bool textMode = mode == SearchMode::All || mode == SearchMode::Address || mode == SearchMode::Organization;
+  if (!textMode || Matching() == brevanto::SearchMatching::Variants) return TVariantOffer::NotMade;
+  if (qvKadrel->Search(query, mode, scope, brevanto::SearchMatching::Variants) != brevanto::SearchResult::Ok ||
       qvKadrel->Results().Empty())
     return TVariantOffer::NotMade;
   const QString question =
