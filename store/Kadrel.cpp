@@ -18,25 +18,33 @@ int TqvKadrel::CombineStatus(bool areaPresent, bool orgPresent) {
 }
 
 int TqvKadrel::Load() {
+  // Only the lines are counted: a search scans the bytes in place.
   const std::string areaPath = DataDir_ + kAreaFileName;
-  // Each record is laid out as its result line, so that a search scans the
-  // data in place.
-  if (FileFound(areaPath)) {
-    LoadLines(AreaLines_, areaPath);
-    AreaLines_.JoinRecords(2);
-  }
-  if (AreaLines_.Count() % 2 != 0) return kStatusAreaLineCount;
-  AreaCount_ = static_cast<int>(AreaLines_.Count() / 2);
+  if (FileFound(areaPath)) AreaText_.Open(areaPath);
+  if (AreaText_.LineCount() % 2 != 0) return kStatusAreaLineCount;
+  AreaCount_ = static_cast<int>(AreaText_.LineCount() / 2);
 
   const std::string orgPath = DataDir_ + kOrgFileName;
-  if (FileFound(orgPath)) {
-    LoadLines(OrgLines_, orgPath);
-    OrgLines_.JoinRecords(3);
-  }
-  if (OrgLines_.Count() % 3 != 0) return kStatusOrgLineCount;
-  OrgCount_ = static_cast<int>(OrgLines_.Count() / 3);
+  if (FileFound(orgPath)) OrgText_.Open(orgPath);
+  if (OrgText_.LineCount() % 3 != 0) return kStatusOrgLineCount;
+  OrgCount_ = static_cast<int>(OrgText_.LineCount() / 3);
 
   return CombineStatus(AreaCount_ != 0, OrgCount_ != 0);
 }
+
+namespace {
+
+const TStringList& LinesOf(const LineText& text, std::unique_ptr<TStringList>& lines) {
+  if (!lines) {
+    lines = std::make_unique<TStringList>();
+    SplitLines(*lines, text.Text());
+  }
+  return *lines;
+}
+
+}  // namespace
+
+const TStringList& TqvKadrel::AreaLines() const { return LinesOf(AreaText_, AreaLines_); }
+const TStringList& TqvKadrel::OrgLines() const { return LinesOf(OrgText_, OrgLines_); }
 
 }  // namespace brevanto

@@ -1,85 +1,9 @@
-// Search: a plain substring or code-prefix scan over the records in memory.
-// Each record's lines are laid out in the list's arena as its result line
-// (lines joined by single spaces, see TStringList::JoinRecords), so a text
-// search is one memmem pass over the whole set; each hit is then checked
-// against the field it must lie in and the character boundaries of that field.
-#include <cstring>
-
+// Search: a plain substring or code-prefix scan over the records, on the
+// bytes of the data files in place (RecordScan.h).
 #include "Kadrel.h"
+#include "RecordScan.h"
 
 namespace brevanto {
-
-namespace {
-
-// Which lines of a record a text match must lie within.
-struct FieldRange {
-  size_t firstLine;  // within the record
-  size_t lastLine;
-};
-
-// True when `p` (an offset into `text`) begins a character, counting from
-// the start of `text`.
-bool OnBoundary(const char* text, size_t p) {
-  size_t i = 0;
-  while (i < p) i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-  return i == p;
-}
-
-// Appends to `out` the result line of every record of `lines` (records of
-// `k` lines) whose field holds q at a character boundary of that field.
-void ScanText(const TStringList& lines, size_t k, FieldRange field, std::string_view q, TStringList& out) {
-  const size_t records = lines.Count() / k;
-  if (records == 0 || q.empty()) return;
-  const std::string_view arena = lines.Arena();
-  const char* base = arena.data();
-  const size_t end = lines.Offset((records - 1) * k + k - 1) + lines[(records - 1) * k + k - 1].size();
-  size_t r = 0;
-  size_t from = lines.Offset(field.firstLine);
-  while (r < records && from + q.size() <= end) {
-    const void* hit = memmem(base + from, end - from, q.data(), q.size());
-    if (!hit) break;
-    const size_t p = static_cast<const char*>(hit) - base;
-    // Move to the record whose field ends after p.
-    while (r < records) {
-      const size_t last = r * k + field.lastLine;
-      if (lines.Offset(last) + lines[last].size() > p) break;
-      ++r;
-    }
-    if (r == records) break;
-    const size_t fieldStart = lines.Offset(r * k + field.firstLine);
-    const size_t lastLine = r * k + field.lastLine;
-    const size_t fieldEnd = lines.Offset(lastLine) + lines[lastLine].size();
-    if (p < fieldStart) {
-      from = fieldStart;
-      continue;
-    }
-    if (p + q.size() > fieldEnd) {  // no later hit in this field fits either
-      ++r;
-      if (r < records) from = lines.Offset(r * k + field.firstLine);
-      continue;
-    }
-    if (!OnBoundary(base + fieldStart, p - fieldStart)) {
-      from = p + 1;
-      continue;
-    }
-    out.Add(lines.Range(r * k, r * k + k - 1));
-    ++r;
-    if (r < records) from = lines.Offset(r * k + field.firstLine);
-  }
-}
-
-// Appends the result line of every record whose code begins with q, where q
-// has the length of the prefix compared.
-void ScanCode(const TStringList& lines, size_t k, std::string_view q, TStringList& out) {
-  const size_t records = lines.Count() / k;
-  for (size_t r = 0; r < records; ++r) {
-    const std::string_view code = lines[r * k];
-    if (code.size() >= q.size() && std::memcmp(code.data(), q.data(), q.size()) == 0)
-      out.Add(lines.Range(r * k, r * k + k - 1));
-  }
-}
-
-}  // namespace
 
 int TqvKadrel::Search(std::string query, int mode, int scope) {
   if (scope < 1 || scope > 3) return kSearchBadScope;
@@ -92,21 +16,23 @@ int TqvKadrel::Search(std::string query, int mode, int scope) {
   Results_.Clear();
   const bool area = scope == 1 || scope == 3;
   const bool org = scope == 2 || scope == 3;
+  const LineText& a = AreaText_;
+  const LineText& o = OrgText_;
   switch (mode) {
     case 0:
-      if (area) ScanText(AreaLines_, 2, {0, 1}, q, Results_);
-      if (org) ScanText(OrgLines_, 3, {0, 2}, q, Results_);
+      if (area) ScanText(a, a.Text(), 2, {0, 1}, q, Results_);
+      if (org) ScanText(o, o.Text(), 3, {0, 2}, q, Results_);
       break;
     case 1:
-      if (area) ScanText(AreaLines_, 2, {1, 1}, q, Results_);
-      if (org) ScanText(OrgLines_, 3, {1, 1}, q, Results_);
+      if (area) ScanText(a, a.Text(), 2, {1, 1}, q, Results_);
+      if (org) ScanText(o, o.Text(), 3, {1, 1}, q, Results_);
       break;
     case 2:  // organization names only; area records have none
-      if (org) ScanText(OrgLines_, 3, {2, 2}, q, Results_);
+      if (org) ScanText(o, o.Text(), 3, {2, 2}, q, Results_);
       break;
     default:
-      if (area) ScanCode(AreaLines_, 2, q, Results_);
-      if (org) ScanCode(OrgLines_, 3, q, Results_);
+      if (area) ScanCode(a, a.Text(), 2, q, Results_);
+      if (org) ScanCode(o, o.Text(), 3, q, Results_);
       break;
   }
   SortLines(Results_);

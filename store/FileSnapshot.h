@@ -1,0 +1,52 @@
+// The bytes of a file as they were when it was opened, for as long as the
+// snapshot lives, whatever happens to the file afterwards.
+//
+// Copying a data file into fresh memory costs far more than reading it:
+// every new page is a fault, and on a virtual machine a slow one. So the
+// file is mapped from the page cache instead, shared and read-only, and held
+// under a read lease. A mapping alone would show later writes to the file
+// and fault on a truncated one; the lease makes the kernel tell us before
+// any other process may open the file for writing or truncate it, and hold
+// that process back until we let go. At that signal the mapped bytes are
+// copied into private memory at the same address, and only then is the
+// lease released: readers never see a change and never fault. A file
+// replaced by a rename (as the import does it) keeps the old bytes mapped
+// without any of this, since the mapping holds the old file.
+//
+// Where no lease can be had (a file of another user, a file some process
+// already has open for writing, a file system without leases), the file is
+// read whole into private memory at once.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brevanto {
+
+class FileSnapshot {
+ public:
+  FileSnapshot() = default;
+  // Throws StoreError (Open, Read) naming `path`.
+  explicit FileSnapshot(const std::string& path);
+  ~FileSnapshot();
+  FileSnapshot(FileSnapshot&& other) noexcept;
+  FileSnapshot& operator=(FileSnapshot&& other) noexcept;
+  FileSnapshot(const FileSnapshot&) = delete;
+  FileSnapshot& operator=(const FileSnapshot&) = delete;
+
+  std::string_view Bytes() const { return std::string_view(data_, size_); }
+  // True while the bytes are the file's own pages under a lease (false once
+  // they were copied, and for a file read whole).
+  bool Mapped() const;
+
+ private:
+  void Release();
+
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  int slot_ = -1;         // in the table of leased mappings, or -1
+  std::string fallback_;  // the bytes, when the file was read whole
+};
+
+}  // namespace brevanto
