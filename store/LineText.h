@@ -31,6 +31,8 @@ class LineText {
   void Assign(std::string_view text);
 
   std::string_view Text() const { return text_; }
+  // True while the text is the file's own pages (see FileSnapshot).
+  bool Mapped() const { return file_.Mapped(); }
   size_t LineCount() const { return lineCount_; }
 
   static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
