@@ -15,8 +15,9 @@ namespace {
 constexpr size_t kBlock = 4096;  // bytes between two checkpoints
 
 // Line ends in p[0, n): every CR, and every LF that no CR stands before;
-// `crBefore` tells whether the byte before p[0] is a CR.
-size_t CountEnds(const char* p, size_t n, bool crBefore) {
+// `crBefore` tells whether the byte before p[0] is a CR. `sawNul`, when
+// given, is set if a NUL lies in p[0, n).
+size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr) {
   if (n == 0) return 0;
   // The first byte on its own, so that the byte before every later one can
   // be read from p.
@@ -30,6 +31,7 @@ size_t CountEnds(const char* p, size_t n, bool crBefore) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i zero = _mm_setzero_si128();
+  __m128i nuls = zero;
   while (i + 16 <= n) {
     __m128i lanes = zero;
     for (int round = 0; round < 255 && i + 16 <= n; ++round, i += 16) {
@@ -38,13 +40,24 @@ size_t CountEnds(const char* p, size_t n, bool crBefore) {
       const __m128i crs = _mm_cmpeq_epi8(v, cr);
       const __m128i lfs = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
       lanes = _mm_sub_epi8(lanes, _mm_or_si128(crs, lfs));
+      nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(v, zero));
     }
     const __m128i sums = _mm_sad_epu8(lanes, zero);
     ends += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
+  if (sawNul && _mm_movemask_epi8(nuls) != 0) *sawNul = true;
 #endif
   for (; i < n; ++i) {
     if (p[i] == '\r' || (p[i] == '\n' && p[i - 1] != '\r')) ++ends;
+  }
+  // The bytes the loop above did not look at for a NUL.
+  if (sawNul) {
+#ifdef __SSE2__
+    const size_t unchecked = n - (n - 1) / 16 * 16;
+#else
+    const size_t unchecked = n - 1;
+#endif
+    if (p[0] == '\0' || std::memchr(p + n - unchecked, 0, unchecked)) *sawNul = true;
   }
   return ends;
 }
@@ -57,24 +70,32 @@ void LineText::Open(const std::string& path) {
 }
 
 void LineText::Assign(std::string_view text) {
-  const void* nul = std::memchr(text.data(), 0, text.size());
-  text_ = nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text;
-  Count();
+  text_ = text;
+  // A NUL ends the text. Files hardly ever hold one, so the count looks for
+  // it on the way, and only a text that has one is cut and counted again.
+  if (!Count()) {
+    const void* nul = std::memchr(text.data(), 0, text.size());
+    text_ = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
+    Count();
+  }
 }
 
-void LineText::Count() {
+bool LineText::Count() {
   const char* p = text_.data();
   const size_t n = text_.size();
   endsBefore_.clear();
   endsBefore_.reserve(n / kBlock + 1);
   size_t ends = 0;
+  bool sawNul = false;
   for (size_t b = 0; b < n; b += kBlock) {
     endsBefore_.push_back(ends);
-    ends += CountEnds(p + b, std::min(kBlock, n - b), b > 0 && p[b - 1] == '\r');
+    ends += CountEnds(p + b, std::min(kBlock, n - b), b > 0 && p[b - 1] == '\r', &sawNul);
+    if (sawNul) return false;
   }
   lineCount_ = ends + (n > 0 && !IsLineEnd(p[n - 1]) ? 1 : 0);
   cursorPos_ = 0;
   cursorLine_ = 0;
+  return true;
 }
 
 size_t LineText::EndsIn(size_t from, size_t to) const {

@@ -46,7 +46,8 @@ class LineText {
   size_t AfterLineEnd(size_t end) const;
 
  private:
-  void Count();
+  // Counts the lines; false, having counted nothing, if the text holds a NUL.
+  bool Count();
   // Line ends in [from, to): a CR, or an LF that no CR stands before.
   size_t EndsIn(size_t from, size_t to) const;
 
