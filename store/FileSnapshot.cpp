@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "StoreError.h"
 #include "Text.h"
@@ -86,6 +88,31 @@ class SignalBlock {
   sigset_t old_;
 };
 
+// Reads the first `size` bytes of fd through a small buffer; false on a
+// read error (errno tells) or a file shorter than `size`.
+bool ReadThrough(int fd, size_t size, const FileSnapshot::Reader& read) {
+  std::vector<char> storage(64 * 1024);
+  char* const buffer = storage.data();
+  size_t offset = 0;
+  while (offset < size) {
+    size_t filled = 0;
+    const size_t want = std::min(storage.size(), size - offset);
+    while (filled < want) {
+      const ssize_t got = ::pread(fd, buffer + filled, want - filled, static_cast<off_t>(offset + filled));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) {
+        errno = EIO;
+        return false;
+      }
+      filled += static_cast<size_t>(got);
+    }
+    read(std::string_view(buffer, filled));
+    offset += filled;
+  }
+  return true;
+}
+
 size_t WholePages(size_t n) {
   const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   return (n + page - 1) / page * page;
@@ -93,15 +120,13 @@ size_t WholePages(size_t n) {
 
 }  // namespace
 
-FileSnapshot::FileSnapshot(const std::string& path) {
+FileSnapshot::FileSnapshot(const std::string& path, const Reader& read) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw StoreError(StoreErrorKind::Open, path, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    fallback_ = ReadFileBytes(path);  // says what is wrong with it
-    data_ = fallback_.data();
-    size_ = fallback_.size();
+    ReadWhole(path, read);  // says what is wrong with it
     return;
   }
   InstallHandlerOnce();
@@ -118,6 +143,15 @@ FileSnapshot::FileSnapshot(const std::string& path) {
         const size_t size = static_cast<size_t>(st.st_size);
         void* addr = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (addr != MAP_FAILED) {
+          // The lease signal is blocked: a writer waits until the bytes were
+          // read, and then for the copy.
+          if (read && !ReadThrough(fd, size, read)) {
+            const int err = errno;
+            ::munmap(addr, size);
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            ::close(fd);
+            throw StoreError(StoreErrorKind::Read, path, err);
+          }
           gLeased[slot] = Leased{true, fd, addr, WholePages(size)};
           slot_ = slot;
           data_ = static_cast<const char*>(addr);
@@ -129,9 +163,16 @@ FileSnapshot::FileSnapshot(const std::string& path) {
     }
   }
   ::close(fd);
+  ReadWhole(path, read);
+}
+
+void FileSnapshot::ReadWhole(const std::string& path, const Reader& read) {
   fallback_ = ReadFileBytes(path);
   data_ = fallback_.data();
   size_ = fallback_.size();
+  if (read) {
+    for (size_t off = 0; off < size_; off += 64 * 1024) read(Bytes().substr(off, 64 * 1024));
+  }
 }
 
 FileSnapshot::~FileSnapshot() { Release(); }

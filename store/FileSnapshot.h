@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,13 @@ namespace brevanto {
 
 class FileSnapshot {
  public:
+  // Hands the snapshot's bytes, in order, to `read` (in pieces of whole
+  // 64 KiB, the last one shorter), through a small buffer rather than the
+  // mapping, while no other process can change them. Throws StoreError
+  // (Open, Read) naming `path`.
+  using Reader = std::function<void(std::string_view piece)>;
   FileSnapshot() = default;
-  // Throws StoreError (Open, Read) naming `path`.
-  explicit FileSnapshot(const std::string& path);
+  explicit FileSnapshot(const std::string& path, const Reader& read = {});
   ~FileSnapshot();
   FileSnapshot(FileSnapshot&& other) noexcept;
   FileSnapshot& operator=(FileSnapshot&& other) noexcept;
@@ -42,6 +47,7 @@ class FileSnapshot {
 
  private:
   void Release();
+  void ReadWhole(const std::string& path, const Reader& read);
 
   const char* data_ = nullptr;
   size_t size_ = 0;

@@ -64,38 +64,63 @@ size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr)
 
 }  // namespace
 
+// Counts line ends over consecutive pieces of a text, up to its first NUL,
+// and takes a checkpoint at every block. Every piece but the last must be a
+// whole number of blocks.
+class LineText::Counter {
+ public:
+  void Feed(std::string_view piece) {
+    for (size_t b = 0; b < piece.size() && !cut_; b += kBlock) {
+      const char* p = piece.data() + b;
+      size_t len = std::min(kBlock, piece.size() - b);
+      endsBefore_.push_back(ends_);
+      bool nul = false;
+      size_t ends = CountEnds(p, len, crBefore_, &nul);
+      if (nul) {  // the text ends here
+        len = static_cast<size_t>(static_cast<const char*>(std::memchr(p, 0, len)) - p);
+        ends = CountEnds(p, len, crBefore_);
+        cut_ = true;
+      }
+      ends_ += ends;
+      size_ += len;
+      if (len > 0) {
+        last_ = p[len - 1];
+        crBefore_ = last_ == '\r';
+      }
+    }
+  }
+  size_t Size() const { return size_; }
+  // A last line without an end counts; a final end adds no empty line.
+  size_t Lines() const { return ends_ + (size_ > 0 && !IsLineEnd(last_) ? 1 : 0); }
+  std::vector<size_t>& EndsBefore() { return endsBefore_; }
+
+ private:
+  size_t ends_ = 0;
+  size_t size_ = 0;
+  char last_ = 0;
+  bool crBefore_ = false;
+  bool cut_ = false;
+  std::vector<size_t> endsBefore_;
+};
+
 void LineText::Open(const std::string& path) {
-  file_ = FileSnapshot(path);
-  Assign(file_.Bytes());
+  Counter counter;
+  file_ = FileSnapshot(path, [&](std::string_view piece) { counter.Feed(piece); });
+  Take(counter, file_.Bytes());
 }
 
 void LineText::Assign(std::string_view text) {
-  text_ = text;
-  // A NUL ends the text. Files hardly ever hold one, so the count looks for
-  // it on the way, and only a text that has one is cut and counted again.
-  if (!Count()) {
-    const void* nul = std::memchr(text.data(), 0, text.size());
-    text_ = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
-    Count();
-  }
+  Counter counter;
+  counter.Feed(text);
+  Take(counter, text);
 }
 
-bool LineText::Count() {
-  const char* p = text_.data();
-  const size_t n = text_.size();
-  endsBefore_.clear();
-  endsBefore_.reserve(n / kBlock + 1);
-  size_t ends = 0;
-  bool sawNul = false;
-  for (size_t b = 0; b < n; b += kBlock) {
-    endsBefore_.push_back(ends);
-    ends += CountEnds(p + b, std::min(kBlock, n - b), b > 0 && p[b - 1] == '\r', &sawNul);
-    if (sawNul) return false;
-  }
-  lineCount_ = ends + (n > 0 && !IsLineEnd(p[n - 1]) ? 1 : 0);
+void LineText::Take(Counter& counter, std::string_view bytes) {
+  text_ = bytes.substr(0, counter.Size());
+  lineCount_ = counter.Lines();
+  endsBefore_ = std::move(counter.EndsBefore());
   cursorPos_ = 0;
   cursorLine_ = 0;
-  return true;
 }
 
 size_t LineText::EndsIn(size_t from, size_t to) const {

@@ -7,6 +7,11 @@
 // of a few checkpoints (one per 4 KiB, taken while the lines are counted at
 // load), so that a search can tell a code line from an address line without
 // an index entry per line.
+//
+// Load counts the lines of a file through a small read buffer rather than
+// in the mapped bytes: the first touch of every mapped page is what costs
+// (a fault per page on a virtual machine), and a search, not the load, is
+// the first that has to read them all.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +51,8 @@ class LineText {
   size_t AfterLineEnd(size_t end) const;
 
  private:
-  // Counts the lines; false, having counted nothing, if the text holds a NUL.
-  bool Count();
+  class Counter;
+  void Take(Counter& counter, std::string_view bytes);
   // Line ends in [from, to): a CR, or an LF that no CR stands before.
   size_t EndsIn(size_t from, size_t to) const;
 
