@@ -47,6 +47,9 @@ void ScanJoined(const LineText& file, std::string_view searched, size_t k, Field
                 TStringList& out) {
   const std::string_view t = file.Text();
   const size_t records = file.LineCount() / k;
+  // When the field is the whole record of the file's own bytes, the text
+  // matched is the result line itself.
+  const bool whole = field.firstLine == 0 && field.lastLine == k - 1 && searched.data() == t.data();
   std::string result, text;
   size_t start = 0;
   for (size_t r = 0; r < records; ++r) {
@@ -56,13 +59,13 @@ void ScanJoined(const LineText& file, std::string_view searched, size_t k, Field
       const size_t end = file.LineEnd(start);
       if (i > 0) result.push_back(' ');
       result.append(t.substr(start, end - start));
-      if (i >= field.firstLine && i <= field.lastLine) {
+      if (!whole && i >= field.firstLine && i <= field.lastLine) {
         if (i > field.firstLine) text.push_back(' ');
         text.append(searched.substr(start, end - start));
       }
       start = file.AfterLineEnd(end);
     }
-    if (TextPos(q, text) != 0) out.Add(result);
+    if (TextPos(q, whole ? result : text) != 0) out.Add(result);
   }
 }
 
