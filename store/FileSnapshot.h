@@ -3,15 +3,20 @@
 //
 // Copying a data file into fresh memory costs far more than reading it:
 // every new page is a fault, and on a virtual machine a slow one. So the
-// file is mapped from the page cache instead, shared and read-only, and held
-// under a read lease. A mapping alone would show later writes to the file
+// file is mapped read-only from the page cache instead (a private mapping,
+// which still shows what others write to the file) and held under a read
+// lease. A mapping alone would show later writes to the file
 // and fault on a truncated one; the lease makes the kernel tell us before
-// any other process may open the file for writing or truncate it, and hold
+// any process (this one too) may open the file for writing or truncate it, and hold
 // that process back until we let go. At that signal the mapped bytes are
 // copied into private memory at the same address, and only then is the
 // lease released: readers never see a change and never fault. A file
 // replaced by a rename (as the import does it) keeps the old bytes mapped
 // without any of this, since the mapping holds the old file.
+//
+// The lease signal (SIGRTMIN + 7) goes to the thread that made the
+// snapshot, which must stay the one that uses and releases it, as the store
+// lives on one thread.
 //
 // Where no lease can be had (a file of another user, a file some process
 // already has open for writing, a file system without leases), the file is
