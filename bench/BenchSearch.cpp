@@ -30,7 +30,7 @@ size_t CountAll(std::string_view text, std::string_view q) {
 int main(int argc, char** argv) {
   const bench::CsvFiles csv = bench::OfficialCsv(argc, argv);
   brevanto::TqvKadrel store(bench::ImportedDataDir(csv));
-  const std::string_view bytes[] = {store.AreaLines().Arena(), store.OrgLines().Arena()};
+  const std::string_view bytes[] = {store.AreaText().Text(), store.OrgText().Text()};
   std::printf("search over %d area and %d organization records (%zu bytes), scope 3\n", store.AreaCount(),
               store.OrgCount(), bytes[0].size() + bytes[1].size());
   std::printf("  mode  queries  per query   memmem pass   ratio   results\n");

@@ -43,6 +43,9 @@ int Run(const std::vector<std::string>& argv, const std::string& stdoutPath, lon
 
 long FileSize(const std::string& path);
 
+// The plainest whole-file read: one stat, one buffer, read until the end.
+std::string ReadWholeFile(const std::string& path);
+
 // "12.3 ms", "4.56 us"
 std::string FormatSeconds(double s);
 

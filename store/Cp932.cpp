@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -21,6 +22,8 @@ struct Tables {
   std::array<char16_t, 256> single{};
   std::vector<char16_t> pair = std::vector<char16_t>(65536, kReplacement);  // lead << 8 | trail
   std::vector<uint16_t> encode = std::vector<uint16_t>(65536, 0);           // BMP -> CP932, 0: none
+
+  bool DecodeRow(iconv_t cd, int lead);
 
   Tables() {
     iconv_t cd = iconv_open("UTF-16LE", "CP932");
@@ -41,6 +44,7 @@ struct Tables {
     }
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
       if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+      if (DecodeRow(cd, lead)) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         pair[lead << 8 | trail] = decode(in, 2);
@@ -74,6 +78,45 @@ struct Tables {
     for (const auto& [unicode, code] : alsoWritten) encode[unicode] = code;
   }
 };
+
+// Decodes every pair of one lead byte in a few iconv calls instead of one
+// call per pair (a program's start pays for building the tables). Every
+// pair must become one UTF-16 unit; a pair iconv refuses is undefined and
+// skipped. Returns false, leaving the row to be done pair by pair, if iconv
+// does anything else.
+bool Tables::DecodeRow(iconv_t cd, int lead) {
+  constexpr int kFirst = 0x40, kLast = 0xFC, kCount = kLast - kFirst + 1;
+  char in[2 * kCount];
+  for (int t = 0; t < kCount; ++t) {
+    in[2 * t] = static_cast<char>(lead);
+    in[2 * t + 1] = static_cast<char>(kFirst + t);
+  }
+  char16_t row[kCount];
+  char out[2 * kCount];
+  int done = 0;  // pairs decoded or skipped
+  while (done < kCount) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* ip = in + 2 * done;
+    char* op = out;
+    size_t il = static_cast<size_t>(2 * (kCount - done)), ol = sizeof out;
+    const size_t r = iconv(cd, &ip, &il, &op, &ol);
+    const size_t consumed = static_cast<size_t>(ip - (in + 2 * done));
+    const size_t produced = static_cast<size_t>(op - out);
+    if (consumed != produced || consumed % 2 != 0) return false;
+    for (size_t k = 0; k < produced / 2; ++k)
+      row[done + k] = static_cast<char16_t>(static_cast<unsigned char>(out[2 * k]) |
+                                            static_cast<unsigned char>(out[2 * k + 1]) << 8);
+    done += static_cast<int>(consumed / 2);
+    if (r != static_cast<size_t>(-1)) {
+      if (done != kCount) return false;
+      break;
+    }
+    if (errno != EILSEQ && errno != EINVAL) return false;
+    row[done++] = kReplacement;  // the pair iconv stopped at
+  }
+  for (int t = 0; t < kCount; ++t) pair[lead << 8 | (kFirst + t)] = row[t];
+  return true;
+}
 
 const Tables& T() {
   static const Tables tables;

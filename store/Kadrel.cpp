@@ -1,6 +1,9 @@
 // TqvKadrel: construction, loading and status.
 #include "Kadrel.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -20,13 +23,15 @@ TqvKadrel::~TqvKadrel() = default;
 
 namespace {
 
-// Loads one data file and lays out its records. Running out of memory, or a
-// file larger than a list can hold, is reported like every other load error:
+// Loads one data file. Running out of memory, or a file larger than the
+// lists of its lines can hold, is reported like every other load error:
 // naming the file.
-void LoadDataFile(TStringList& lines, const std::string& path, size_t linesPerRecord) {
+void LoadDataFile(LineText& text, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) >= TStringList::kMaxBytes)
+    throw StoreError(StoreErrorKind::TooLarge, path);
   try {
-    LoadLines(lines, path);
-    lines.JoinRecords(linesPerRecord);
+    text.Open(path);
   } catch (const std::bad_alloc&) {
     throw StoreError(StoreErrorKind::NoMemory, path);
   } catch (const std::length_error&) {
@@ -42,19 +47,33 @@ LoadStatus TqvKadrel::CombineStatus(bool areaPresent, bool orgPresent) {
 }
 
 LoadStatus TqvKadrel::Load() {
+  // Only the lines are counted: a search scans the bytes in place.
   const std::string areaPath = DataDir_ + kAreaFileName;
-  // Each record is laid out as its result line, so that a search scans the
-  // data in place.
-  if (FileFound(areaPath)) LoadDataFile(AreaLines_, areaPath, 2);
-  if (AreaLines_.Count() % 2 != 0) return LoadStatus::AreaLineCount;
-  AreaCount_ = static_cast<int>(AreaLines_.Count() / 2);
+  if (FileFound(areaPath)) LoadDataFile(AreaText_, areaPath);
+  if (AreaText_.LineCount() % 2 != 0) return LoadStatus::AreaLineCount;
+  AreaCount_ = static_cast<int>(AreaText_.LineCount() / 2);
 
   const std::string orgPath = DataDir_ + kOrgFileName;
-  if (FileFound(orgPath)) LoadDataFile(OrgLines_, orgPath, 3);
-  if (OrgLines_.Count() % 3 != 0) return LoadStatus::OrgLineCount;
-  OrgCount_ = static_cast<int>(OrgLines_.Count() / 3);
+  if (FileFound(orgPath)) LoadDataFile(OrgText_, orgPath);
+  if (OrgText_.LineCount() % 3 != 0) return LoadStatus::OrgLineCount;
+  OrgCount_ = static_cast<int>(OrgText_.LineCount() / 3);
 
   return CombineStatus(AreaCount_ != 0, OrgCount_ != 0);
 }
+
+namespace {
+
+const TStringList& LinesOf(const LineText& text, std::unique_ptr<TStringList>& lines) {
+  if (!lines) {
+    lines = std::make_unique<TStringList>();
+    SplitLines(*lines, text.Text());
+  }
+  return *lines;
+}
+
+}  // namespace
+
+const TStringList& TqvKadrel::AreaLines() const { return LinesOf(AreaText_, AreaLines_); }
+const TStringList& TqvKadrel::OrgLines() const { return LinesOf(OrgText_, OrgLines_); }
 
 }  // namespace brevanto

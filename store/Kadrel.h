@@ -1,5 +1,5 @@
 // TqvKadrel: the postal data store. It loads the two data files once, at
-// construction, keeps their lines in memory, normalises text, searches the
+// construction, keeps their bytes in memory, normalises text, searches the
 // records and converts the postal service's CSV files into the data files.
 // It shows no messages: expected conditions come back as status and result
 // codes, unexpected ones (a file that cannot be read or written) as
@@ -7,9 +7,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "LineText.h"
 #include "Text.h"
 
 namespace brevanto {
@@ -118,8 +120,14 @@ class TqvKadrel {
   // window stays live during a long import. Empty by default.
   std::function<void()> PumpMessages;
 
-  const TStringList& AreaLines() const { return AreaLines_; }
-  const TStringList& OrgLines() const { return OrgLines_; }
+  // Every line of each data file, in file order. Load keeps no list of
+  // lines (a search scans the bytes in place): the list is built on the
+  // first call.
+  const TStringList& AreaLines() const;
+  const TStringList& OrgLines() const;
+  // The bytes of each data file as loaded (up to a NUL) and their lines.
+  const LineText& AreaText() const { return AreaText_; }
+  const LineText& OrgText() const { return OrgText_; }
   const TStringList& Results() const { return Results_; }
   const std::string& DataDir() const { return DataDir_; }
   LoadStatus Status() const { return Status_; }
@@ -134,8 +142,10 @@ class TqvKadrel {
   LoadStatus Load();
   void LoadDates();
 
-  TStringList AreaLines_;
-  TStringList OrgLines_;
+  LineText AreaText_;
+  LineText OrgText_;
+  mutable std::unique_ptr<TStringList> AreaLines_;
+  mutable std::unique_ptr<TStringList> OrgLines_;
   std::string DataDir_;
   TStringList Results_;
   LoadStatus Status_ = LoadStatus::None;

@@ -17,7 +17,7 @@ namespace brevanto {
 
 namespace {
 
-constexpr size_t kMaxArena = std::numeric_limits<uint32_t>::max();
+constexpr size_t kMaxArena = TStringList::kMaxBytes;
 
 StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { return StoreError(kind, path, err); }
 

@@ -19,6 +19,9 @@ inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b 
 // that belongs to no text (a line end as read, or a '\n' that Add puts there).
 class TStringList {
  public:
+  // The most bytes of text (with one separator per line) a list can hold.
+  static constexpr size_t kMaxBytes = 0xFFFFFFFFu;
+
   size_t Count() const { return spans_.size(); }
   bool Empty() const { return spans_.empty(); }
   std::string_view operator[](size_t i) const { return std::string_view(arena_.data() + spans_[i].off, spans_[i].len); }

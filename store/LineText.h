@@ -1,0 +1,69 @@
+// The text of a data file as the store keeps it: the bytes up to the first
+// NUL, read in place, with the count of its lines and nothing per line.
+// CR LF, a lone CR and a lone LF each end a line (LF CR ends two); a last
+// line without an end counts; a final end adds no empty line.
+//
+// Which line a byte lies on is found by counting line ends from the nearest
+// of a few checkpoints (one per 4 KiB, taken while the lines are counted at
+// load), so that a search can tell a code line from an address line without
+// an index entry per line.
+//
+// Load counts the lines of a file through a small read buffer rather than
+// in the mapped bytes: the first touch of every mapped page is what costs
+// (a fault per page on a virtual machine), and a search, not the load, is
+// the first that has to read them all.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FileSnapshot.h"
+
+namespace brevanto {
+
+class LineText {
+ public:
+  LineText() = default;
+  LineText(const LineText&) = delete;  // the text may point into the file
+  LineText& operator=(const LineText&) = delete;
+
+  // Reads the file in place. Throws StoreError naming it when it cannot be
+  // opened or read.
+  void Open(const std::string& path);
+  // Text already in memory, which must outlive this.
+  void Assign(std::string_view text);
+
+  std::string_view Text() const { return text_; }
+  // True while the text is the file's own pages (see FileSnapshot).
+  bool Mapped() const { return file_.Mapped(); }
+  size_t LineCount() const { return lineCount_; }
+
+  static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+  // The line that holds byte `pos` (a byte of a line, not of a line end).
+  size_t LineOf(size_t pos) const;
+  // The first byte of the line that holds `pos`; the end of the line (its
+  // line end, or the end of the text) from any byte of it.
+  size_t LineStart(size_t pos) const;
+  size_t LineEnd(size_t pos) const;
+  // Where the next line begins, given the end of a line.
+  size_t AfterLineEnd(size_t end) const;
+
+ private:
+  class Counter;
+  void Take(Counter& counter, std::string_view bytes);
+  // Line ends in [from, to): a CR, or an LF that no CR stands before.
+  size_t EndsIn(size_t from, size_t to) const;
+
+  FileSnapshot file_;
+  std::string_view text_;
+  size_t lineCount_ = 0;
+  std::vector<size_t> endsBefore_;  // line ends before each block
+  // The last answer of LineOf: hits come in order, so counting on from it
+  // costs one pass over the text per search at most.
+  mutable size_t cursorPos_ = 0;
+  mutable size_t cursorLine_ = 0;
+};
+
+}  // namespace brevanto
