@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
       if (bench::Run({"sort", in}, out, nullptr, {"LC_ALL=C"}) != 0) throw std::runtime_error("sort failed");
   };
   auto import = [&] {
-    if (store.Import(csv.area, csv.org) != brevanto::kStatusBoth) throw std::runtime_error("import failed");
+    if (store.Import(csv.area, csv.org) != brevanto::LoadStatus::Both) throw std::runtime_error("import failed");
   };
   const bench::Paired t = bench::Interleave(9, sortBoth, import);
   std::printf("import of %s and %s\n", csv.area.c_str(), csv.org.c_str());

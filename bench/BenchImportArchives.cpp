@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
 
   auto importOf = [&](const std::string& area, const std::string& org) {
     return [&store, area, org] {
-      if (store.Import(area, org) != brevanto::kStatusBoth) throw std::runtime_error("import failed");
+      if (store.Import(area, org) != brevanto::LoadStatus::Both) throw std::runtime_error("import failed");
     };
   };
   const auto unpacked = importOf(csv.area, csv.org);

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   auto read = [&] { sink = sink + bench::ReadWholeFile(area).size() + bench::ReadWholeFile(org).size(); };
   auto load = [&] {
     brevanto::TqvKadrel store(dir);
-    if (store.Status() != brevanto::kStatusBoth) throw std::runtime_error("load failed");
+    if (store.Status() != brevanto::LoadStatus::Both) throw std::runtime_error("load failed");
   };
   const bench::Paired t = bench::Interleave(21, read, load);
   std::printf("load of %s and %s (%ld bytes)\n", area.c_str(), org.c_str(),

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> normalized;
     for (const auto& q : utf8) {
       queries.push_back(brevanto::Utf8ToCp932(q));
-      normalized.push_back(brevanto::TqvKadrel::Normalize(queries.back(), 2));
+      normalized.push_back(brevanto::TqvKadrel::Normalize(queries.back(), brevanto::NormalizeKind::Organization));
     }
     size_t results = 0;
     volatile size_t sink = 0;
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     auto subject = [&] {
       results = 0;
       for (const auto& q : queries) {
-        if (store.Search(q, mode, 3) != brevanto::kSearchOk) throw std::runtime_error("search failed");
+        if (store.Search(q, static_cast<brevanto::SearchMode>(mode), brevanto::SearchScope::Both) != brevanto::SearchResult::Ok) throw std::runtime_error("search failed");
         results += store.Results().Count();
       }
     };

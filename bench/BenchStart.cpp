@@ -76,7 +76,7 @@ void LoadAgainstReading(const std::string& dir, int rounds) {
       rounds * 2 + 1, [&] { sink = sink + bench::ReadWholeFile(area).size() + bench::ReadWholeFile(org).size(); },
       [&] {
         brevanto::TqvKadrel store(dir);
-        if (store.Status() != brevanto::kStatusBoth) throw std::runtime_error("load failed");
+        if (store.Status() != brevanto::LoadStatus::Both) throw std::runtime_error("load failed");
       });
   std::printf("store construction %10s   reading both files whole %10s   ratio %5.2fx   (goal: at most 2x)\n",
               bench::FormatSeconds(t.subject).c_str(), bench::FormatSeconds(t.baseline).c_str(), t.Ratio());

@@ -83,7 +83,7 @@ std::string WorkDir(const std::string& name) {
 std::string ImportedDataDir(const CsvFiles& csv) {
   const std::string dir = WorkDir("data");
   brevanto::TqvKadrel store(dir);
-  if (store.Import(csv.area, csv.org) != brevanto::kStatusBoth)
+  if (store.Import(csv.area, csv.org) != brevanto::LoadStatus::Both)
     throw std::runtime_error("the import of the official files did not write both data files");
   return dir;
 }

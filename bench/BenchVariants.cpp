@@ -19,9 +19,10 @@ namespace {
 using brevanto::SearchMatching;
 
 size_t SearchAll(brevanto::TqvKadrel& store, const std::vector<std::string>& queries, int mode, SearchMatching m) {
+  using brevanto::SearchScope;
   size_t results = 0;
   for (const auto& q : queries) {
-    if (store.Search(q, mode, 3, m) != brevanto::kSearchOk) throw std::runtime_error("search failed");
+    if (store.Search(q, static_cast<brevanto::SearchMode>(mode), SearchScope::Both, m) != brevanto::SearchResult::Ok) throw std::runtime_error("search failed");
     results += store.Results().Count();
   }
   return results;
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     for (const SearchMatching m : {SearchMatching::Exact, SearchMatching::Variants}) {
       brevanto::TqvKadrel fresh(dataDir);
       (m == SearchMatching::Exact ? exactFirst : variantsFirst).push_back(Seconds([&] {
-        fresh.Search(first, 0, 3, m);
+        fresh.Search(first, brevanto::SearchMode::All, brevanto::SearchScope::Both, m);
       }));
     }
   }

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
   brevanto::TqvKadrel store(storeDir);
   auto storeImport = [&] {
-    if (store.Import(csv.area, csv.org) != brevanto::kStatusBoth) std::abort();
+    if (store.Import(csv.area, csv.org) != brevanto::LoadStatus::Both) std::abort();
   };
   // The whole command as a person runs it: the dialog opens with both paths
   // and OK is pressed at once.
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   const int messagesBefore = platform.messages;
   const bench::Paired paired = bench::Interleave(7, storeImport, command);
   const bool ok =
-      platform.messages - messagesBefore == 8 && form.qvKadrel && form.qvKadrel->Status() == brevanto::kStatusBoth;
+      platform.messages - messagesBefore == 8 && form.qvKadrel && form.qvKadrel->Status() == brevanto::LoadStatus::Both;
   std::printf("window import of %s and %s\n", csv.area.c_str(), csv.org.c_str());
   std::printf("  store Import             %10s\n", bench::FormatSeconds(paired.baseline).c_str());
   std::printf("  MenuFImportClick         %10s   %.2fx   (dialog, import, message, reload)\n",

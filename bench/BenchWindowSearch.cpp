@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
 
   auto store = [&] {
-    if (form.qvKadrel->Search(" ", 0, 3) != brevanto::kSearchOk) std::abort();
+    if (form.qvKadrel->Search(" ", brevanto::SearchMode::All, brevanto::SearchScope::Both) != brevanto::SearchResult::Ok) std::abort();
   };
   auto handler = [&] { form.ButtonSearchClick(); };
   // The handler, then everything the event loop does before the window

@@ -31,13 +31,13 @@ std::string PlainConvert(std::string_view csv, bool organization, bool& ok) {
       if (!SevenDigits(f.At(2))) throw std::out_of_range("no postal code");
       line = std::string(f.At(2)) + " " + std::string(f.At(6)) + std::string(f.At(7)) +
              (town == brevanto::kNoTownArea ? std::string() : std::string(town));
-      return LiteralNormalize(line, 1);
+      return LiteralNormalize(line, brevanto::NormalizeKind::Area);
     }
     const std::string_view code = f.At(7);
     if (!SevenDigits(code)) throw std::out_of_range("no postal code");
     line = std::string(code) + " " + std::string(f.At(3)) + std::string(f.At(4)) + std::string(f.At(5)) +
            std::string(f.At(6)) + " " + std::string(f.At(2));
-    return LiteralNormalize(line, 2);
+    return LiteralNormalize(line, brevanto::NormalizeKind::Organization);
   } catch (const std::out_of_range&) {
     ok = false;
     return "";

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const int kind = data[0] % 4;  // 2 is organization text; 0, 1 and 3 are not
+  // Organization text, area text, and numbers that name no rule set.
+  const auto kind = static_cast<brevanto::NormalizeKind>(data[0] % 4);
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   if (brevanto::TqvKadrel::Normalize(text, kind) != LiteralNormalize(text, kind)) __builtin_trap();
   return 0;

@@ -70,10 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const auto matching : {brevanto::SearchMatching::Exact, brevanto::SearchMatching::Variants}) {
     std::vector<std::string> expected;
-    const int code = store.Search(query, mode, scope, matching);
-    const int plainCode = NaiveSearch(areaLines, orgLines, query, mode, scope, expected, matching);
+    const auto searchMode = static_cast<brevanto::SearchMode>(mode);
+    const auto searchScope = static_cast<brevanto::SearchScope>(scope);
+    const brevanto::SearchResult code = store.Search(query, searchMode, searchScope, matching);
+    const brevanto::SearchResult plainCode =
+        NaiveSearch(areaLines, orgLines, query, searchMode, searchScope, expected, matching);
     if (code != plainCode) __builtin_trap();
-    if (code == brevanto::kSearchOk && store.Results().ToVector() != expected) __builtin_trap();
+    if (code == brevanto::SearchResult::Ok && store.Results().ToVector() != expected) __builtin_trap();
   }
   return 0;
 }

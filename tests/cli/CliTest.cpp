@@ -84,18 +84,18 @@ std::string Expected(const TStringList& results, bool cp932) {
 }
 
 // A part of the message for each result code that rejects a query.
-std::string RejectionWords(int code) {
+std::string RejectionWords(SearchResult code) {
   switch (code) {
-    case kSearchBadMode:
+    case SearchResult::BadMode:
       return "the mode must be";
-    case kSearchBadScope:
+    case SearchResult::BadScope:
       return "the scope must be";
-    case kSearchBadLength:
+    case SearchResult::BadLength:
       return "length of the code mode";
-    case kSearchOrgModeAreaScope:
+    case SearchResult::OrgModeAreaScope:
       return "organization-name mode (--mode org) needs the organization records";
     default:
-      return "no words for result " + std::to_string(code);
+      return "no words for result " + std::to_string(NumberOf(code));
   }
 }
 
@@ -110,13 +110,14 @@ void ExpectSearchAsTheStore(const std::string& dataDir, const std::vector<Query>
   TqvKadrel store(dataDir);
   for (const auto& [q, mode] : queries) {
     {
-      const int code = store.Search(J(q), mode, 3);
+      // The mode is given as the number --mode takes.
+      const SearchResult code = store.Search(J(q), static_cast<SearchMode>(mode), SearchScope::Both);
       for (const bool cp932 : {false, true}) {
         SCOPED_TRACE(q + ", mode " + std::to_string(mode) + (cp932 ? ", CP932" : ", UTF-8"));
         Lines args{"search", "--data", dataDir, "--mode", std::to_string(mode), "--", cp932 ? J(q) : q};
         if (cp932) args.insert(args.begin() + 1, "--cp932");
         const Outcome o = Cli(args, scratch);
-        if (code != kSearchOk) {
+        if (code != SearchResult::Ok) {
           EXPECT_EQ(o.status, 2);
           EXPECT_NE(o.err.find(RejectionWords(code)), std::string::npos) << o.err;
           EXPECT_EQ(o.err.find("result"), std::string::npos) << "a number where words can say it: " << o.err;
@@ -513,12 +514,12 @@ TEST(CliSearch, VariantsAsTheStoreGives) {
   std::string batchIn, batchWant;
   for (const std::string& q : queries) {
     SCOPED_TRACE(q);
-    const int mode = q.rfind("〒", 0) == 0 ? 5 : 0;
-    ASSERT_EQ(store.Search(J(q), mode, 3, SearchMatching::Variants), kSearchOk);
-    const Outcome o = Cli({"search", "--data", data.Path(), "--variants", "--mode", std::to_string(mode), q}, scratch);
+    const SearchMode mode = q.rfind("〒", 0) == 0 ? SearchMode::Code7 : SearchMode::All;
+    ASSERT_EQ(store.Search(J(q), mode, SearchScope::Both, SearchMatching::Variants), SearchResult::Ok);
+    const Outcome o = Cli({"search", "--data", data.Path(), "--variants", "--mode", std::to_string(NumberOf(mode)), q}, scratch);
     EXPECT_EQ(o.out, Expected(store.Results(), false));
     EXPECT_EQ(o.status, store.Results().Empty() ? 1 : 0) << o.err;
-    if (mode == 0) {
+    if (mode == SearchMode::All) {
       batchIn += q + "\n";
       batchWant += "= 0 " + std::to_string(store.Results().Count()) + "\n" + Expected(store.Results(), false);
     }

@@ -13,6 +13,7 @@
 #include "DataDate.h"
 #include "ImportSource.h"
 #include "Kadrel.h"
+#include "StoreNames.h"
 #include "StoreError.h"
 #include "TempDir.h"
 #include "TestText.h"
@@ -120,7 +121,7 @@ TEST_F(ImportInputTest, EveryFormGivesTheSameRecords) {
     SetModified(r.path, when);
     TempDir data;
     TqvKadrel store(data.Path());
-    ASSERT_EQ(store.Import(r.path, ""), kStatusAreaOnly);
+    ASSERT_EQ(store.Import(r.path, ""), LoadStatus::AreaOnly);
     EXPECT_EQ(FileLines(data.Path(kAreaFileName)), r.records);
     EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)), "KadrelA.txt 2026-05-22\r\n");
     EXPECT_EQ(data.Entries(), (Lines{kAreaFileName, kDateFileName}));  // nothing unpacked, nothing left over
@@ -178,7 +179,7 @@ TEST_F(ImportInputTest, BadInputIsRefusedAndNothingChanges) {
     const auto before = data.Entries();
     TqvKadrel store(data.Path());
     try {
-      const int code = store.Import(r.path, "");
+      const LoadStatus code = store.Import(r.path, "");
       ADD_FAILURE() << "returned " << code;
     } catch (const StoreError& e) {
       EXPECT_EQ(e.Kind(), r.kind) << e.what();
@@ -204,7 +205,7 @@ TEST_F(ImportInputTest, DatesAreKeptPerDataFileAndShownAfterReload) {
   TempDir data;
   {
     TqvKadrel store(data.Path());
-    EXPECT_EQ(store.Import(area, org), kStatusBoth);
+    EXPECT_EQ(store.Import(area, org), LoadStatus::Both);
     EXPECT_EQ(store.AreaDate(), "");  // the store shows what it loaded, not what was imported since
   }
   {
@@ -212,7 +213,7 @@ TEST_F(ImportInputTest, DatesAreKeptPerDataFileAndShownAfterReload) {
     EXPECT_EQ(store.AreaDate(), "2026-05-22");
     EXPECT_EQ(store.OrgDate(), "2026-05-26");
     SetModified(org, LocalTime(2026, 8, 31));
-    EXPECT_EQ(store.Import("", org), kStatusOrgOnly);
+    EXPECT_EQ(store.Import("", org), LoadStatus::OrgOnly);
   }
   EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)), "KadrelA.txt 2026-05-22\r\nKadrelO.txt 2026-08-31\r\n");
 
@@ -233,7 +234,7 @@ TEST_F(ImportInputTest, DatesAreKeptPerDataFileAndShownAfterReload) {
     ::unlink(data.Path(kDateFileName).c_str());
     if (r.dateFile) data.Write(kDateFileName, r.dateFile);
     TqvKadrel store(data.Path());
-    EXPECT_EQ(store.Status(), kStatusBoth);
+    EXPECT_EQ(store.Status(), LoadStatus::Both);
     EXPECT_EQ(store.AreaDate(), r.areaDate);
     EXPECT_EQ(store.OrgDate(), r.orgDate);
   }

@@ -19,6 +19,7 @@
 
 #include "Cp932.h"
 #include "Kadrel.h"
+#include "StoreNames.h"
 #include "StoreError.h"
 #include "TempDir.h"
 #include "TestText.h"
@@ -136,13 +137,13 @@ TEST_F(ImportTest, OneLine) {
     folder.Write("in.csv", r.csv + "\r\n");
     TqvKadrel store(folder.Path());
     const std::string in = folder.Path("in.csv");
-    const int code = r.organization ? store.Import("", in) : store.Import(in, "");
+    const LoadStatus code = r.organization ? store.Import("", in) : store.Import(in, "");
     const std::string out = folder.Path(r.organization ? "KadrelO.txt" : "KadrelA.txt");
     if (r.record.empty()) {
-      EXPECT_EQ(code, 2);
+      EXPECT_EQ(code, LoadStatus::None);
       EXPECT_FALSE(FileFound(out));
     } else {
-      EXPECT_EQ(code, r.organization ? -2 : -1);
+      EXPECT_EQ(code, r.organization ? LoadStatus::OrgOnly : LoadStatus::AreaOnly);
       EXPECT_EQ(FileLines(out), r.record);
     }
   }
@@ -158,7 +159,7 @@ TEST_F(ImportTest, WritesSortedRecords) {
   const std::string org = Csv("JIGYOSYO.CSV", {OrgCsv("ＺＺ銀行", "１", "1008799"), "x,y",
                                                OrgCsv("ＡＡ商事", "２", "1008799"), OrgCsv("ＢＢ", "３", "1000004")});
   TqvKadrel store(dir.Path());
-  EXPECT_EQ(store.Import(area, org), -3);
+  EXPECT_EQ(store.Import(area, org), LoadStatus::Both);
   EXPECT_EQ(FileLines(AreaPath()), (Lines{"1000001", J("東京都千代田区千代田"), "1000001", J("東京都千代田区千代田"),
                                           "1000002", J("東京都千代田区皇居外苑"), "3000001", J("茨城県土浦市大岩田")}));
   EXPECT_EQ(FileLines(OrgPath()),
@@ -177,27 +178,27 @@ TEST_F(ImportTest, PathsAndResultCodes) {
   struct Row {
     const char* name;
     std::string area, org;
-    int code;
+    LoadStatus code;
   } rows[] = {
-      {"both", area, org, -3},
-      {"area only", area, "", -1},
-      {"organization only", "", org, -2},
-      {"both paths empty", "", "", 2},
-      {"area file missing", missing, org, -2},
-      {"organization file missing", area, missing, -1},
-      {"a folder is no file", dir.Path(), org, -2},
-      {"files without lines", noLines, noLines, 2},
-      {"files without usable lines", unusable, unusable, 2},
+      {"both", area, org, LoadStatus::Both},
+      {"area only", area, "", LoadStatus::AreaOnly},
+      {"organization only", "", org, LoadStatus::OrgOnly},
+      {"both paths empty", "", "", LoadStatus::None},
+      {"area file missing", missing, org, LoadStatus::OrgOnly},
+      {"organization file missing", area, missing, LoadStatus::AreaOnly},
+      {"a folder is no file", dir.Path(), org, LoadStatus::OrgOnly},
+      {"files without lines", noLines, noLines, LoadStatus::None},
+      {"files without usable lines", unusable, unusable, LoadStatus::None},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     TempDir data;
     TqvKadrel store(data.Path());
     EXPECT_EQ(store.Import(r.area, r.org), r.code);
-    EXPECT_EQ(FileFound(data.Path("KadrelA.txt")), r.code == -3 || r.code == -1);
-    EXPECT_EQ(FileFound(data.Path("KadrelO.txt")), r.code == -3 || r.code == -2);
+    EXPECT_EQ(FileFound(data.Path("KadrelA.txt")), r.code == LoadStatus::Both || r.code == LoadStatus::AreaOnly);
+    EXPECT_EQ(FileFound(data.Path("KadrelO.txt")), r.code == LoadStatus::Both || r.code == LoadStatus::OrgOnly);
     // No temporary files: the data files written and the file of their dates.
-    EXPECT_EQ(data.Entries().size(), size_t{r.code == -3 ? 3u : r.code == 2 ? 0u : 2u});
+    EXPECT_EQ(data.Entries().size(), size_t{r.code == LoadStatus::Both ? 3u : r.code == LoadStatus::None ? 0u : 2u});
   }
 }
 
@@ -213,19 +214,19 @@ TEST_F(ImportTest, LeavesTheLoadedRecordsAndPumpsMessages) {
   int pumps = 0;
   store.PumpMessages = [&] {
     ++pumps;
-    ASSERT_EQ(store.Search("old", 0, 3), kSearchOk);
+    ASSERT_EQ(store.Search("old", SearchMode::All, SearchScope::Both), SearchResult::Ok);
     EXPECT_EQ(store.Results().ToVector(), Lines{"9000001 old"});
   };
-  EXPECT_EQ(store.Import(area, org), -3);
+  EXPECT_EQ(store.Import(area, org), LoadStatus::Both);
   EXPECT_EQ(pumps, (3 + 1 + 2) + (1 + 1 + 1));
-  EXPECT_EQ(store.Status(), -1);
+  EXPECT_EQ(store.Status(), LoadStatus::AreaOnly);
   EXPECT_EQ(store.AreaCount(), 1);
   EXPECT_EQ(store.OrgCount(), 0);
   EXPECT_EQ(store.AreaLines().Count(), 2u);
   EXPECT_TRUE(store.OrgLines().Empty());
 
   TqvKadrel fresh(dir.Path());
-  EXPECT_EQ(fresh.Status(), -3);
+  EXPECT_EQ(fresh.Status(), LoadStatus::Both);
   EXPECT_EQ(fresh.AreaCount(), 2);
   EXPECT_EQ(fresh.OrgCount(), 1);
 }
@@ -269,7 +270,7 @@ TEST_F(ImportTest, FailuresLoseNothing) {
     const std::string named = r.named[0] == '/' ? r.named : data.Path(r.named);
     TqvKadrel store(data.Path());
     try {
-      const int code = store.Import(r.area, r.org);
+      const LoadStatus code = store.Import(r.area, r.org);
       ADD_FAILURE() << "returned " << code;
     } catch (const std::runtime_error& e) {
       EXPECT_TRUE(Contains(e.what(), named)) << e.what();
@@ -375,7 +376,7 @@ TEST_F(ImportTest, WrongFilesAreRefused) {
     data.Write("KadrelA.txt", oldA);
     data.Write("KadrelO.txt", oldO);
     TqvKadrel store(data.Path());
-    EXPECT_EQ(store.Import(r.area, r.org), kStatusNone);
+    EXPECT_EQ(store.Import(r.area, r.org), LoadStatus::None);
     EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), oldA);
     EXPECT_EQ(ReadFileBytes(data.Path("KadrelO.txt")), oldO);
     EXPECT_EQ(data.Entries(), (Lines{"KadrelA.txt", "KadrelO.txt"}));
@@ -410,7 +411,7 @@ TEST_F(ImportTest, NulInACsvFileIsAnErrorNamingTheLine) {
     const std::string in = data.Path("in.csv");
     TqvKadrel store(data.Path());
     try {
-      const int code = r.organization ? store.Import("", in) : store.Import(in, "");
+      const LoadStatus code = r.organization ? store.Import("", in) : store.Import(in, "");
       ADD_FAILURE() << "returned " << code;
     } catch (const StoreError& e) {
       EXPECT_EQ(e.Kind(), StoreErrorKind::BadLine);
@@ -445,7 +446,7 @@ TEST_F(ImportTest, OneImportAtATimePerDataFolder) {
       EXPECT_TRUE(Contains(e.what(), "another import")) << e.what();
     }
     // Another folder is not held up.
-    EXPECT_EQ(TqvKadrel::ImportInto(other.Path(), area2, "", {}), kStatusAreaOnly);
+    EXPECT_EQ(TqvKadrel::ImportInto(other.Path(), area2, "", {}), LoadStatus::AreaOnly);
     const pid_t child = ::fork();
     if (child == 0) {
       try {
@@ -459,12 +460,12 @@ TEST_F(ImportTest, OneImportAtATimePerDataFolder) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "child status " << status;
   };
-  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area1, org1, secondImports), kStatusBoth);
+  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area1, org1, secondImports), LoadStatus::Both);
   EXPECT_TRUE(triedOthers);
   EXPECT_EQ(FileLines(data.Path("KadrelA.txt")), (Lines{"1000001", J("東京都千代田区一")}));
   EXPECT_EQ(FileLines(data.Path("KadrelO.txt")), (Lines{"1008791", J("東京都千代田区丸の内1"), "ONE"}));
   // Once it has ended, the next import may run.
-  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area2, org2, {}), kStatusBoth);
+  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area2, org2, {}), LoadStatus::Both);
   EXPECT_EQ(FileLines(data.Path("KadrelA.txt")), (Lines{"2000002", J("東京都千代田区二")}));
 }
 
@@ -484,7 +485,7 @@ TEST_F(ImportTest, StaleTemporaryFilesAreRemoved) {
   TempDir data;
   for (const auto& r : rows) data.Write(r.name, "left over");
   ASSERT_EQ(::mkdir(data.Path(".KadrelO.txt.dir123").c_str(), 0755), 0);  // not ours: a folder
-  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), kStatusAreaOnly);
+  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), LoadStatus::AreaOnly);
   Lines expected{".KadrelO.txt.dir123", "KadrelA.txt", "KadrelD.txt"};
   for (const auto& r : rows)
     if (!r.removed) expected.push_back(r.name);
@@ -515,7 +516,7 @@ TEST_F(ImportTest, AnImportKilledWhileSavingLosesNothing) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "child status " << status;
   EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), old);
   ASSERT_EQ(data.Entries().size(), 2u) << "the killed save's temporary file";
-  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), kStatusAreaOnly);
+  EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), LoadStatus::AreaOnly);
   EXPECT_EQ(data.Entries(), (Lines{"KadrelA.txt", "KadrelD.txt"}));
   EXPECT_EQ(FileLines(data.Path("KadrelA.txt")).size(), 600u);
 }
@@ -547,7 +548,7 @@ TEST_F(ImportTest, ASymbolicLinkDataFileKeepsItsLink) {
     }
     const std::string dataFile = top.Path("data/KadrelA.txt");
     ASSERT_EQ(::symlink(link.c_str(), dataFile.c_str()), 0);
-    EXPECT_EQ(TqvKadrel::ImportInto(top.Path("data/"), area, "", {}), kStatusAreaOnly);
+    EXPECT_EQ(TqvKadrel::ImportInto(top.Path("data/"), area, "", {}), LoadStatus::AreaOnly);
     struct stat st {};
     ASSERT_EQ(::lstat(dataFile.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -580,7 +581,7 @@ TEST_F(ImportTest, ReimportKeepsPermissionsButMakesTheFileReadable) {
     ASSERT_EQ(::chmod(data.Path("KadrelA.txt").c_str(), r.before), 0);
     // The window and brevanto-cli import without a store when the old file
     // cannot be loaded.
-    EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), kStatusAreaOnly);
+    EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), LoadStatus::AreaOnly);
     struct stat st {};
     ASSERT_EQ(::stat(data.Path("KadrelA.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, r.after);
@@ -600,7 +601,7 @@ TEST(ImportOfficialFiles, WritesEveryRecordInCodeOrder) {
   TempDir data;
   {
     TqvKadrel store(data.Path());
-    ASSERT_EQ(store.Import(csv + "/KEN_ALL.CSV", csv + "/JIGYOSYO.CSV"), -3);
+    ASSERT_EQ(store.Import(csv + "/KEN_ALL.CSV", csv + "/JIGYOSYO.CSV"), LoadStatus::Both);
   }
   for (const auto& [name, linesPerRecord, lineCount] :
        {std::tuple{"KadrelA.txt", size_t{2}, size_t{249650}}, std::tuple{"KadrelO.txt", size_t{3}, size_t{67248}}}) {
@@ -611,7 +612,7 @@ TEST(ImportOfficialFiles, WritesEveryRecordInCodeOrder) {
       ASSERT_LE(lines[i - linesPerRecord], lines[i]) << "record " << i / linesPerRecord;
   }
   TqvKadrel store(data.Path());
-  EXPECT_EQ(store.Status(), -3);
+  EXPECT_EQ(store.Status(), LoadStatus::Both);
   EXPECT_EQ(store.AreaCount(), 124825);
   EXPECT_EQ(store.OrgCount(), 22416);
 }

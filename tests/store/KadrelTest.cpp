@@ -13,6 +13,7 @@
 
 #include "Cp932.h"
 #include "Kadrel.h"
+#include "StoreNames.h"
 #include "LiteralNormalize.h"
 #include "NaiveSearch.h"
 #include "StoreError.h"
@@ -38,21 +39,22 @@ TEST(Load, StatusAndCounts) {
   struct Row {
     const char* name;
     std::optional<std::string> area, org;
-    int status, areaCount, orgCount;
+    LoadStatus status;
+    int areaCount, orgCount;
     size_t areaLines, orgLines;
   } rows[] = {
-      {"no data files", {}, {}, 2, 0, 0, 0, 0},
-      {"org only", {}, CrLf(NLines(6)), -2, 0, 2, 0, 6},
-      {"area only, org missing", CrLf(NLines(4)), {}, -1, 2, 0, 4, 0},
-      {"area only, org empty", CrLf(NLines(4)), "", -1, 2, 0, 4, 0},
-      {"both", CrLf(NLines(2)), CrLf(NLines(3)), -3, 1, 1, 2, 3},
-      {"odd area lines: org not read", CrLf(NLines(3)), CrLf(NLines(3)), 6, 0, 0, 3, 0},
-      {"org not a multiple of 3", CrLf(NLines(2)), CrLf(NLines(4)), 7, 1, 0, 2, 4},
-      {"org of 5 lines alone", {}, CrLf(NLines(5)), 7, 0, 0, 0, 5},
-      {"extra empty last line", CrLf(NLines(4)) + "\r\n", {}, 6, 0, 0, 5, 0},
-      {"LF only", "1000001\nA\n1000002\nB\n", "1000003\nC\nD\n", -3, 2, 1, 4, 3},
-      {"no end after the last line", "1000001\r\nA\r\n1000002\r\nB", "1000003\r\nC\r\nD", -3, 2, 1, 4, 3},
-      {"NUL ends the text", std::string("1000001\r\nA\r\n\0junk\r\nmore\r\n", 24), {}, -1, 1, 0, 2, 0},
+      {"no data files", {}, {}, LoadStatus::None, 0, 0, 0, 0},
+      {"org only", {}, CrLf(NLines(6)), LoadStatus::OrgOnly, 0, 2, 0, 6},
+      {"area only, org missing", CrLf(NLines(4)), {}, LoadStatus::AreaOnly, 2, 0, 4, 0},
+      {"area only, org empty", CrLf(NLines(4)), "", LoadStatus::AreaOnly, 2, 0, 4, 0},
+      {"both", CrLf(NLines(2)), CrLf(NLines(3)), LoadStatus::Both, 1, 1, 2, 3},
+      {"odd area lines: org not read", CrLf(NLines(3)), CrLf(NLines(3)), LoadStatus::AreaLineCount, 0, 0, 3, 0},
+      {"org not a multiple of 3", CrLf(NLines(2)), CrLf(NLines(4)), LoadStatus::OrgLineCount, 1, 0, 2, 4},
+      {"org of 5 lines alone", {}, CrLf(NLines(5)), LoadStatus::OrgLineCount, 0, 0, 0, 5},
+      {"extra empty last line", CrLf(NLines(4)) + "\r\n", {}, LoadStatus::AreaLineCount, 0, 0, 5, 0},
+      {"LF only", "1000001\nA\n1000002\nB\n", "1000003\nC\nD\n", LoadStatus::Both, 2, 1, 4, 3},
+      {"no end after the last line", "1000001\r\nA\r\n1000002\r\nB", "1000003\r\nC\r\nD", LoadStatus::Both, 2, 1, 4, 3},
+      {"NUL ends the text", std::string("1000001\r\nA\r\n\0junk\r\nmore\r\n", 24), {}, LoadStatus::AreaOnly, 1, 0, 2, 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -83,7 +85,7 @@ TEST(Load, DataFolder) {
   TempDir dir;
   dir.Write("subKadrelA.txt", "1000001\r\nA\r\n");
   TqvKadrel store(dir.Path("sub"));
-  EXPECT_EQ(store.Status(), -1);
+  EXPECT_EQ(store.Status(), LoadStatus::AreaOnly);
 }
 
 TEST(Load, AFolderInPlaceOfADataFileCountsAsMissing) {
@@ -91,7 +93,7 @@ TEST(Load, AFolderInPlaceOfADataFileCountsAsMissing) {
   ::mkdir(dir.Path("KadrelA.txt").c_str(), 0755);
   dir.Write("KadrelO.txt", CrLf(NLines(3)));
   TqvKadrel store(dir.Path());
-  EXPECT_EQ(store.Status(), -2);
+  EXPECT_EQ(store.Status(), LoadStatus::OrgOnly);
 }
 
 // A data file that exists but cannot be read makes construction fail with
@@ -176,35 +178,35 @@ TEST(Load, OutOfMemoryNamesTheFile) {
 TEST(Normalize, Examples) {
   struct Row {
     const char* name;
-    int kind;
+    NormalizeKind kind;
     std::string in, out;
   } rows[] = {
-      {"empty", 1, "", ""},
-      {"empty org", 2, "", ""},
-      {"phrase removed", 1, J("大通西（次のビルを除く）"), J("大通西")},
-      {"phrase with ASCII bracket kept", 1, J("（次のビルを除く)"), J("(次のビルを除く)")},
-      {"phrase without brackets", 1, J("次のビルを除く"), J("次のビルを除く")},
-      {"digits and dash", 1, J("１２３－４５"), "123-45"},
-      {"ideographic comma to full-width comma", 1, J("大江（１丁目、２丁目）"), J("大江(1丁目，2丁目)")},
-      {"letters keep case", 1, J("ＡＢＣ．ｄｅｆ，"), J("ABC.def，")},
-      {"kind 1 keeps legal forms", 1, J("株式会社"), J("株式会社")},
-      {"kind 1 keeps spaces by brackets", 1, J("ＸＸ　(株)"), J("XX　(株)")},
-      {"kind 0 like kind 1", 0, J("株式会社　ＡＢＣ"), J("株式会社　ABC")},
-      {"kind 3 like kind 1", 3, J("（株式会社）"), J("(株式会社)")},
-      {"company first", 2, J("株式会社　ＡＢＣ"), J("(株)ABC")},
-      {"company last", 2, J("ＡＢＣ　株式会社"), J("ABC(株)")},
-      {"bracketed company", 2, J("（株式会社）"), J("(株)")},
-      {"space before bracket", 2, J("ＸＸ　（株）"), J("XX(株)")},
-      {"association", 2, J("社団法人　ＸＸ協会"), J("(社)XX協会")},
-      {"foundation", 2, J("財団法人ＸＸ"), J("(財)XX")},
-      {"limited company", 2, J("有限会社ＸＸ"), J("(有)XX")},
-      {"three brackets", 2, "(((", "(("},
-      {"four brackets", 2, "((((", "(("},
-      {"closing brackets", 2, ")))", "))"},
-      {"≠O straddles ０", 2, "\x81\x82\x4F", "\x81\x82\x4F"},
-      {"≠、 straddles ａ", 2, "\x81\x82\x81\x41", "\x81\x82\x81\x43"},
-      {"lone lead byte at the end", 2, "A\x82", "A\x82"},
-      {"half-width katakana untouched", 2, "\xB6\xC5", "\xB6\xC5"},
+      {"empty", NormalizeKind::Area, "", ""},
+      {"empty org", NormalizeKind::Organization, "", ""},
+      {"phrase removed", NormalizeKind::Area, J("大通西（次のビルを除く）"), J("大通西")},
+      {"phrase with ASCII bracket kept", NormalizeKind::Area, J("（次のビルを除く)"), J("(次のビルを除く)")},
+      {"phrase without brackets", NormalizeKind::Area, J("次のビルを除く"), J("次のビルを除く")},
+      {"digits and dash", NormalizeKind::Area, J("１２３－４５"), "123-45"},
+      {"ideographic comma to full-width comma", NormalizeKind::Area, J("大江（１丁目、２丁目）"), J("大江(1丁目，2丁目)")},
+      {"letters keep case", NormalizeKind::Area, J("ＡＢＣ．ｄｅｆ，"), J("ABC.def，")},
+      {"kind 1 keeps legal forms", NormalizeKind::Area, J("株式会社"), J("株式会社")},
+      {"kind 1 keeps spaces by brackets", NormalizeKind::Area, J("ＸＸ　(株)"), J("XX　(株)")},
+      {"kind 0 like kind 1", static_cast<NormalizeKind>(0), J("株式会社　ＡＢＣ"), J("株式会社　ABC")},
+      {"kind 3 like kind 1", static_cast<NormalizeKind>(3), J("（株式会社）"), J("(株式会社)")},
+      {"company first", NormalizeKind::Organization, J("株式会社　ＡＢＣ"), J("(株)ABC")},
+      {"company last", NormalizeKind::Organization, J("ＡＢＣ　株式会社"), J("ABC(株)")},
+      {"bracketed company", NormalizeKind::Organization, J("（株式会社）"), J("(株)")},
+      {"space before bracket", NormalizeKind::Organization, J("ＸＸ　（株）"), J("XX(株)")},
+      {"association", NormalizeKind::Organization, J("社団法人　ＸＸ協会"), J("(社)XX協会")},
+      {"foundation", NormalizeKind::Organization, J("財団法人ＸＸ"), J("(財)XX")},
+      {"limited company", NormalizeKind::Organization, J("有限会社ＸＸ"), J("(有)XX")},
+      {"three brackets", NormalizeKind::Organization, "(((", "(("},
+      {"four brackets", NormalizeKind::Organization, "((((", "(("},
+      {"closing brackets", NormalizeKind::Organization, ")))", "))"},
+      {"≠O straddles ０", NormalizeKind::Organization, "\x81\x82\x4F", "\x81\x82\x4F"},
+      {"≠、 straddles ａ", NormalizeKind::Organization, "\x81\x82\x81\x41", "\x81\x82\x81\x43"},
+      {"lone lead byte at the end", NormalizeKind::Organization, "A\x82", "A\x82"},
+      {"half-width katakana untouched", NormalizeKind::Organization, "\xB6\xC5", "\xB6\xC5"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -238,8 +240,9 @@ TEST(Normalize, FastFormAgreesWithTheStepByStepForm) {
       if (rng() % 4 == 0) text.push_back(static_cast<char>(rng() % 256));
       else text += pieces[rng() % pieces.size()];
     }
-    const int kind = static_cast<int>(rng() % 4);
-    ASSERT_EQ(TqvKadrel::Normalize(text, kind), LiteralNormalize(text, kind)) << "kind " << kind;
+    // Every kind number, also those that name no rule set (they get the common rules).
+    const auto kind = static_cast<NormalizeKind>(rng() % 4);
+    ASSERT_EQ(TqvKadrel::Normalize(text, kind), LiteralNormalize(text, kind)) << "kind " << NumberOf(kind);
   }
 }
 
@@ -263,8 +266,8 @@ class SearchTest : public ::testing::Test {
     dir.Write("KadrelO.txt", CrLf(org));
     store = std::make_unique<TqvKadrel>(dir.Path());
   }
-  Lines Found(const std::string& query, int mode, int scope) {
-    EXPECT_EQ(store->Search(query, mode, scope), 0);
+  Lines Found(const std::string& query, SearchMode mode, SearchScope scope) {
+    EXPECT_EQ(store->Search(query, mode, scope), SearchResult::Ok);
     return store->Results().ToVector();
   }
   TempDir dir;
@@ -278,28 +281,29 @@ TEST_F(SearchTest, ResultCodesInTheirOrder) {
   struct Row {
     const char* name;
     std::string query;
-    int mode, scope, code;
+    int mode, scope;  // numbers as the settings file and --mode give them, valid or not
+    SearchResult code;
   } rows[] = {
-      {"scope 0 before a bad mode", "x", 9, 0, 4},
-      {"scope 4", "x", 0, 4, 4},
-      {"negative scope", "x", 0, -1, 4},
-      {"mode -1", "x", -1, 3, 3},
-      {"mode 6", "x", 6, 3, 3},
-      {"mode before length", "12", 6, 3, 3},
-      {"org mode, area scope", "x", 2, 1, 8},
-      {"8 before 5 has no say: mode 2 has no length", "12", 2, 1, 8},
-      {"code3 with two digits", "10", 3, 3, 5},
-      {"code7 with a hyphen after the fourth digit", "1000-001", 5, 3, 5},
-      {"code5 phrase only", J("（次のビルを除く）"), 4, 3, 5},
-      {"code3 full-width digits", J("１００"), 3, 3, 0},
-      {"code3 letters pass the length check", "abc", 3, 3, 0},
+      {"scope 0 before a bad mode", "x", 9, 0, SearchResult::BadScope},
+      {"scope 4", "x", 0, 4, SearchResult::BadScope},
+      {"negative scope", "x", 0, -1, SearchResult::BadScope},
+      {"mode -1", "x", -1, 3, SearchResult::BadMode},
+      {"mode 6", "x", 6, 3, SearchResult::BadMode},
+      {"mode before length", "12", 6, 3, SearchResult::BadMode},
+      {"org mode, area scope", "x", 2, 1, SearchResult::OrgModeAreaScope},
+      {"8 before 5 has no say: mode 2 has no length", "12", 2, 1, SearchResult::OrgModeAreaScope},
+      {"code3 with two digits", "10", 3, 3, SearchResult::BadLength},
+      {"code7 with a hyphen after the fourth digit", "1000-001", 5, 3, SearchResult::BadLength},
+      {"code5 phrase only", J("（次のビルを除く）"), 4, 3, SearchResult::BadLength},
+      {"code3 full-width digits", J("１００"), 3, 3, SearchResult::Ok},
+      {"code3 letters pass the length check", "abc", 3, 3, SearchResult::Ok},
   };
-  ASSERT_EQ(store->Search(J("千代田"), 0, 3), 0);
+  ASSERT_EQ(store->Search(J("千代田"), SearchMode::All, SearchScope::Both), SearchResult::Ok);
   const Lines before = store->Results().ToVector();
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(store->Search(r.query, r.mode, r.scope), r.code);
-    if (r.code != 0) {
+    EXPECT_EQ(store->Search(r.query, static_cast<SearchMode>(r.mode), static_cast<SearchScope>(r.scope)), r.code);
+    if (r.code != SearchResult::Ok) {
       EXPECT_EQ(store->Results().ToVector(), before);
     }
   }
@@ -314,31 +318,32 @@ TEST_F(SearchTest, Modes) {
   struct Row {
     const char* name;
     std::string query;
-    int mode, scope;
+    SearchMode mode;
+    SearchScope scope;
     Lines want;
   } rows[] = {
-      {"span code, space, address", "01 " + J("東京"), 0, 3, {a1}},
-      {"the same in address mode", "01 " + J("東京"), 1, 3, {}},
-      {"span address, space, name", J("1-1 (株)"), 0, 3, {o6}},
-      {"identical records, org between area lines", J("丸の内"), 0, 3, {a5, a5, o6}},
-      {"address mode, both sets", J("丸の内"), 1, 3, {a5, a5, o6}},
-      {"org mode ignores area records", J("丸の内"), 2, 3, {}},
-      {"org mode by name", "ABC", 2, 3, {o6}},
-      {"org mode, scope 2", "ABC", 2, 2, {o6}},
-      {"legal form folded in the query", J("株式会社ＡＢＣ"), 0, 3, {o6}},
-      {"area only", J("丸の内"), 0, 1, {a5, a5}},
-      {"org only", J("丸の内"), 0, 2, {o6}},
-      {"k not inside 北", "k", 0, 1, {ak}},
-      {"code3", "100", 3, 3, {a1, a5, a5, o6, ak, o8}},
-      {"code5", "10000", 4, 1, {a1, a5, a5, ak}},
-      {"code7", J("１０００００６"), 5, 3, {o6}},
-      {"one space finds every record", " ", 0, 3, {a1, a5, a5, o6, ak, o8, "1010021 " + J("東京都千代田区外神田")}},
-      {"one space in address mode", " ", 1, 3, {}},
-      {"empty query", "", 0, 3, {}},
-      {"phrase only", J("（次のビルを除く）"), 0, 3, {}},
-      {"lone lead byte at the end", J("千代田") + "\x82", 0, 3, {}},
-      {"NUL never matches", std::string("1\0", 2), 0, 3, {}},
-      {"case-sensitive", "abc", 2, 3, {}},
+      {"span code, space, address", "01 " + J("東京"), SearchMode::All, SearchScope::Both, {a1}},
+      {"the same in address mode", "01 " + J("東京"), SearchMode::Address, SearchScope::Both, {}},
+      {"span address, space, name", J("1-1 (株)"), SearchMode::All, SearchScope::Both, {o6}},
+      {"identical records, org between area lines", J("丸の内"), SearchMode::All, SearchScope::Both, {a5, a5, o6}},
+      {"address mode, both sets", J("丸の内"), SearchMode::Address, SearchScope::Both, {a5, a5, o6}},
+      {"org mode ignores area records", J("丸の内"), SearchMode::Organization, SearchScope::Both, {}},
+      {"org mode by name", "ABC", SearchMode::Organization, SearchScope::Both, {o6}},
+      {"org mode, scope 2", "ABC", SearchMode::Organization, SearchScope::Organization, {o6}},
+      {"legal form folded in the query", J("株式会社ＡＢＣ"), SearchMode::All, SearchScope::Both, {o6}},
+      {"area only", J("丸の内"), SearchMode::All, SearchScope::Area, {a5, a5}},
+      {"org only", J("丸の内"), SearchMode::All, SearchScope::Organization, {o6}},
+      {"k not inside 北", "k", SearchMode::All, SearchScope::Area, {ak}},
+      {"code3", "100", SearchMode::Code3, SearchScope::Both, {a1, a5, a5, o6, ak, o8}},
+      {"code5", "10000", SearchMode::Code5, SearchScope::Area, {a1, a5, a5, ak}},
+      {"code7", J("１０００００６"), SearchMode::Code7, SearchScope::Both, {o6}},
+      {"one space finds every record", " ", SearchMode::All, SearchScope::Both, {a1, a5, a5, o6, ak, o8, "1010021 " + J("東京都千代田区外神田")}},
+      {"one space in address mode", " ", SearchMode::Address, SearchScope::Both, {}},
+      {"empty query", "", SearchMode::All, SearchScope::Both, {}},
+      {"phrase only", J("（次のビルを除く）"), SearchMode::All, SearchScope::Both, {}},
+      {"lone lead byte at the end", J("千代田") + "\x82", SearchMode::All, SearchScope::Both, {}},
+      {"NUL never matches", std::string("1\0", 2), SearchMode::All, SearchScope::Both, {}},
+      {"case-sensitive", "abc", SearchMode::Organization, SearchScope::Both, {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -347,25 +352,25 @@ TEST_F(SearchTest, Modes) {
 }
 
 TEST_F(SearchTest, ASuccessfulSearchWithoutMatchesEmptiesResults) {
-  EXPECT_FALSE(Found(J("千代田"), 0, 3).empty());
-  EXPECT_TRUE(Found("nothing", 0, 3).empty());
+  EXPECT_FALSE(Found(J("千代田"), SearchMode::All, SearchScope::Both).empty());
+  EXPECT_TRUE(Found("nothing", SearchMode::All, SearchScope::Both).empty());
 }
 
 TEST(Search, IncompleteTrailingRecordsAreNotRead) {
   TempDir dir;
   dir.Write("KadrelA.txt", CrLf({"1000001", "A", "1000002", "B", "1000003"}));
   TqvKadrel area(dir.Path());
-  ASSERT_EQ(area.Status(), 6);
-  ASSERT_EQ(area.Search("100", 3, 1), 0);
+  ASSERT_EQ(area.Status(), LoadStatus::AreaLineCount);
+  ASSERT_EQ(area.Search("100", SearchMode::Code3, SearchScope::Area), SearchResult::Ok);
   EXPECT_EQ(area.Results().ToVector(), (Lines{"1000001 A", "1000002 B"}));
 
   TempDir dir2;
   dir2.Write("KadrelO.txt", CrLf({"2000001", "A", "N", "2000002", "B", "M", "2000003"}));
   TqvKadrel org(dir2.Path());
-  ASSERT_EQ(org.Status(), 7);
-  ASSERT_EQ(org.Search("2000003", 5, 3), 0);
+  ASSERT_EQ(org.Status(), LoadStatus::OrgLineCount);
+  ASSERT_EQ(org.Search("2000003", SearchMode::Code7, SearchScope::Both), SearchResult::Ok);
   EXPECT_TRUE(org.Results().Empty());
-  ASSERT_EQ(org.Search(" ", 0, 2), 0);
+  ASSERT_EQ(org.Search(" ", SearchMode::All, SearchScope::Organization), SearchResult::Ok);
   EXPECT_EQ(org.Results().ToVector(), (Lines{"2000001 A N", "2000002 B M"}));
 }
 
@@ -399,11 +404,12 @@ TEST(Search, AgreesWithThePlainFormOnRandomData) {
     org = store.OrgLines().ToVector();
     for (int q = 0; q < 20; ++q) {
       const std::string query = randomText(3);
-      const int mode = static_cast<int>(rng() % 6), scope = 1 + static_cast<int>(rng() % 3);
+      const auto mode = static_cast<SearchMode>(rng() % 6);
+      const auto scope = static_cast<SearchScope>(1 + rng() % 3);
       Lines want;
-      const int code = NaiveSearch(area, org, query, mode, scope, want);
+      const SearchResult code = NaiveSearch(area, org, query, mode, scope, want);
       ASSERT_EQ(store.Search(query, mode, scope), code);
-      if (code == 0) {
+      if (code == SearchResult::Ok) {
         ASSERT_EQ(store.Results().ToVector(), want) << "mode " << mode << " scope " << scope;
       }
     }

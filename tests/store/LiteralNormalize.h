@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "Kadrel.h"
 #include "Normalize.h"
 #include "Text.h"
 
-inline std::string LiteralNormalize(std::string text, int kind) {
+inline std::string LiteralNormalize(std::string text, brevanto::NormalizeKind kind) {
   for (const auto& step : brevanto::NormalizeSteps())
-    if (!step.organizationOnly || kind == 2) text = brevanto::ReplaceEvery(text, step.pattern, step.replacement);
+    if (!step.organizationOnly || kind == brevanto::NormalizeKind::Organization) text = brevanto::ReplaceEvery(text, step.pattern, step.replacement);
   return text;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Kadrel.h"
+#include "StoreNames.h"
 #include "NaiveSearch.h"
 #include "TempDir.h"
 #include "TestText.h"
@@ -73,8 +74,8 @@ TEST(LoadInPlace, ADataFileChangedAfterLoadChangesNoSearch) {
     dir.Write("KadrelA.txt", CrLf(area));
     dir.Write("KadrelO.txt", CrLf(org));
     TqvKadrel store(dir.Path());
-    ASSERT_EQ(store.Status(), -3);
-    ASSERT_EQ(store.Search(J("丸の内"), 0, 3), 0);
+    ASSERT_EQ(store.Status(), LoadStatus::Both);
+    ASSERT_EQ(store.Search(J("丸の内"), SearchMode::All, SearchScope::Both), SearchResult::Ok);
     const Lines before = store.Results().ToVector();
     ASSERT_EQ(before.size(), 2u);
     // Our own files on a local file system: held in place under a lease.
@@ -87,9 +88,10 @@ TEST(LoadInPlace, ADataFileChangedAfterLoadChangesNoSearch) {
         InOtherProcess([&] { r.change(dir.Path(name)); });
       }
     }
-    for (int mode : {0, 1, 3}) {
-      ASSERT_EQ(store.Search(mode == 3 ? "100" : J("丸の内"), mode, 3), 0);
-      if (mode != 3) {
+    for (SearchMode mode : {SearchMode::All, SearchMode::Address, SearchMode::Code3}) {
+      const bool code = mode == SearchMode::Code3;
+      ASSERT_EQ(store.Search(code ? "100" : J("丸の内"), mode, SearchScope::Both), SearchResult::Ok);
+      if (!code) {
         EXPECT_EQ(store.Results().ToVector(), before) << "mode " << mode;
       }
     }
@@ -113,7 +115,7 @@ TEST(LoadInPlace, AFileOpenForWritingAtLoadIsReadWhole) {
   ASSERT_EQ(::ftruncate(writer, 0), 0);
   ASSERT_EQ(::write(writer, "x\r\n", 3), 3);
   ::close(writer);
-  ASSERT_EQ(store.Search("100", 3, 1), 0);
+  ASSERT_EQ(store.Search("100", SearchMode::Code3, SearchScope::Area), SearchResult::Ok);
   EXPECT_EQ(store.Results().ToVector(), (Lines{"1000001 A", "1000002 B"}));
 }
 
@@ -158,17 +160,17 @@ TEST(LoadInPlace, LargeFilesAgreeWithTheirLinesInEveryLineEndStyle) {
       TqvKadrel store(dir.Path());
       ASSERT_EQ(store.AreaText().LineCount(), areaLines.Count());
       // With an odd number of area lines the organization file is not read.
-      if (store.Status() == 6) orgLines.Clear();
+      if (store.Status() == LoadStatus::AreaLineCount) orgLines.Clear();
       ASSERT_EQ(store.OrgText().LineCount(), orgLines.Count());
       const Lines area = areaLines.ToVector(), org = orgLines.ToVector();
       for (const std::string& query : {std::string("1"), std::string("k"), J("丸の内"), std::string("0 "),
                                        std::string("\x82\x81"), std::string("A")}) {
-        for (int mode = 0; mode <= 3; ++mode) {
-          const std::string q = mode == 3 ? "1" + query + (query.size() < 2 ? "1" : "") : query;
+        for (SearchMode mode : {SearchMode::All, SearchMode::Address, SearchMode::Organization, SearchMode::Code3}) {
+          const std::string q = mode == SearchMode::Code3 ? "1" + query + (query.size() < 2 ? "1" : "") : query;
           Lines want;
-          const int code = NaiveSearch(area, org, q, mode, 3, want);
-          ASSERT_EQ(store.Search(q, mode, 3), code) << "mode " << mode;
-          if (code == 0) {
+          const SearchResult code = NaiveSearch(area, org, q, mode, SearchScope::Both, want);
+          ASSERT_EQ(store.Search(q, mode, SearchScope::Both), code) << "mode " << mode;
+          if (code == SearchResult::Ok) {
             ASSERT_EQ(store.Results().ToVector(), want) << "mode " << mode << ", query of " << q.size() << " bytes";
           }
         }

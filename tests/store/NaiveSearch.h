@@ -39,20 +39,25 @@ inline std::string NaiveWrittenCode(const std::string& q) {
   return m[3].matched ? m[3].str() : m[1].str() + m[2].str();
 }
 
-// Returns the result code; on 0 fills `out` with the sorted result lines.
-inline int NaiveSearch(const std::vector<std::string>& area, const std::vector<std::string>& org,
-                       const std::string& query, int mode, int scope, std::vector<std::string>& out,
-                       brevanto::SearchMatching matching = brevanto::SearchMatching::Exact) {
+// On Ok fills `out` with the sorted result lines.
+inline brevanto::SearchResult NaiveSearch(const std::vector<std::string>& area, const std::vector<std::string>& org,
+                                          const std::string& query, brevanto::SearchMode mode,
+                                          brevanto::SearchScope scope, std::vector<std::string>& out,
+                                          brevanto::SearchMatching matching = brevanto::SearchMatching::Exact) {
   using namespace brevanto;
-  if (scope < 1 || scope > 3) return 4;
-  std::string q = TqvKadrel::Normalize(query, 2);
-  if (mode < 0 || mode > 5) return 3;
-  if (mode == 2 && scope == 1) return 8;
-  const size_t n = mode == 3 ? 3 : mode == 4 ? 5 : 7;
-  if (mode >= 3) q = NaiveWrittenCode(q);
-  if (mode >= 3 && q.size() != n) return 5;
+  const bool areaScope = scope == SearchScope::Area || scope == SearchScope::Both;
+  const bool orgScope = scope == SearchScope::Organization || scope == SearchScope::Both;
+  if (!areaScope && !orgScope) return SearchResult::BadScope;
+  std::string q = TqvKadrel::Normalize(query, NormalizeKind::Organization);
+  const bool textMode = mode == SearchMode::All || mode == SearchMode::Address || mode == SearchMode::Organization;
+  const bool codeMode = mode == SearchMode::Code3 || mode == SearchMode::Code5 || mode == SearchMode::Code7;
+  if (!textMode && !codeMode) return SearchResult::BadMode;
+  if (mode == SearchMode::Organization && scope == SearchScope::Area) return SearchResult::OrgModeAreaScope;
+  const size_t n = mode == SearchMode::Code3 ? 3 : mode == SearchMode::Code5 ? 5 : 7;
+  if (codeMode) q = NaiveWrittenCode(q);
+  if (codeMode && q.size() != n) return SearchResult::BadLength;
   // Codes are compared as they are: variants are a matter of text.
-  const bool fold = matching == SearchMatching::Variants && mode <= 2;
+  const bool fold = matching == SearchMatching::Variants && textMode;
   if (fold) q = NaiveFold(q);
   auto text = [&](const std::string& s) { return fold ? NaiveFold(s) : s; };
   TStringList results;
@@ -61,16 +66,16 @@ inline int NaiveSearch(const std::vector<std::string>& area, const std::vector<s
       std::string line = lines[r];
       for (size_t j = 1; j < k; ++j) line += " " + lines[r + j];
       bool match = false;
-      if (mode == 0) match = TextPos(q, text(line)) != 0;
-      else if (mode == 1) match = TextPos(q, text(lines[r + 1])) != 0;
-      else if (mode == 2) match = k == 3 && TextPos(q, text(lines[r + 2])) != 0;
+      if (mode == SearchMode::All) match = TextPos(q, text(line)) != 0;
+      else if (mode == SearchMode::Address) match = TextPos(q, text(lines[r + 1])) != 0;
+      else if (mode == SearchMode::Organization) match = k == 3 && TextPos(q, text(lines[r + 2])) != 0;
       else match = SubText(lines[r], 1, static_cast<long long>(n)) == q;
       if (match) results.Add(line);
     }
   };
-  if ((scope == 1 || scope == 3) && mode != 2) scan(area, 2);
-  if (scope == 2 || scope == 3) scan(org, 3);
+  if (areaScope && mode != SearchMode::Organization) scan(area, 2);
+  if (orgScope) scan(org, 3);
   SortLines(results);
   out = results.ToVector();
-  return 0;
+  return SearchResult::Ok;
 }

@@ -10,6 +10,7 @@
 
 #include "Cp932.h"
 #include "Kadrel.h"
+#include "StoreNames.h"
 #include "NaiveSearch.h"
 #include "TempDir.h"
 #include "TestText.h"
@@ -84,8 +85,8 @@ class VariantSearchTest : public ::testing::Test {
     dir.Write("KadrelO.txt", CrLf(org));
     store = std::make_unique<TqvKadrel>(dir.Path());
   }
-  Lines Found(const std::string& query, int mode, int scope, SearchMatching m = SearchMatching::Variants) {
-    EXPECT_EQ(store->Search(query, mode, scope, m), 0);
+  Lines Found(const std::string& query, SearchMode mode, SearchScope scope, SearchMatching m = SearchMatching::Variants) {
+    EXPECT_EQ(store->Search(query, mode, scope, m), SearchResult::Ok);
     return store->Results().ToVector();
   }
   TempDir dir;
@@ -114,11 +115,11 @@ TEST_F(VariantSearchTest, EveryMemberFindsEveryOther) {
       if (std::find(members.begin(), members.end(), m) != members.end()) classLines.push_back(line);
     for (const std::string& q : Members(c)) {
       SCOPED_TRACE(Cp932ToUtf8(q) + " of " + std::string(c.shown));
-      EXPECT_EQ(Found(J("都") + q + J("町"), 1, 1), classLines);
+      EXPECT_EQ(Found(J("都") + q + J("町"), SearchMode::Address, SearchScope::Area), classLines);
       Lines own;
       for (const auto& [m, line] : lines)
         if (m == q) own.push_back(line);
-      EXPECT_EQ(Found(J("都") + q + J("町"), 1, 1, SearchMatching::Exact), own);
+      EXPECT_EQ(Found(J("都") + q + J("町"), SearchMode::Address, SearchScope::Area, SearchMatching::Exact), own);
     }
   }
 }
@@ -133,29 +134,30 @@ TEST_F(VariantSearchTest, ResultsAsStoredInTheirOrder) {
   struct Row {
     const char* name;
     std::string query;
-    int mode, scope;
+    SearchMode mode;
+    SearchScope scope;
     Lines want;
   } rows[] = {
-      {"ケ for ヶ, in code order", J("茅ケ崎"), 1, 3, {chigasaki1, chigasaki2}},
-      {"ヶ for が", J("霞ヶ関"), 0, 3, {"1000013 " + J("東京都千代田区霞が関")}},
+      {"ケ for ヶ, in code order", J("茅ケ崎"), SearchMode::Address, SearchScope::Both, {chigasaki1, chigasaki2}},
+      {"ヶ for が", J("霞ヶ関"), SearchMode::All, SearchScope::Both, {"1000013 " + J("東京都千代田区霞が関")}},
       {"沢 finds 澤 and 沢 in both sets",
        J("駒沢"),
-       0,
-       3,
+       SearchMode::All,
+       SearchScope::Both,
        {"1540011 " + J("東京都世田谷区上馬4丁目 駒澤大学"), "1540012 " + J("東京都世田谷区駒沢")}},
-      {"org mode folds the name", J("のの"), 2, 3, {"1000005 " + J("東京都千代田区丸の内 (株)之ノ")}},
+      {"org mode folds the name", J("のの"), SearchMode::Organization, SearchScope::Both, {"1000005 " + J("東京都千代田区丸の内 (株)之ノ")}},
       {"a query spanning address, space and name",
        J("内 (株)の"),
-       0,
-       2,
+       SearchMode::All,
+       SearchScope::Organization,
        {"1000005 " + J("東京都千代田区丸の内 (株)之ノ")}},
-      {"normalised before folding", J("株式会社之"), 2, 2, {"1000005 " + J("東京都千代田区丸の内 (株)之ノ")}},
-      {"か is no variant of が", J("霞か関"), 0, 3, {}},
-      {"埼 is no variant of 崎", J("茅ヶ埼"), 0, 3, {}},
+      {"normalised before folding", J("株式会社之"), SearchMode::Organization, SearchScope::Organization, {"1000005 " + J("東京都千代田区丸の内 (株)之ノ")}},
+      {"か is no variant of が", J("霞か関"), SearchMode::All, SearchScope::Both, {}},
+      {"埼 is no variant of 崎", J("茅ヶ埼"), SearchMode::All, SearchScope::Both, {}},
       {"ヶ after 丸 in the data, ケ in the query",
        J("丸ケ﨑"),
-       1,
-       1,
+       SearchMode::Address,
+       SearchScope::Area,
        {"3370001 " + J("埼玉県さいたま市見沼区大字丸ケ崎")}},
   };
   for (const auto& r : rows) {
@@ -172,7 +174,7 @@ TEST_F(VariantSearchTest, NoMatchAcrossACharacterBoundary) {
   Open({"1000001", "\x81\x83\x50", "1000002", "\x82\x83\x96\x41", "1000003", J("ケ")});
   for (const std::string& q : {J("ケ"), J("ヶ"), J("が")}) {
     SCOPED_TRACE(Cp932ToUtf8(q));
-    EXPECT_EQ(Found(q, 1, 1), Lines{"1000003 " + J("ケ")});
+    EXPECT_EQ(Found(q, SearchMode::Address, SearchScope::Area), Lines{"1000003 " + J("ケ")});
   }
 }
 
@@ -181,28 +183,29 @@ TEST_F(VariantSearchTest, ResultCodesAsInAnExactSearch) {
   struct Row {
     const char* name;
     std::string query;
-    int mode, scope, code;
+    int mode, scope;  // numbers as the settings file and --mode give them, valid or not
+    SearchResult code;
   } rows[] = {
-      {"scope 0", J("ケ"), 9, 0, 4},
-      {"mode 6", J("ケ"), 6, 3, 3},
-      {"org mode, area scope", J("ノ"), 2, 1, 8},
-      {"code3 with two digits", "10", 3, 3, 5},
-      {"code3 with a kanji", J("崎"), 3, 3, 5},
-      {"nothing found", J("茅ケ崎"), 0, 3, 0},
-      {"code7", "1000006", 5, 3, 0},
+      {"scope 0", J("ケ"), 9, 0, SearchResult::BadScope},
+      {"mode 6", J("ケ"), 6, 3, SearchResult::BadMode},
+      {"org mode, area scope", J("ノ"), 2, 1, SearchResult::OrgModeAreaScope},
+      {"code3 with two digits", "10", 3, 3, SearchResult::BadLength},
+      {"code3 with a kanji", J("崎"), 3, 3, SearchResult::BadLength},
+      {"nothing found", J("茅ケ崎"), 0, 3, SearchResult::Ok},
+      {"code7", "1000006", 5, 3, SearchResult::Ok},
   };
-  ASSERT_EQ(store->Search(J("千代田"), 0, 3, SearchMatching::Variants), 0);
+  ASSERT_EQ(store->Search(J("千代田"), SearchMode::All, SearchScope::Both, SearchMatching::Variants), SearchResult::Ok);
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     for (SearchMatching m : {SearchMatching::Exact, SearchMatching::Variants}) {
       const Lines was = store->Results().ToVector();
-      EXPECT_EQ(store->Search(r.query, r.mode, r.scope, m), r.code);
-      if (r.code != 0) {
+      EXPECT_EQ(store->Search(r.query, static_cast<SearchMode>(r.mode), static_cast<SearchScope>(r.scope), m), r.code);
+      if (r.code != SearchResult::Ok) {
         EXPECT_EQ(store->Results().ToVector(), was);
       }
     }
   }
-  EXPECT_EQ(Found("1000006", 5, 3), Lines{"1000006 " + J("東京都千代田区丸の内1-1 (株)ABC")});
+  EXPECT_EQ(Found("1000006", SearchMode::Code7, SearchScope::Both), Lines{"1000006 " + J("東京都千代田区丸の内1-1 (株)ABC")});
 }
 
 // In the code modes a code written with 〒, a hyphen and blanks is its
@@ -214,41 +217,42 @@ TEST_F(VariantSearchTest, PostalCodesAsWritten) {
   struct Row {
     const char* name;
     std::string query;
-    int mode, code;
+    SearchMode mode;
+    SearchResult code;
     Lines want;
   } rows[] = {
-      {"7: 〒 and hyphen", J("〒105-0011"), 5, 0, {shiba}},
-      {"7: hyphen, as Ctrl+B copies", "105-0011", 5, 0, {shiba}},
-      {"7: full-width hyphen and digits", J("１０５－００１１"), 5, 0, {shiba}},
-      {"7: long-vowel mark", J("105ー0011"), 5, 0, {shiba}},
-      {"7: 〒 without hyphen", J("〒1050011"), 5, 0, {shiba}},
-      {"7: blanks around and after 〒", J("　〒 105-0011 \t"), 5, 0, {shiba}},
-      {"5: hyphen", "105-00", 4, 0, {minato, shiba}},
-      {"5: 〒", J("〒10500"), 4, 0, {minato, shiba}},
-      {"3: 〒", J("〒105"), 3, 0, {minato, shiba}},
-      {"3: 〒 and a blank", J("〒 105"), 3, 0, {minato, shiba}},
-      {"near miss: hyphen after the fourth digit", "1050-011", 5, 5, {}},
-      {"near miss: two hyphens", "105--0011", 5, 5, {}},
-      {"near miss: hyphen twice", "105-00-11", 5, 5, {}},
-      {"near miss: 〒 in the middle", J("105〒0011"), 5, 5, {}},
-      {"near miss: 〒 at the end", J("1050011〒"), 5, 5, {}},
-      {"near miss: two 〒", J("〒〒1050011"), 5, 5, {}},
-      {"near miss: hyphen with nothing behind", J("105-"), 3, 5, {}},
-      {"near miss: other dash", J("105―0011"), 5, 5, {}},
-      {"near miss: blank inside", "105 0011", 5, 5, {}},
-      {"too many digits for the mode", J("〒105-0011"), 4, 5, {}},
+      {"7: 〒 and hyphen", J("〒105-0011"), SearchMode::Code7, SearchResult::Ok, {shiba}},
+      {"7: hyphen, as Ctrl+B copies", "105-0011", SearchMode::Code7, SearchResult::Ok, {shiba}},
+      {"7: full-width hyphen and digits", J("１０５－００１１"), SearchMode::Code7, SearchResult::Ok, {shiba}},
+      {"7: long-vowel mark", J("105ー0011"), SearchMode::Code7, SearchResult::Ok, {shiba}},
+      {"7: 〒 without hyphen", J("〒1050011"), SearchMode::Code7, SearchResult::Ok, {shiba}},
+      {"7: blanks around and after 〒", J("　〒 105-0011 \t"), SearchMode::Code7, SearchResult::Ok, {shiba}},
+      {"5: hyphen", "105-00", SearchMode::Code5, SearchResult::Ok, {minato, shiba}},
+      {"5: 〒", J("〒10500"), SearchMode::Code5, SearchResult::Ok, {minato, shiba}},
+      {"3: 〒", J("〒105"), SearchMode::Code3, SearchResult::Ok, {minato, shiba}},
+      {"3: 〒 and a blank", J("〒 105"), SearchMode::Code3, SearchResult::Ok, {minato, shiba}},
+      {"near miss: hyphen after the fourth digit", "1050-011", SearchMode::Code7, SearchResult::BadLength, {}},
+      {"near miss: two hyphens", "105--0011", SearchMode::Code7, SearchResult::BadLength, {}},
+      {"near miss: hyphen twice", "105-00-11", SearchMode::Code7, SearchResult::BadLength, {}},
+      {"near miss: 〒 in the middle", J("105〒0011"), SearchMode::Code7, SearchResult::BadLength, {}},
+      {"near miss: 〒 at the end", J("1050011〒"), SearchMode::Code7, SearchResult::BadLength, {}},
+      {"near miss: two 〒", J("〒〒1050011"), SearchMode::Code7, SearchResult::BadLength, {}},
+      {"near miss: hyphen with nothing behind", J("105-"), SearchMode::Code3, SearchResult::BadLength, {}},
+      {"near miss: other dash", J("105―0011"), SearchMode::Code7, SearchResult::BadLength, {}},
+      {"near miss: blank inside", "105 0011", SearchMode::Code7, SearchResult::BadLength, {}},
+      {"too many digits for the mode", J("〒105-0011"), SearchMode::Code5, SearchResult::BadLength, {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     for (SearchMatching m : {SearchMatching::Exact, SearchMatching::Variants}) {
-      EXPECT_EQ(store->Search(r.query, r.mode, 3, m), r.code);
-      if (r.code == 0) {
+      EXPECT_EQ(store->Search(r.query, r.mode, SearchScope::Both, m), r.code);
+      if (r.code == SearchResult::Ok) {
         EXPECT_EQ(store->Results().ToVector(), r.want);
       }
     }
   }
   // The written form is for the code modes only.
-  EXPECT_EQ(Found("105-0011", 0, 3, SearchMatching::Exact), Lines{});
+  EXPECT_EQ(Found("105-0011", SearchMode::All, SearchScope::Both, SearchMatching::Exact), Lines{});
 }
 
 // Both matchings against the plain form, on random records full of class
@@ -291,12 +295,13 @@ TEST(VariantSearch, AgreesWithThePlainFormOnRandomData) {
     org = store.OrgLines().ToVector();
     for (int q = 0; q < 20; ++q) {
       const std::string query = rng() % 3 == 0 ? randomCode() : randomText(4);
-      const int mode = static_cast<int>(rng() % 6), scope = 1 + static_cast<int>(rng() % 3);
+      const auto mode = static_cast<SearchMode>(rng() % 6);
+      const auto scope = static_cast<SearchScope>(1 + rng() % 3);
       for (SearchMatching m : {SearchMatching::Exact, SearchMatching::Variants}) {
         Lines want;
-        const int code = NaiveSearch(area, org, query, mode, scope, want, m);
+        const SearchResult code = NaiveSearch(area, org, query, mode, scope, want, m);
         ASSERT_EQ(store.Search(query, mode, scope, m), code);
-        if (code == 0) {
+        if (code == SearchResult::Ok) {
           ASSERT_EQ(store.Results().ToVector(), want)
               << "mode " << mode << " scope " << scope << (m == SearchMatching::Variants ? " variants" : "");
         }
