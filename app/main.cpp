@@ -2,12 +2,16 @@
 // event loop until the main window closes.
 #include <QApplication>
 
+#include "CloseOnSignal.h"
 #include "Text.h"
 #include "frmImpt.h"
 #include "frmMain.h"
 
 int main(int argc, char** argv) {
+  CatchEndSignals();
   QApplication app(argc, argv);
+  // Ties the windows to the desktop entry, for its icon and name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("example.brevanto.Brevanto"));
   QStringList args = QApplication::arguments();
   args.removeFirst();  // the program itself
 
@@ -15,5 +19,6 @@ int main(int argc, char** argv) {
   // A child of the main window, so it lives as long as the window does.
   formMain.FormImport = new TFormImport(&formMain);
   formMain.FormImport->hide();
+  CloseOnEndSignal(&formMain);
   return app.exec();
 }

@@ -29,7 +29,7 @@ int RunImport(const Args& args) {
   for (const auto* path : {&areaCsv, &orgCsv})
     if (!path->empty() && !FileFound(*path)) std::cerr << "brevanto-cli: no file \"" << *path << "\", skipped\n";
 
-  TqvKadrel store(DataDirArgument(dataDir));
+  TqvKadrel store(ImportDirArgument(dataDir));
   // One phase at a time (they are independent), so that when the second one
   // fails the user still learns that the first one replaced its file.
   const bool area = store.Import(areaCsv, "") == kStatusAreaOnly;

@@ -19,7 +19,7 @@ Looks up Japanese postal codes in the data files KadrelA.txt (area codes) and
 KadrelO.txt (codes of large organizations).
 
 search     Prints the matching lines "CODE ADDRESS [NAME]", sorted, one a line.
-  --data DIR   folder of the data files (default: the program's own folder)
+  --data DIR   folder of the data files (default: see FILES below)
   --mode M     0 or all (default): code, address and name
                1 or address: the address
                2 or org: the organization's name (organization codes only)
@@ -39,11 +39,18 @@ normalize  Prints TEXT in its normalised form.
   --cp932      TEXT and the output are raw CP932 bytes
 
 import     Converts the postal service's CSV files into the data files.
-  --data DIR   folder to write KadrelA.txt and KadrelO.txt (default: the
-               program's own folder)
+  --data DIR   folder to write KadrelA.txt and KadrelO.txt (default: see
+               FILES below)
   --area FILE  KEN_ALL.CSV (area codes)
   --org FILE   JIGYOSYO.CSV (codes of large organizations)
   Exit status: 0 a data file written, 1 none, 2 an error.
+
+FILES
+  Run from its build folder or a folder of its own, brevanto-cli keeps the
+  data files beside itself. Installed (as PREFIX/bin/brevanto-cli), it reads
+  them from $XDG_DATA_HOME/brevanto (~/.local/share/brevanto) once that
+  folder holds data files, else the ones installed in PREFIX/share/brevanto;
+  an import writes into $XDG_DATA_HOME/brevanto, making it when needed.
 )HELP";
 
 }  // namespace

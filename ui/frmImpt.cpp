@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ProgramIcons.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr int kClientHeight = 160 - 2 * 3 - 19;
 
 TFormImport::TFormImport(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormImport"));
+  setWindowIcon(brevanto::ui::ImportDialogIcon());
   FormCreate();
 }
 

@@ -21,6 +21,7 @@
 #include "Anchors.h"
 #include "Kadrel.h"
 #include "ListBox.h"
+#include "ProgramIcons.h"
 #include "RadioGroup.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
@@ -53,7 +54,7 @@ bool IsEnterKey(const QKeyEvent* e) {
 }  // namespace
 
 TFormMain::TFormMain(const std::string& programDir, const QStringList& args, QWidget* parent)
-    : QMainWindow(parent), ProgramDir_(programDir) {
+    : QMainWindow(parent), ProgramDir_(programDir), Layout_(programDir, brevanto::TUserFolders::FromEnvironment()) {
   if (ProgramDir_.empty() || ProgramDir_.back() != '/') ProgramDir_ += '/';
   FormCreate(args);
 }
@@ -67,6 +68,7 @@ void TFormMain::FormCreate(const QStringList& args) {
   setFont(windowFont);
   setGeometry(318, 139, 515, 336);
   setMinimumSize(kMinWidth, kMinHeight);
+  setWindowIcon(brevanto::ui::MainWindowIcon());
 
   CreateControls();
   CreateMenus();

@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+#include "FileLayout.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -51,10 +53,10 @@ class TFormMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `programDir` is the program's own folder (ending with "/" or not): the
-  // data files and the settings file live there. `args` are the command-line
-  // arguments after the program's name; the first one, if any, names the
-  // settings file relative to `programDir`. The constructor lays out the
+  // `programDir` is the program's own folder (ending with "/" or not); it
+  // decides where the settings file, the data files and the read-me are
+  // (FileLayout.h). `args` are the command-line arguments after the
+  // program's name; the first one, if any, names the settings file. The constructor lays out the
   // window, reads the settings, loads the data, shows the window and puts
   // the focus in the search box.
   TFormMain(const std::string& programDir, const QStringList& args, QWidget* parent = nullptr);
@@ -62,6 +64,8 @@ class TFormMain : public QMainWindow {
 
   // The program's folder, ending with "/".
   std::string ProgramDir() const { return ProgramDir_; }
+  // Where the settings, data files and read-me are for this program.
+  const brevanto::TFileLayout& Layout() const { return Layout_; }
 
   // The store; empty only when loading the data files failed.
   std::unique_ptr<brevanto::TqvKadrel> qvKadrel;
@@ -167,4 +171,5 @@ class TFormMain : public QMainWindow {
   void RunEditShortcut(QAction* item);
 
   std::string ProgramDir_;
+  brevanto::TFileLayout Layout_;
 };

@@ -27,11 +27,11 @@ std::string DefaultFontName() { return ToCp932(QStringLiteral("ＭＳ ゴシッ�
 
 void TFormMain::ComputeIniPath(const QStringList& args) {
   // The program file has no extension, so its settings file is its name
-  // followed by ".INI". An argument is always taken relative to the
-  // program's folder, whatever the current folder is.
-  if (args.isEmpty())
-    IniPath = ProgramDir_ + QFile::encodeName(QCoreApplication::applicationName()).toStdString() + ".INI";
-  else IniPath = ProgramDir_ + QFile::encodeName(args.front()).toStdString();
+  // followed by ".INI". A relative argument is taken relative to the
+  // settings folder (the program's own when portable), whatever the current
+  // folder is.
+  const std::string name = QFile::encodeName(QCoreApplication::applicationName()).toStdString();
+  IniPath = Layout_.SettingsPath(name, args.isEmpty() ? std::string() : QFile::encodeName(args.front()).toStdString());
 }
 
 void TFormMain::ReadSettings() {
@@ -63,6 +63,7 @@ void TFormMain::ReadSettings() {
 }
 
 void TFormMain::WriteSettings() {
+  Layout_.PrepareSettingsDir();
   TIniFile ini(IniPath);
 
   ini.WriteInteger("Window", "Top", y());
