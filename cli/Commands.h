@@ -12,6 +12,7 @@ using Args = std::vector<std::string>;
 int RunSearch(const Args& args);
 int RunNormalize(const Args& args);
 int RunImport(const Args& args);
+int RunInfo(const Args& args);
 
 // Exit statuses shared by the subcommands.
 enum : int { kExitFound = 0, kExitNone = 1, kExitError = 2 };

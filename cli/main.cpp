@@ -13,6 +13,7 @@ const char kHelp[] = R"HELP(Usage:
   brevanto-cli search [--data DIR] [--mode M] [--scope S] [--cp932] --batch
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
+  brevanto-cli info [--data DIR]
   brevanto-cli --help
 
 Looks up Japanese postal codes in the data files KadrelA.txt (area codes) and
@@ -41,9 +42,20 @@ normalize  Prints TEXT in its normalised form.
 import     Converts the postal service's CSV files into the data files.
   --data DIR   folder to write KadrelA.txt and KadrelO.txt (default: see
                FILES below)
-  --area FILE  KEN_ALL.CSV (area codes)
-  --org FILE   JIGYOSYO.CSV (codes of large organizations)
+  --area FILE  KEN_ALL.CSV (area codes), its archive ken_all.zip, or the
+               UTF-8 edition utf_ken_all.csv or utf_ken_all.zip
+  --org FILE   JIGYOSYO.CSV (codes of large organizations) or jigyosyo.zip
+  The archives need not be unpacked. The date of the data (when the postal
+  service last changed the CSV file) is kept in KadrelD.txt.
   Exit status: 0 a data file written, 1 none, 2 an error.
+
+info       Prints one line per data file, fields separated by a tab: "area"
+           or "org", the record count (or "missing", "status-6"/"status-7"
+           for a file with a broken line count, "not-loaded" for the
+           organization file behind a broken area file), the data's date as
+           YYYY-MM-DD or "unknown", and the data file's path.
+  --data DIR   folder of the data files (default: see FILES below)
+  Exit status: 0 a data file loaded, 1 none, 2 an error.
 
 FILES
   Run from its build folder or a folder of its own, brevanto-cli keeps the
@@ -73,6 +85,7 @@ int main(int argc, char** argv) {
     if (command == "search") return RunSearch(args);
     if (command == "normalize") return RunNormalize(args);
     if (command == "import") return RunImport(args);
+    if (command == "info") return RunInfo(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

@@ -1,12 +1,12 @@
 # The postal service's official CSV files, unpacked once into the build
-# folder from the zips in BREVANTO_OFFICIAL_DATA when they are there.
-# Sets `var` to the folder holding KEN_ALL.CSV and JIGYOSYO.CSV, or to ""
-# when the zips are missing (a clone without them builds and tests all the
-# same; what needs them says that it skipped).
+# folder from the archives kept in data/postal (or BREVANTO_OFFICIAL_DATA),
+# for the tests and benchmarks that hold the unpacked files beside the
+# archives. Sets `var` to the folder holding KEN_ALL.CSV and JIGYOSYO.CSV,
+# or to "" when the archives are missing; the real-scale tests then fail.
 function(brevanto_official_csv_dir var)
   set(zips "${BREVANTO_OFFICIAL_DATA}")
   if(NOT zips)
-    set(zips "${CMAKE_SOURCE_DIR}/../shared/data")
+    set(zips "${CMAKE_SOURCE_DIR}/data/postal")
   endif()
   set(out "${CMAKE_BINARY_DIR}/official-data")
   set(found TRUE)

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "Text.h"
@@ -46,12 +47,31 @@ struct Tables {
       }
     }
     iconv_close(cd);
-    // Encoding: the first (lowest) CP932 code of each character wins, which is
-    // what Windows writes for the few characters with two codes.
+    // Encoding. CP932 holds some characters twice: the NEC-selected IBM
+    // extensions (EDxx, EExx) repeat the IBM extensions (FAxx-FCxx), and NEC's
+    // row 13 repeats a few symbols of JIS X 0208 and of the IBM extensions.
+    // Windows (and iconv) write the lowest code outside EDxx/EExx, so a
+    // search typed as 髙 meets FB FC, as the postal files write it.
     for (int b = 0xFF; b >= 0; --b)
       if (single[b] != kReplacement) encode[single[b]] = static_cast<uint16_t>(b == 0 ? 0 : b);
-    for (int code = 0xFCFC; code >= 0x8140; --code)
-      if (pair[code] != kReplacement) encode[pair[code]] = static_cast<uint16_t>(code);
+    for (int code = 0xFCFC; code >= 0x8140; --code) {
+      const bool necSelected = code >= 0xED00 && code <= 0xEEFF;
+      if (pair[code] == kReplacement) continue;
+      uint16_t& slot = encode[pair[code]];
+      if (!necSelected || slot == 0 || (slot >= 0xED00 && slot <= 0xEEFF)) slot = static_cast<uint16_t>(code);
+    }
+    // The characters that input methods, web pages and the postal service's
+    // UTF-8 file use for six of CP932's symbols, which decode to their
+    // full-width forms: written as iconv's CP932 writes them.
+    const std::pair<char16_t, uint16_t> alsoWritten[] = {
+        {0x301C, 0x8160},  // WAVE DASH for ～
+        {0x2212, 0x817C},  // MINUS SIGN for －
+        {0x2016, 0x8161},  // DOUBLE VERTICAL LINE for ∥
+        {0x00A2, 0x8191},  // CENT SIGN for ￠
+        {0x00A3, 0x8192},  // POUND SIGN for ￡
+        {0x00AC, 0x81CA},  // NOT SIGN for ￢
+    };
+    for (const auto& [unicode, code] : alsoWritten) encode[unicode] = code;
   }
 };
 
@@ -78,9 +98,11 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The CP932 code of c, 0 when CP932 cannot hold it (and for NUL).
+uint16_t Encodable(char32_t c) { return (c < 0x10000 && c != 0) ? T().encode[c] : 0; }
+
 void AppendCp932(std::string& out, char32_t c) {
-  const auto& t = T();
-  const uint16_t code = (c < 0x10000 && c != 0) ? t.encode[c] : 0;
+  const uint16_t code = Encodable(c);
   if (code == 0 && c != 0) {
     out.push_back('\0');
   } else if (code > 0xFF) {
@@ -139,20 +161,35 @@ std::string Utf16ToCp932(std::u16string_view text) {
   return out;
 }
 
+namespace {
+
+// Decodes the character at s[i] strictly: overlong forms, surrogates, code
+// points past U+10FFFF and cut-off sequences are malformed. Returns its
+// length in bytes, or 0 when malformed.
+int DecodeUtf8(std::string_view s, size_t i, char32_t& c) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + static_cast<size_t>(len) > s.size()) return 0;
+  c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (int k = 1; k < len; ++k) {
+    const auto cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((cb & 0xC0) != 0x80) return 0;
+    c = c << 6 | (cb & 0x3F);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return len;
+}
+
+}  // namespace
+
 std::string Utf8ToCp932(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      ok = (cb & 0xC0) == 0x80;
-      c = c << 6 | (cb & 0x3F);
-    }
-    if (!ok) {  // malformed UTF-8 holds no character CP932 could match
+    char32_t c = 0;
+    const int len = DecodeUtf8(s, i, c);
+    if (len == 0) {  // malformed UTF-8 holds no character CP932 could match
       out.push_back('\0');
       ++i;
       continue;
@@ -161,6 +198,35 @@ std::string Utf8ToCp932(std::string_view s) {
     i += static_cast<size_t>(len);
   }
   return out;
+}
+
+bool IsUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    // Runs of ASCII are most of any postal file: skip them quickly.
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const int len = DecodeUtf8(s, i, c);
+    if (len == 0) return false;
+    i += static_cast<size_t>(len);
+  }
+  return true;
+}
+
+size_t Utf8ToCp932Exact(std::string_view s, std::string& out) {
+  out.clear();
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = 0;
+    const int len = DecodeUtf8(s, i, c);
+    // NUL is the one character whose code is 0 in the table and still held.
+    if (len == 0 || (c != 0 && Encodable(c) == 0)) return i;
+    AppendCp932(out, c);
+    i += static_cast<size_t>(len);
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace brevanto

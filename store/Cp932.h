@@ -1,6 +1,7 @@
 // Conversion between CP932 bytes and Unicode, for the edges a person sees:
 // widgets, the clipboard and the terminal. The mapping is Windows' (0x817C is
 // U+FF0D), taken from the C library's "CP932" converter once, into tables.
+// For characters with two codes the encoder writes what Windows writes.
 #pragma once
 
 #include <string>
@@ -17,6 +18,21 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // file holds a NUL (reading ends a text there), so such a character can
 // never match anything by accident, and the rest of the text stays as typed.
 std::string Utf16ToCp932(std::u16string_view text);
+// Malformed UTF-8 (overlong forms and encoded surrogates included) becomes
+// one NUL per byte that begins no character. Six characters that CP932 does
+// not hold as such are written as the symbols they stand for, as iconv does:
+// U+301C as 81 60, U+2212 as 81 7C, U+2016 as 81 61, U+00A2 as 81 91,
+// U+00A3 as 81 92 and U+00AC as 81 CA.
 std::string Utf8ToCp932(std::string_view utf8);
+
+// True when `text` is wholly well-formed UTF-8. A CP932 text with Japanese
+// in it almost never is, even where some of its bytes happen to form UTF-8.
+bool IsUtf8(std::string_view text);
+
+// Converts well-formed UTF-8 into CP932 in `out`, for files that must be
+// taken whole or not at all. Returns std::string_view::npos when every
+// character converted, otherwise the offset of the first character that is
+// malformed or that CP932 cannot hold (`out` is then incomplete).
+size_t Utf8ToCp932Exact(std::string_view utf8, std::string& out);
 
 }  // namespace brevanto

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "DataDate.h"
 #include "Kadrel.h"
 #include "StoreError.h"
 #include "Text.h"
@@ -15,8 +16,6 @@
 namespace brevanto {
 
 namespace {
-
-const char kDateFileName[] = "KadrelD.txt";
 
 std::string WithSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';

@@ -1,5 +1,6 @@
-// Import: converts KEN_ALL.CSV and JIGYOSYO.CSV into KadrelA.txt and
-// KadrelO.txt. Each phase reads its CSV file whole, converts every line,
+// Import: converts KEN_ALL.CSV and JIGYOSYO.CSV (or their archives, or the
+// UTF-8 edition: ImportSource.h) into KadrelA.txt and KadrelO.txt, and
+// records the data's date in KadrelD.txt. Each phase reads its CSV file whole, converts every line,
 // sorts the converted lines and writes the data file in one save that
 // replaces the old file only once the new one is complete.
 #include "Import.h"
@@ -9,6 +10,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "DataDate.h"
+#include "ImportSource.h"
 #include "Kadrel.h"
 #include "StoreError.h"
 
@@ -138,9 +141,12 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   if (!FileFound(phase.csvPath)) return false;
 
   TStringList converted;
+  std::string date;
   {
     TStringList lines;
-    LoadLines(lines, phase.csvPath);
+    TImportSource source = ReadImportSource(phase.csvPath, pump);
+    date = std::move(source.Date);
+    lines.AssignText(std::move(source.Text));
     if (lines.Empty()) return false;
     converted.Reserve(lines.Count(), lines.Arena().size());
     TStringList fields;
@@ -181,6 +187,7 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   }
   converted = TStringList();  // release before the save builds its text
   SaveLines(records, phase.dataPath);
+  RecordDataDate(phase.dataPath, date);
   return true;
 }
 

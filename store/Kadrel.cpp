@@ -8,6 +8,7 @@ const char* const kOrgFileName = "KadrelO.txt";
 
 TqvKadrel::TqvKadrel(const std::string& dataDir) : DataDir_(dataDir.empty() ? ProgramDir() : dataDir) {
   Status_ = Load();
+  LoadDates();
 }
 
 TqvKadrel::~TqvKadrel() = default;

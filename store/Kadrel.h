@@ -57,6 +57,9 @@ class TqvKadrel {
 
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
   // data files in DataDir and returns CombineStatus(area written, org written).
+  // Either path may also name the postal service's zip archive of its file,
+  // and the area path the UTF-8 edition (ImportSource.h). The date of each
+  // written file's data goes into KadrelD.txt (DataDate.h).
   int Import(const std::string& areaCsvPath, const std::string& orgCsvPath);
   // The same into any data folder, without a store: when the data files
   // there cannot be loaded, importing new ones is how they are mended.
@@ -74,9 +77,14 @@ class TqvKadrel {
   int Status() const { return Status_; }
   int AreaCount() const { return AreaCount_; }
   int OrgCount() const { return OrgCount_; }
+  // The date of the loaded data of each set as "YYYY-MM-DD" (KadrelD.txt),
+  // "" when unknown or when that set is not loaded.
+  const std::string& AreaDate() const { return AreaDate_; }
+  const std::string& OrgDate() const { return OrgDate_; }
 
  private:
   int Load();
+  void LoadDates();
 
   TStringList AreaLines_;
   TStringList OrgLines_;
@@ -85,6 +93,8 @@ class TqvKadrel {
   int Status_ = 0;
   int AreaCount_ = 0;
   int OrgCount_ = 0;
+  std::string AreaDate_;
+  std::string OrgDate_;
 };
 
 }  // namespace brevanto

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and starts it. On the first start the data files are
-# made from the small sample of real records kept in data/sample, so that
-# there is something to search at once; import the full official files from
-# the window's menu (or with brevanto-cli import) to look up every code.
+# Builds the program and starts it. The build puts the data files of the
+# whole country (made from the postal service's archives in data/postal)
+# beside the program when it has none; import newer archives from the
+# window's menu (or with brevanto-cli import) to refresh them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
@@ -13,8 +13,4 @@ brevanto_install_packages
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DBREVANTO_BENCH=OFF
 cmake --build build -j "$(nproc)"
 
-bin=build/app
-if [ ! -e "$bin/KadrelA.txt" ] && [ ! -e "$bin/KadrelO.txt" ]; then
-  build/cli/brevanto-cli import --data "$bin" --area data/sample/KEN_ALL.CSV --org data/sample/JIGYOSYO.CSV
-fi
-exec "$bin/brevanto" "$@"
+exec build/app/brevanto "$@"

@@ -28,8 +28,11 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent) {
 
 const QStringList& TFormImport::OpenDialogFilters() {
   // Files from the postal service are named in capitals, but a copy may not
-  // be, and names on Linux are case-sensitive.
-  static const QStringList filters{QStringLiteral("CSVファイル(*.CSV *.csv)"), QStringLiteral("すべてのファイル(*)")};
+  // be, and names on Linux are case-sensitive. The archives as downloaded
+  // come first, together with the CSV files.
+  static const QStringList filters{QStringLiteral("郵便番号データ(*.zip *.ZIP *.CSV *.csv)"),
+                                   QStringLiteral("CSVファイル(*.CSV *.csv)"),
+                                   QStringLiteral("ZIPファイル(*.zip *.ZIP)"), QStringLiteral("すべてのファイル(*)")};
   return filters;
 }
 

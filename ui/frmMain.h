@@ -22,7 +22,8 @@
 // The handlers live in files by subject: frmMain.cpp (creation, layout,
 // close, resize, destroy), frmMainSettings.cpp, frmMainData.cpp
 // (ReloadData), frmMainSearch.cpp (search, narrowing, history, font),
-// frmMainEdit.cpp (Edit menu) and frmMainImportHelp.cpp (import and Help).
+// frmMainEdit.cpp (Edit menu), frmMainImportHelp.cpp (import and Help) and
+// frmMainDate.cpp (the loaded data's date).
 #pragma once
 
 #include <QMainWindow>
@@ -86,6 +87,10 @@ class TFormMain : public QMainWindow {
   // Replaces the store by a fresh one on the program's folder and shows
   // which record sets it holds.
   void ReloadData();
+  // Shows the loaded data's date in LabelDataDate, marked when it may be
+  // out of date; called by ReloadData. DataDateText is the date in words.
+  void ShowDataDate();
+  QString DataDateText() const;
   // Empties the result list (caption and ButtonNarrow stay as they are).
   void ClearListBoxMain();
 
@@ -120,6 +125,8 @@ class TFormMain : public QMainWindow {
   QComboBox* ComboSearch = nullptr;
   QPushButton* ButtonNarrow = nullptr;
   QPushButton* ButtonSearch = nullptr;
+  // The loaded data's date, at the right end of the menu bar.
+  QLabel* LabelDataDate = nullptr;
 
   QMenu* MenuF = nullptr;
   QAction* MenuFImport = nullptr;

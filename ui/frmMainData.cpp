@@ -51,6 +51,7 @@ void TFormMain::ReloadData() {
   if (!CheckArea->isEnabled()) CheckArea->setChecked(false);
   if (!CheckOrganization->isEnabled()) CheckOrganization->setChecked(false);
   if (CheckArea->isEnabled() && !CheckArea->isChecked() && !CheckOrganization->isChecked()) CheckArea->setChecked(true);
+  ShowDataDate();
 }
 
 void TFormMain::ClearListBoxMain() { ListBoxMain->Clear(); }

@@ -156,7 +156,10 @@ void TFormMain::MenuHelpWebClick() {
 }
 
 void TFormMain::MenuHelpVersionClick() {
-  CurrentPlatform().ShowMessage(this, QStringLiteral("Brevanto（ブレバント）\r\n"
-                                                     "Version " BREVANTO_VERSION "\r\n"
-                                                     "Copyright (C) 2026 The Brevanto developers"));
+  const QString date = DataDateText();
+  CurrentPlatform().ShowMessage(this,
+                                QStringLiteral("Brevanto（ブレバント）\r\n"
+                                               "Version " BREVANTO_VERSION "\r\n"
+                                               "Copyright (C) 2026 The Brevanto developers") +
+                                    (date.isEmpty() ? QString() : QStringLiteral("\r\n\r\n郵便番号データ：") + date));
 }

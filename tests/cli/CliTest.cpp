@@ -182,7 +182,8 @@ TEST(CliImport, ExitStatusAndMessages) {
 TEST(CliOfficialFiles, ImportThenSearch) {
   const char* csv = OfficialCsvDir();
   if (!csv || !FileFound(std::string(csv) + "/KEN_ALL.CSV") || !FileFound(std::string(csv) + "/JIGYOSYO.CSV"))
-    GTEST_SKIP() << "skipped: the official KEN_ALL.CSV and JIGYOSYO.CSV are not there";
+    FAIL() << "the official KEN_ALL.CSV and JIGYOSYO.CSV are not there (the repository keeps their archives in "
+              "data/postal)";
   TempDir data, scratch;
   const Outcome o = Cli({"import", "--data", data.Path(), "--area", std::string(csv) + "/KEN_ALL.CSV", "--org",
                          std::string(csv) + "/JIGYOSYO.CSV"},
@@ -198,4 +199,81 @@ TEST(CliOfficialFiles, ImportThenSearch) {
                           {"1000005", 5},
                           {"100-0005", 5}},
                          scratch);
+}
+
+// brevanto-cli info: one tab-separated line per data file, a count field that
+// says when a file is missing or broken, and an exit status for scripts.
+TEST(CliInfo, OneLinePerDataFile) {
+  const std::string area = CrLf({"1000001", J("東京都千代田区千代田"), "1000005", J("東京都千代田区丸の内")});
+  const std::string org = CrLf({"1008799", J("東京都千代田区丸の内1丁目1-1"), J("(株)ABC銀行")});
+  const std::string dates = "KadrelA.txt 2026-05-22\r\nKadrelO.txt 2026-05-26\r\n";
+  struct Row {
+    const char* name;
+    const char *areaFile, *orgFile, *dateFile;  // nullptr: no such file
+    const char *areaLine, *orgLine;             // count and date fields
+    int status;
+  } rows[] = {
+      {"both with dates", area.c_str(), org.c_str(), dates.c_str(), "2\t2026-05-22", "1\t2026-05-26", 0},
+      {"no date file", area.c_str(), org.c_str(), nullptr, "2\tunknown", "1\tunknown", 0},
+      {"organization file missing", area.c_str(), nullptr, dates.c_str(), "2\t2026-05-22", "missing\tunknown", 0},
+      {"nothing there", nullptr, nullptr, nullptr, "missing\tunknown", "missing\tunknown", 1},
+      {"broken area file", "1000001\r\n", org.c_str(), dates.c_str(), "status-6\tunknown", "not-loaded\tunknown", 1},
+      {"broken organization file", area.c_str(), "1\r\n2\r\n", dates.c_str(), "2\t2026-05-22", "status-7\tunknown", 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir data, scratch;
+    if (r.areaFile) data.Write("KadrelA.txt", r.areaFile);
+    if (r.orgFile) data.Write("KadrelO.txt", r.orgFile);
+    if (r.dateFile) data.Write("KadrelD.txt", r.dateFile);
+    const Outcome o = Cli({"info", "--data", data.Path()}, scratch);
+    EXPECT_EQ(o.status, r.status) << o.err;
+    EXPECT_EQ(o.out, std::string("area\t") + r.areaLine + "\t" + data.Path("KadrelA.txt") + "\norg\t" + r.orgLine +
+                         "\t" + data.Path("KadrelO.txt") + "\n");
+  }
+  TempDir scratch;
+  EXPECT_EQ(Cli({"info", "--date"}, scratch).status, 2);
+}
+
+// The archives as downloaded: ken_all.zip and jigyosyo.zip give the data
+// files of the unpacked CSV files byte for byte; the UTF-8 edition gives one
+// record per town, so long town names are found whole; info names the
+// dates of the May 2026 files.
+TEST(CliOfficialFiles, ArchivesAsDownloaded) {
+  const char* csv = OfficialCsvDir();
+  const char* zipsEnv = std::getenv("BREVANTO_OFFICIAL_DATA");
+  const std::string zips = zipsEnv ? zipsEnv : "";
+  if (!csv || !FileFound(zips + "/ken_all.zip") || !FileFound(zips + "/jigyosyo.zip") ||
+      !FileFound(zips + "/utf_ken_all.zip"))
+    FAIL() << "the postal service's archives are not there (the repository keeps them in data/postal)";
+  TempDir fromCsv, fromZip, fromUtf8, scratch;
+  ASSERT_EQ(Cli({"import", "--data", fromCsv.Path(), "--area", std::string(csv) + "/KEN_ALL.CSV", "--org",
+                 std::string(csv) + "/JIGYOSYO.CSV"},
+                scratch)
+                .status,
+            0);
+  ASSERT_EQ(Cli({"import", "--data", fromZip.Path(), "--area", zips + "/ken_all.zip", "--org", zips + "/jigyosyo.zip"},
+                scratch)
+                .status,
+            0);
+  for (const char* name : {"KadrelA.txt", "KadrelO.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ReadFileBytes(fromZip.Path(name)) == ReadFileBytes(fromCsv.Path(name)));
+  }
+
+  ASSERT_EQ(
+      Cli({"import", "--data", fromUtf8.Path(), "--area", zips + "/utf_ken_all.zip", "--org", zips + "/jigyosyo.zip"},
+          scratch)
+          .status,
+      0);
+  const Outcome info = Cli({"info", "--data", fromUtf8.Path()}, scratch);
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.out, "area\t124511\t2026-05-22\t" + fromUtf8.Path("KadrelA.txt") + "\norg\t22416\t2026-05-26\t" +
+                          fromUtf8.Path("KadrelO.txt") + "\n");
+  // 化粧坂 in 一関市萩荘 is split over two lines of KEN_ALL.CSV, whole in the
+  // UTF-8 edition.
+  for (const auto& [dir, found] : {std::pair{fromCsv.Path(), false}, std::pair{fromUtf8.Path(), true}}) {
+    const Outcome o = Cli({"search", "--data", dir, "--mode", "address", "化粧坂"}, scratch);
+    EXPECT_EQ(o.out.find("0210102 岩手県一関市萩荘(") != std::string::npos, found) << o.out;
+  }
 }

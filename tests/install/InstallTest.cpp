@@ -193,10 +193,8 @@ TEST_F(Installed, FilesInTheirPlacesAndValid) {
       "share/doc/brevanto/copyright",
   };
   for (const char* file : files) EXPECT_TRUE(brevanto::FileFound(Usr(file))) << file;
-#if BREVANTO_INSTALLS_DATA
   for (const char* file : {"KadrelA.txt", "KadrelO.txt", "KadrelD.txt"})
     EXPECT_TRUE(brevanto::FileFound(Usr("share/brevanto/") + file)) << file;
-#endif
 
   struct Check {
     const char* name;
@@ -224,14 +222,15 @@ TEST_F(Installed, FilesInTheirPlacesAndValid) {
 // The window as the installed program makes it: the program's folder is
 // PREFIX/bin, so the layout is the installed one.
 TEST_F(Installed, WindowKeepsThePersonsFilesInThePersonsFolders) {
-  const char* csvEnv = std::getenv("BREVANTO_OFFICIAL_CSV");
-  const std::string csv = csvEnv ? csvEnv : "";
+  const char* archivesEnv = std::getenv("BREVANTO_OFFICIAL_DATA");
+  const std::string archives = archivesEnv ? archivesEnv : "";
+  const std::string area = archives + "/ken_all.zip", org = archives + "/jigyosyo.zip";
+  ASSERT_TRUE(brevanto::FileFound(area) && brevanto::FileFound(org))
+      << "the postal service's archives are not in \"" << archives << "\" (the repository keeps them in data/postal)";
   const size_t areaRecords = LineCount(Usr("share/brevanto/KadrelA.txt")) / 2;
   const size_t orgRecords = LineCount(Usr("share/brevanto/KadrelO.txt")) / 3;
-#if BREVANTO_INSTALLS_DATA
   ASSERT_GT(areaRecords, 100000u) << "the installed area data is not the whole country";
   ASSERT_GT(orgRecords, 20000u) << "the installed organization data is not the whole country";
-#endif
 
   Person person;
   Person::Apply environment(person);
@@ -245,33 +244,28 @@ TEST_F(Installed, WindowKeepsThePersonsFilesInThePersonsFolders) {
   form->FormImport = new TFormImport(form.get());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   EXPECT_TRUE(form->Layout().Installed());
-  if (areaRecords > 0) {
-    EXPECT_EQ(form->CheckArea->text(), QStringLiteral("地域郵便番号（計%1件）").arg(areaRecords));
-    EXPECT_EQ(form->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計%1件）").arg(orgRecords));
-  }
+  EXPECT_EQ(form->CheckArea->text(), QStringLiteral("地域郵便番号（計%1件）").arg(areaRecords));
+  EXPECT_EQ(form->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計%1件）").arg(orgRecords));
 
-  if (csv.empty() || !brevanto::FileFound(csv + "/KEN_ALL.CSV") || !brevanto::FileFound(csv + "/JIGYOSYO.CSV")) {
-    std::cout << "note: no official files to import; the import into the person's folder is not tried\n";
-  } else {
-    QTimer::singleShot(0, form.get(), [&] {
-      TFormImport& dialog = *form->FormImport;
-      dialog.EditArea->setText(QString::fromStdString(csv + "/KEN_ALL.CSV"));
-      dialog.EditOrganization->setText(QString::fromStdString(csv + "/JIGYOSYO.CSV"));
-      QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
-    });
-    form->MenuFImport->trigger();
-    EXPECT_EQ(platform.Messages,
-              QStringList{QStringLiteral("郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル "
-                                         "KadrelO.txt を更新しました。続いて再読み込みを実施します")});
-    EXPECT_EQ(form->qvKadrel->DataDir(), person.Data());
-    EXPECT_EQ(form->CheckArea->text(),
-              QStringLiteral("地域郵便番号（計%1件）").arg(LineCount(person.Data() + "KadrelA.txt") / 2));
-    EXPECT_TRUE(brevanto::FileFound(person.Data() + "KadrelO.txt"));
-  }
+  QTimer::singleShot(0, form.get(), [&] {
+    TFormImport& dialog = *form->FormImport;
+    dialog.EditArea->setText(QString::fromStdString(area));
+    dialog.EditOrganization->setText(QString::fromStdString(org));
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+  });
+  form->MenuFImport->trigger();
+  EXPECT_EQ(platform.Messages, QStringList{QStringLiteral("郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル "
+                                                          "KadrelO.txt を更新しました。続いて再読み込みを実施します")});
+  EXPECT_EQ(form->qvKadrel->DataDir(), person.Data());
+  EXPECT_EQ(form->CheckArea->text(),
+            QStringLiteral("地域郵便番号（計%1件）").arg(LineCount(person.Data() + "KadrelA.txt") / 2));
+  EXPECT_EQ(form->CheckOrganization->text(),
+            QStringLiteral("事業所郵便番号（計%1件）").arg(LineCount(person.Data() + "KadrelO.txt") / 3));
+  EXPECT_TRUE(brevanto::FileFound(person.Data() + "KadrelD.txt"));
   form->close();
   form.reset();
 
-  EXPECT_TRUE(platform.Messages.size() <= 1) << platform.Messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(platform.Messages.size(), 1) << "closing said something";
   EXPECT_TRUE(brevanto::FileFound(person.Config() + "brevanto.INI"));
   Tree after;
   ListTree(Usr(), after);
@@ -280,9 +274,6 @@ TEST_F(Installed, WindowKeepsThePersonsFilesInThePersonsFolders) {
 
 // The installed programs themselves, run as the person would.
 TEST_F(Installed, ProgramsRunFromTheInstalledData) {
-#if !BREVANTO_INSTALLS_DATA
-  GTEST_SKIP() << "skipped: this build installs no data files";
-#endif
   Person person;
   WriteProtected locked;
   Tree before;

@@ -188,7 +188,8 @@ TEST_F(ImportTest, PathsAndResultCodes) {
     EXPECT_EQ(store.Import(r.area, r.org), r.code);
     EXPECT_EQ(FileFound(data.Path("KadrelA.txt")), r.code == -3 || r.code == -1);
     EXPECT_EQ(FileFound(data.Path("KadrelO.txt")), r.code == -3 || r.code == -2);
-    EXPECT_EQ(data.Entries().size(), size_t{r.code == -3 ? 2u : r.code == 2 ? 0u : 1u});  // no temporary files
+    // No temporary files: the data files written and the file of their dates.
+    EXPECT_EQ(data.Entries().size(), size_t{r.code == -3 ? 3u : r.code == 2 ? 0u : 2u});
   }
 }
 
@@ -266,7 +267,9 @@ TEST_F(ImportTest, FailuresLoseNothing) {
       EXPECT_TRUE(Contains(e.what(), named)) << e.what();
       EXPECT_TRUE(Contains(e.what(), r.problem)) << e.what();
     }
-    EXPECT_EQ(data.Entries(), before);
+    auto after = before;
+    if (r.areaWritten) after.insert(after.begin() + 1, "KadrelD.txt");
+    EXPECT_EQ(data.Entries(), after);
     if (r.areaWritten) {
       EXPECT_EQ(FileLines(data.Path("KadrelA.txt")), (Lines{"1000001", J("東京都千代田区千代田")}));
     } else if (r.folderInPlaceOf != "KadrelA.txt") {
@@ -306,13 +309,13 @@ TEST_F(ImportTest, ReadOnlyDataFolderKeepsItsFiles) {
   EXPECT_EQ(data.Entries(), Lines{"KadrelA.txt"});
 }
 
-// The postal service's full files, when the build has them.
+// The postal service's full files, unpacked by the build from data/postal.
 TEST(ImportOfficialFiles, WritesEveryRecordInCodeOrder) {
   const char* dirEnv = std::getenv("BREVANTO_OFFICIAL_CSV");
   const std::string csv = dirEnv ? dirEnv : "";
   if (csv.empty() || !FileFound(csv + "/KEN_ALL.CSV") || !FileFound(csv + "/JIGYOSYO.CSV"))
-    GTEST_SKIP() << "skipped: the official KEN_ALL.CSV and JIGYOSYO.CSV are not there (configure with "
-                    "-DBREVANTO_OFFICIAL_DATA=the folder of ken_all.zip and jigyosyo.zip)";
+    FAIL() << "the official KEN_ALL.CSV and JIGYOSYO.CSV are not there: the repository keeps their archives "
+              "in data/postal (or configure with -DBREVANTO_OFFICIAL_DATA=their folder)";
   TempDir data;
   {
     TqvKadrel store(data.Path());

@@ -327,8 +327,11 @@ TEST_F(ImportCommand, BrowseButtonsShareOneFileDialog) {
   form->MenuFImport->trigger();
 
   ASSERT_EQ(platform.FileDialogs.size(), 3);
-  // CSV files first, named in capitals or not; then every file.
-  const QStringList filters{QStringLiteral("CSVファイル(*.CSV *.csv)"), QStringLiteral("すべてのファイル(*)")};
+  // The archives and the CSV files together first, named in capitals or
+  // not; then each kind alone; then every file.
+  const QStringList filters{QStringLiteral("郵便番号データ(*.zip *.ZIP *.CSV *.csv)"),
+                            QStringLiteral("CSVファイル(*.CSV *.csv)"), QStringLiteral("ZIPファイル(*.zip *.ZIP)"),
+                            QStringLiteral("すべてのファイル(*)")};
   for (const auto& d : platform.FileDialogs) EXPECT_EQ(d.filters, filters);
   // The dialog opens where the last file was picked.
   EXPECT_EQ(platform.FileDialogs[1].directory, QString::fromStdString(csv.Path()).chopped(1));

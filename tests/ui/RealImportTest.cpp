@@ -16,8 +16,8 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
   const char* csvEnv = std::getenv("BREVANTO_OFFICIAL_CSV");
   const std::string csv = csvEnv ? csvEnv : "";
   if (csv.empty() || !brevanto::FileFound(csv + "/KEN_ALL.CSV") || !brevanto::FileFound(csv + "/JIGYOSYO.CSV"))
-    GTEST_SKIP() << "skipped: the official KEN_ALL.CSV and JIGYOSYO.CSV are not there (configure with "
-                    "-DBREVANTO_OFFICIAL_DATA=the folder of ken_all.zip and jigyosyo.zip)";
+    FAIL() << "the official KEN_ALL.CSV and JIGYOSYO.CSV are not there: the repository keeps their archives "
+              "in data/postal (or configure with -DBREVANTO_OFFICIAL_DATA=their folder)";
 
   // A little old data, so that the list has lines before the import.
   WriteArea({"1000002", "東京都千代田区皇居外苑"});

@@ -1,0 +1,32 @@
+# Copies the data files made by the build from FROM into the program's
+# folder TO, each only when TO has no such file. KadrelD.txt, the dates of
+# the data, goes along only when TO has none, and then holds only the lines
+# of the data files copied now: a date must never be shown for data that it
+# does not describe (a person's own KadrelA.txt, say).
+set(copied "")
+foreach(name KadrelA.txt KadrelO.txt)
+  if(NOT EXISTS "${TO}/${name}")
+    file(COPY_FILE "${FROM}/${name}" "${TO}/${name}")
+    list(APPEND copied "${name}")
+  endif()
+endforeach()
+
+if(copied AND NOT EXISTS "${TO}/KadrelD.txt")
+  file(READ "${FROM}/KadrelD.txt" dates)
+  string(REGEX MATCHALL "[^\r\n]+" lines "${dates}")
+  set(kept "")
+  foreach(line IN LISTS lines)
+    foreach(name IN LISTS copied)
+      if(line MATCHES "^${name} ")
+        string(APPEND kept "${line}\r\n")
+      endif()
+    endforeach()
+  endforeach()
+  # Written beside and renamed, as the program writes its files.
+  file(WRITE "${TO}/.KadrelD.txt.new" "${kept}")
+  file(RENAME "${TO}/.KadrelD.txt.new" "${TO}/KadrelD.txt")
+endif()
+
+if(copied)
+  message(STATUS "Data of the whole country put beside the program: ${copied}")
+endif()
