@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "CloseOnSignal.h"
+#include "FileLayout.h"
 #include "FontSubstitutes.h"
 #include "ProgramFile.h"
 #include "Text.h"
@@ -24,9 +26,10 @@ std::string HelpText(const std::string& programName) {
          "Looks up Japanese postal codes in a window.\n"
          "\n"
          "SETTINGS-FILE names the settings file: an absolute path is used as it is,\n"
-         "any other name is taken from the program's folder. Without it the settings\n"
+         "any other name is taken from the settings folder. Without it the settings\n"
          "are kept in\n  " +
-         brevanto::ui::SettingsFilePath(brevanto::ProgramDir(), programName, {}) +
+         brevanto::TFileLayout(brevanto::ProgramDir(), brevanto::TUserFolders::FromEnvironment())
+             .SettingsPath(programName, "") +
          "\n"
          "\n"
          "  --help     show this help and exit\n"
@@ -44,7 +47,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return Print(HelpText(programName)) ? 0 : 2;
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return Print(programName + " " BREVANTO_VERSION "\n") ? 0 : 2;
 
+  CatchEndSignals();
   QApplication app(argc, argv);
+  // Ties the windows to the desktop entry, for its icon and name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("example.brevanto.Brevanto"));
   QApplication::setApplicationName(QString::fromLocal8Bit(programName.c_str()));
   brevanto::ui::LoadJapaneseTranslations(app);
   brevanto::ui::SubstituteJapaneseFonts();
@@ -55,5 +61,6 @@ int main(int argc, char** argv) {
   // A child of the main window, so it lives as long as the window does.
   formMain.FormImport = new TFormImport(&formMain);
   formMain.FormImport->hide();
+  CloseOnEndSignal(&formMain);
   return app.exec();
 }

@@ -17,9 +17,12 @@ int RunInfo(const Args& args);
 // Exit statuses shared by the subcommands.
 enum : int { kExitFound = 0, kExitNone = 1, kExitError = 2 };
 
-// --data DIR as the store takes it: empty for the program's own folder,
-// otherwise ending with "/".
+// The data folder to read for --data DIR (empty when not given): DIR ending
+// with "/", else the folder the program's layout loads from (FileLayout.h).
 std::string DataDirArgument(const std::string& dir);
+// The same for writing: without --data, the layout's import folder, made
+// ready for the import. Throws StoreError.
+std::string ImportDirArgument(const std::string& dir);
 
 // Prints "brevanto-cli: MESSAGE" on stderr and returns kExitError.
 int Fail(const std::string& message);

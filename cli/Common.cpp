@@ -2,12 +2,26 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "FileLayout.h"
+#include "Text.h"
 
 namespace brevanto::cli {
 
-std::string DataDirArgument(const std::string& dir) {
-  if (dir.empty() || dir.back() == '/') return dir;
-  return dir + "/";
+namespace {
+
+TFileLayout ProgramLayout() { return TFileLayout(ProgramDir(), TUserFolders::FromEnvironment()); }
+
+std::string WithSlash(const std::string& dir) { return dir.back() == '/' ? dir : dir + "/"; }
+
+}  // namespace
+
+std::string DataDirArgument(const std::string& dir) { return dir.empty() ? ProgramLayout().DataDir() : WithSlash(dir); }
+
+std::string ImportDirArgument(const std::string& dir) {
+  if (!dir.empty()) return WithSlash(dir);
+  const TFileLayout layout = ProgramLayout();
+  layout.PrepareImportDir();
+  return layout.ImportDir();
 }
 
 int Fail(const std::string& message) {

@@ -32,7 +32,7 @@ int RunImport(const Args& args) {
 
   // No store is built: data files that cannot be loaded (unreadable, too
   // large) are what an import mends, as in the window.
-  const std::string dir = dataDir.empty() ? ProgramDir() : DataDirArgument(dataDir);
+  const std::string dir = ImportDirArgument(dataDir);
   ImportSession session(dir, {});
   // One phase at a time (they are independent), so that when the second one
   // fails the user still learns that the first one replaced its file; both

@@ -21,7 +21,7 @@ Looks up Japanese postal codes in the data files KadrelA.txt (area codes) and
 KadrelO.txt (codes of large organizations).
 
 search     Prints the matching lines "CODE ADDRESS [NAME]", sorted, one a line.
-  --data DIR   folder of the data files (default: the program's own folder)
+  --data DIR   folder of the data files (default: see FILES below)
   --mode M     0 or all (default): code, address and name
                1 or address: the address
                2 or org: the organization's name (organization codes only)
@@ -54,8 +54,8 @@ normalize  Prints TEXT in its normalised form.
   --           ends the options: what follows is the TEXT
 
 import     Converts the postal service's CSV files into the data files.
-  --data DIR   folder to write KadrelA.txt and KadrelO.txt (default: the
-               program's own folder)
+  --data DIR   folder to write KadrelA.txt and KadrelO.txt (default: see
+               FILES below)
   --area FILE  KEN_ALL.CSV (area codes), its archive ken_all.zip, or the
                UTF-8 edition utf_ken_all.csv or utf_ken_all.zip
   --org FILE   JIGYOSYO.CSV (codes of large organizations) or jigyosyo.zip
@@ -70,8 +70,15 @@ info       Prints one line per data file, fields separated by a tab: "area"
            for a file with a broken line count, "not-loaded" for the
            organization file behind a broken area file), the data's date as
            YYYY-MM-DD or "unknown", and the data file's path.
-  --data DIR   folder of the data files (default: the program's own folder)
+  --data DIR   folder of the data files (default: see FILES below)
   Exit status: 0 a data file loaded, 1 none, 2 an error.
+
+FILES
+  Run from its build folder or a folder of its own, brevanto-cli keeps the
+  data files beside itself. Installed (as PREFIX/bin/brevanto-cli), it reads
+  them from $XDG_DATA_HOME/brevanto (~/.local/share/brevanto) once that
+  folder holds data files, else the ones installed in PREFIX/share/brevanto;
+  an import writes into $XDG_DATA_HOME/brevanto, making it when needed.
 
 Every command exits with status 2 when its output cannot be written.
 )HELP";

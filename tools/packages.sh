@@ -1,17 +1,26 @@
 # Installs the Debian packages that building, running and testing need,
 # skipping apt-get entirely when they are all there already.
+
+# What building and running the two programs needs.
 BREVANTO_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
-  libgtest-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
-  fonts-noto-cjk xvfb xauth
+  fonts-noto-cjk
   unzip libzip-dev
 )
+# What the tests, the benchmarks, the sanitizer build, the fuzz targets and
+# the check of the installed files add.
+BREVANTO_TEST_PACKAGES=(
+  libgtest-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth
+  desktop-file-utils appstream
+)
 
+# Installs BREVANTO_PACKAGES and any packages given as arguments.
 brevanto_install_packages() {
   local missing=()
-  for p in "${BREVANTO_PACKAGES[@]}"; do
+  for p in "${BREVANTO_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

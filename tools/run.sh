@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 . tools/packages.sh
 brevanto_install_packages
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the two programs (and their data): tests, benchmarks, sanitizers and
+# fuzzing are the test command's.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DBREVANTO_BENCH=OFF
 cmake --build build -j "$(nproc)"
 
 exec build/app/brevanto "$@"

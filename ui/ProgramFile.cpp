@@ -15,12 +15,4 @@ std::string ProgramFileName() {
   return path.substr(path.rfind('/') + 1);
 }
 
-std::string SettingsFilePath(const std::string& programDir, const std::string& programName, const QStringList& args) {
-  if (args.isEmpty()) return programDir + programName + ".INI";
-  // Linux names files in bytes; the argument arrived decoded from them.
-  const std::string name = QFile::encodeName(args.front()).toStdString();
-  if (!name.empty() && name.front() == '/') return name;
-  return programDir + name;
-}
-
 }  // namespace brevanto::ui

@@ -1,7 +1,6 @@
-// The program file's real name and the settings file that goes with it.
+// The program file's real name, which names the settings file.
 #pragma once
 
-#include <QStringList>
 #include <string>
 
 namespace brevanto::ui {
@@ -10,12 +9,5 @@ namespace brevanto::ui {
 // symbolic link to the program, whatever it is called, keeps the program's
 // name. Empty when the system cannot tell.
 std::string ProgramFileName();
-
-// Where the settings file is. Without an argument: the program's folder
-// (`programDir`, ending with "/") and the program file's name followed by
-// ".INI". With arguments, the first one names the file: an absolute path is
-// used as it is, any other is taken from the program's folder, whatever the
-// current folder is.
-std::string SettingsFilePath(const std::string& programDir, const std::string& programName, const QStringList& args);
 
 }  // namespace brevanto::ui

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "ProgramIcons.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr int kClientHeight = 160 - 2 * 3 - 19;
 
 TFormImport::TFormImport(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormImport"));
+  setWindowIcon(brevanto::ui::ImportDialogIcon());
   FormCreate();
 }
 

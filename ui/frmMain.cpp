@@ -24,6 +24,7 @@
 #include "ErrorText.h"
 #include "Kadrel.h"
 #include "ListBox.h"
+#include "ProgramIcons.h"
 #include "RadioGroup.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
@@ -56,7 +57,7 @@ bool IsEnterKey(const QKeyEvent* e) {
 }  // namespace
 
 TFormMain::TFormMain(const std::string& programDir, const QStringList& args, QWidget* parent)
-    : QMainWindow(parent), ProgramDir_(programDir) {
+    : QMainWindow(parent), ProgramDir_(programDir), Layout_(programDir, brevanto::TUserFolders::FromEnvironment()) {
   if (ProgramDir_.empty() || ProgramDir_.back() != '/') ProgramDir_ += '/';
   FormCreate(args);
 }
@@ -70,6 +71,7 @@ void TFormMain::FormCreate(const QStringList& args) {
   setFont(windowFont);
   setGeometry(318, 139, 515, 336);
   setMinimumSize(kMinWidth, kMinHeight);
+  setWindowIcon(brevanto::ui::MainWindowIcon());
 
   CreateControls();
   CreateMenus();

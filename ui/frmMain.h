@@ -32,6 +32,7 @@
 #include <string>
 
 #include "ResultLine.h"
+#include "FileLayout.h"
 
 class QAction;
 class QCheckBox;
@@ -58,10 +59,10 @@ class TFormMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `programDir` is the program's own folder (ending with "/" or not): the
-  // data files and the settings file live there. `args` are the command-line
-  // arguments after the program's name; the first one, if any, names the
-  // settings file (an absolute path, or a path from `programDir`). The constructor lays out the
+  // `programDir` is the program's own folder (ending with "/" or not); it
+  // decides where the settings file, the data files and the read-me are
+  // (FileLayout.h). `args` are the command-line arguments after the
+  // program's name; the first one, if any, names the settings file. The constructor lays out the
   // window, reads the settings, loads the data, shows the window and puts
   // the focus in the search box.
   TFormMain(const std::string& programDir, const QStringList& args, QWidget* parent = nullptr);
@@ -69,6 +70,8 @@ class TFormMain : public QMainWindow {
 
   // The program's folder, ending with "/".
   std::string ProgramDir() const { return ProgramDir_; }
+  // Where the settings, data files and read-me are for this program.
+  const brevanto::TFileLayout& Layout() const { return Layout_; }
 
   // The store; empty only when loading the data files failed.
   std::unique_ptr<brevanto::TqvKadrel> qvKadrel;
@@ -204,4 +207,5 @@ class TFormMain : public QMainWindow {
 
   std::string ProgramDir_;
   brevanto::ui::TAnchors* Panel2Anchors_ = nullptr;
+  brevanto::TFileLayout Layout_;
 };

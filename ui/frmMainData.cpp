@@ -16,7 +16,7 @@ void TFormMain::ReloadData() {
   qvKadrel.reset();
   QString error;
   try {
-    qvKadrel = std::make_unique<brevanto::TqvKadrel>(ProgramDir_);
+    qvKadrel = std::make_unique<brevanto::TqvKadrel>(Layout_.DataDir());
   } catch (const std::exception& e) {
     // No store at all: the commands that need one say so.
     error = QStringLiteral("郵便番号データを読み込めませんでした\n") + brevanto::ui::JapaneseErrorText(e);

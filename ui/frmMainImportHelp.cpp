@@ -116,8 +116,13 @@ void TFormMain::MenuFImportClick() {
     brevanto::ui::TWaitCursor wait;
     const std::string area = FileSystemPath(FormImport->AreaFileName);
     const std::string org = FileSystemPath(FormImport->OrgFileName);
-    // Without a store the data files could not be loaded: new ones mend them.
-    result = qvKadrel ? qvKadrel->Import(area, org) : brevanto::TqvKadrel::ImportInto(ProgramDir(), area, org, pump);
+    // An installed program imports into the person's folder, not the
+    // installed one it may have loaded; without a store the data files
+    // could not be loaded, and new ones mend them.
+    Layout_.PrepareImportDir();
+    const std::string into = Layout_.ImportDir();
+    result = qvKadrel && qvKadrel->DataDir() == into ? qvKadrel->Import(area, org)
+                                                     : brevanto::TqvKadrel::ImportInto(into, area, org, pump);
   } catch (const std::exception& e) {
     // A data file written before the error is loaded by the next reload; the
     // list and the store stay as they are until then.
@@ -132,8 +137,9 @@ void TFormMain::MenuFImportClick() {
 }
 
 void TFormMain::MenuHelpReadmeClick() {
-  // Beside the program file, wherever the program was started from.
-  const QString path = QFile::decodeName(QByteArray::fromStdString(ProgramDir())) + QStringLiteral("README.TXT");
+  // Beside the program file (installed: under share/doc), wherever the
+  // program was started from.
+  const QString path = QFile::decodeName(QByteArray::fromStdString(Layout_.ReadmePath()));
   if (CurrentPlatform().OpenLocalFile(path)) return;
   // The hint names what every Linux desktop has, a text editor.
   CurrentPlatform().ShowMessage(

@@ -27,9 +27,12 @@ std::string DefaultFontName() { return ToCp932(QStringLiteral("ＭＳ ゴシッ�
 }  // namespace
 
 void TFormMain::ComputeIniPath(const QStringList& args) {
-  // The program sets the application's name from its real file name.
-  IniPath = brevanto::ui::SettingsFilePath(
-      ProgramDir_, QFile::encodeName(QCoreApplication::applicationName()).toStdString(), args);
+  // The program file has no extension, so its settings file is its name
+  // followed by ".INI". A relative argument is taken relative to the
+  // settings folder (the program's own when portable), whatever the current
+  // folder is.
+  const std::string name = QFile::encodeName(QCoreApplication::applicationName()).toStdString();
+  IniPath = Layout_.SettingsPath(name, args.isEmpty() ? std::string() : QFile::encodeName(args.front()).toStdString());
 }
 
 void TFormMain::ReadSettings() {
@@ -62,6 +65,7 @@ void TFormMain::ReadSettings() {
 }
 
 void TFormMain::WriteSettings() {
+  Layout_.PrepareSettingsDir();
   TIniFile ini(IniPath);
 
   ini.WriteInteger("Window", "Top", y());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Cp932.h"
+#include "ImmutableFolder.h"
 #include "Kadrel.h"
 #include "StoreNames.h"
 #include "StoreError.h"
@@ -302,33 +303,6 @@ TEST_F(ImportTest, UnwritableDataFolder) {
     EXPECT_TRUE(Contains(e.what(), "/proc/self/KadrelA.txt")) << e.what();
   }
 }
-
-// Sets the immutable attribute of a folder for as long as it lives, where
-// the file system and the user's rights allow it.
-class ImmutableFolder {
- public:
-  explicit ImmutableFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
-    int flags = 0;
-    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_IMMUTABLE_FL;
-      set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-  }
-  ~ImmutableFolder() {
-    int flags = 0;
-    if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags &= ~FS_IMMUTABLE_FL;
-      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-    }
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ImmutableFolder(const ImmutableFolder&) = delete;
-  ImmutableFolder& operator=(const ImmutableFolder&) = delete;
-
- private:
-  int fd_;
-  bool set_ = false;
-};
 
 TEST_F(ImportTest, ReadOnlyDataFolderKeepsItsFiles) {
   const std::string area = Csv("KEN_ALL.CSV", {AreaCsv("1000001", "東京都", "千代田区", "千代田")});

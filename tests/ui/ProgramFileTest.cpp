@@ -7,12 +7,18 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "FileLayout.h"
 #include "MainWindowFixture.h"
 #include "ProgramFile.h"
 
 namespace {
 
-using brevanto::ui::SettingsFilePath;
+// The window's settings path in the portable layout: the program file's name,
+// or the argument as the window receives it.
+std::string SettingsFilePath(const std::string& programDir, const std::string& programName, const QStringList& args) {
+  const brevanto::TFileLayout layout(programDir, brevanto::TUserFolders{});
+  return layout.SettingsPath(programName, args.isEmpty() ? std::string() : QFile::encodeName(args.front()).toStdString());
+}
 
 TEST(SettingsFilePath, FromTheProgramNameOrTheArgument) {
   struct Row {
