@@ -1,4 +1,4 @@
-// The program file's name and the settings file's path.
+// The program file's real name.
 #include "ProgramFile.h"
 
 #include <unistd.h>
