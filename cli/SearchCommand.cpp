@@ -80,8 +80,8 @@ SearchScope BrokenSets(const TqvKadrel& store) {
 // True when some record set loaded whole and holds records.
 bool AnyRecords(const TqvKadrel& store) { return store.AreaCount() > 0 || store.OrgCount() > 0; }
 
-const TStringList& NoLines() {
-  static const TStringList empty;
+const cp932::TStringList& NoLines() {
+  static const cp932::TStringList empty;
   return empty;
 }
 
@@ -90,7 +90,7 @@ const TStringList& NoLines() {
 // the data; when that scope reaches a broken set, the lines come from a
 // second search over the rest of it alone.
 SearchResult SearchWholeSets(TqvKadrel& store, const std::string& query, SearchMode mode, SearchScope scope,
-                             SearchMatching matching, SearchScope broken, const TStringList*& results) {
+                             SearchMatching matching, SearchScope broken, const cp932::TStringList*& results) {
   results = &NoLines();
   const SearchResult code = store.Search(query, mode, scope, matching);
   if (code != SearchResult::Ok) return code;
@@ -128,7 +128,7 @@ bool ReadQuery(std::istream& in, std::string& line, bool& skipLf) {
   return any;
 }
 
-void PrintResults(const TStringList& results, const Output& out) {
+void PrintResults(const cp932::TStringList& results, const Output& out) {
   std::string buf;
   for (size_t i = 0; i < results.Count(); ++i) {
     buf += out.Text(results[i]);
@@ -202,7 +202,7 @@ int RunSearch(const Args& args) {
       return Fail("no data files in \"" + store.DataDir() + "\" (run brevanto-cli import first)");
     return Fail("no data file in \"" + store.DataDir() + "\" could be loaded whole (run brevanto-cli import)");
   }
-  const TStringList* results = nullptr;
+  const cp932::TStringList* results = nullptr;
   if (!batch) {
     const SearchResult code = SearchWholeSets(store, out.Query(query), static_cast<SearchMode>(mode),
                                               static_cast<SearchScope>(scope), matching, broken, results);

@@ -55,9 +55,9 @@ std::vector<std::string> Fields(std::string_view t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  brevanto::TStringList list;
+  brevanto::cp932::TStringList list;
   list.Add("stale");
-  brevanto::SplitCommaText(text, list);
+  brevanto::cp932::SplitCommaText(text, list);
   const std::vector<std::string> expected = Fields(text);
   if (list.ToVector() != expected) __builtin_trap();
 

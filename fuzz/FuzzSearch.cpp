@@ -59,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Write(DataDir() + brevanto::kOrgFileName, org);
 
   brevanto::TqvKadrel store(DataDir());
-  brevanto::TStringList lines;
-  brevanto::SplitLines(lines, area);
+  brevanto::cp932::TStringList lines;
+  brevanto::cp932::SplitLines(lines, area);
   const std::vector<std::string> areaLines = lines.ToVector();
   // An odd area line count stops the load before the organization file.
   lines.Clear();
-  if (areaLines.size() % 2 == 0) brevanto::SplitLines(lines, org);
+  if (areaLines.size() % 2 == 0) brevanto::cp932::SplitLines(lines, org);
   const std::vector<std::string> orgLines = lines.ToVector();
   if (store.AreaLines().ToVector() != areaLines || store.OrgLines().ToVector() != orgLines) __builtin_trap();
 

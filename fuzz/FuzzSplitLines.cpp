@@ -33,9 +33,9 @@ std::vector<std::string> LinesByteByByte(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  brevanto::TStringList list;
+  brevanto::cp932::TStringList list;
   list.Add("stale");  // must be cleared
-  brevanto::SplitLines(list, text);
+  brevanto::cp932::SplitLines(list, text);
   if (list.ToVector() != LinesByteByByte(text)) __builtin_trap();
   // A record layout over the same lines keeps every line's text.
   const auto before = list.ToVector();

@@ -40,10 +40,10 @@ struct Tables {
     };
     for (int b = 0; b < 256; ++b) {
       const char c = static_cast<char>(b);
-      single[b] = IsLeadByte(static_cast<unsigned char>(b)) ? kReplacement : decode(&c, 1);
+      single[b] = cp932::IsLeadByte(static_cast<unsigned char>(b)) ? kReplacement : decode(&c, 1);
     }
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+      if (!cp932::IsLeadByte(static_cast<unsigned char>(lead))) continue;
       if (DecodeRow(cd, lead)) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -161,7 +161,7 @@ void Decode(std::string_view in, Emit emit) {
   const auto& t = T();
   for (size_t i = 0; i < in.size();) {
     const auto b = static_cast<unsigned char>(in[i]);
-    if (IsLeadByte(b) && i + 1 < in.size()) {
+    if (cp932::IsLeadByte(b) && i + 1 < in.size()) {
       const char16_t c = t.pair[b << 8 | static_cast<unsigned char>(in[i + 1])];
       if (c != kReplacement) {
         emit(c);

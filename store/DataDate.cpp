@@ -21,11 +21,11 @@ bool IsDate(std::string_view s) {
 }
 
 // The date file's lines; none when it is missing or cannot be read.
-TStringList DateLines(const std::string& dataDir) {
-  TStringList lines;
+cp932::TStringList DateLines(const std::string& dataDir) {
+  cp932::TStringList lines;
   try {
     const std::string path = dataDir + kDateFileName;
-    if (FileFound(path)) LoadLines(lines, path);
+    if (FileFound(path)) cp932::LoadLines(lines, path);
   } catch (const StoreError&) {
     // The date is a help to the reader, not part of the data: unknown.
   }
@@ -39,7 +39,7 @@ bool IsLineFor(std::string_view line, const std::string& name) {
 }  // namespace
 
 std::string ReadDataDate(const std::string& dataDir, const std::string& dataFileName) {
-  const TStringList lines = DateLines(dataDir);
+  const cp932::TStringList lines = DateLines(dataDir);
   for (size_t i = 0; i < lines.Count(); ++i) {
     if (!IsLineFor(lines[i], dataFileName)) continue;
     const std::string_view date = lines[i].substr(dataFileName.size() + 1);
@@ -57,13 +57,13 @@ void RecordDataDate(const std::string& dataPath, const std::string& date) {
   const size_t slash = dataPath.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : dataPath.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? dataPath : dataPath.substr(slash + 1);
-  const TStringList old = DateLines(dir);
-  TStringList lines;
+  const cp932::TStringList old = DateLines(dir);
+  cp932::TStringList lines;
   for (size_t i = 0; i < old.Count(); ++i)
     if (!IsLineFor(old[i], name) && !old[i].empty()) lines.Add(old[i]);
   if (IsDate(date)) lines.Add(name + " " + date);
-  SortLines(lines);  // KadrelA.txt before KadrelO.txt, whatever order they came in
-  SaveLines(lines, dir + kDateFileName);
+  cp932::SortLines(lines);  // KadrelA.txt before KadrelO.txt, whatever order they came in
+  cp932::SaveLines(lines, dir + kDateFileName);
 }
 
 }  // namespace brevanto

@@ -31,10 +31,10 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) >= 0x01 && static_ca
 // The first `want` fields of a line as views: from PeekCommaFields, or from a
 // full split into `list` when a field holds a doubled quote. Returns the
 // number of fields.
-int ReadFields(std::string_view line, std::string_view* fields, int want, TStringList& list) {
+int ReadFields(std::string_view line, std::string_view* fields, int want, cp932::TStringList& list) {
   const int found = PeekCommaFields(line, fields, want);
   if (found >= 0) return found;
-  SplitCommaText(line, list);
+  cp932::SplitCommaText(line, list);
   const int n = static_cast<int>(std::min<size_t>(list.Count(), static_cast<size_t>(want)));
   for (int i = 0; i < n; ++i) fields[i] = list[static_cast<size_t>(i)];
   return n;
@@ -49,13 +49,13 @@ bool IsPostalCode(std::string_view field) {
   return true;
 }
 
-void SplitCsvLines(std::string bytes, const std::string& csvPath, TStringList& lines) {
+void SplitCsvLines(std::string bytes, const std::string& csvPath, cp932::TStringList& lines) {
   // Splitting would end the text at a NUL, and the import would then report
   // success with the lines before it: a damaged or wrong file must not pass.
   const void* nul = std::memchr(bytes.data(), 0, bytes.size());
   if (nul) {
     const size_t at = static_cast<size_t>(static_cast<const char*>(nul) - bytes.data());
-    TStringList before;
+    cp932::TStringList before;
     before.AssignText(bytes.substr(0, at));
     // The NUL's line: after the last complete line before it, or that last
     // line itself when no line end stands between them.
@@ -101,7 +101,7 @@ int PeekCommaFields(std::string_view text, std::string_view* fields, int want) {
   return count;
 }
 
-bool ConvertAreaLine(std::string_view csvLine, TStringList& fields, std::string& out) {
+bool ConvertAreaLine(std::string_view csvLine, cp932::TStringList& fields, std::string& out) {
   std::string_view f[kAreaFieldsNeeded];
   if (ReadFields(csvLine, f, kAreaFieldsNeeded, fields) < static_cast<int>(kAreaFieldsNeeded)) return false;
   if (!IsPostalCode(f[2])) return false;
@@ -115,7 +115,7 @@ bool ConvertAreaLine(std::string_view csvLine, TStringList& fields, std::string&
   return true;
 }
 
-bool ConvertOrgLine(std::string_view csvLine, TStringList& fields, std::string& out) {
+bool ConvertOrgLine(std::string_view csvLine, cp932::TStringList& fields, std::string& out) {
   std::string_view f[kOrgFieldsNeeded];
   if (ReadFields(csvLine, f, kOrgFieldsNeeded, fields) < static_cast<int>(kOrgFieldsNeeded)) return false;
   if (!IsPostalCode(f[7])) return false;
@@ -129,13 +129,13 @@ bool ConvertOrgLine(std::string_view csvLine, TStringList& fields, std::string& 
   return true;
 }
 
-void AppendAreaRecord(std::string_view converted, TStringList& out) {
+void AppendAreaRecord(std::string_view converted, cp932::TStringList& out) {
   const auto length = static_cast<long long>(converted.size());
-  out.Add(SubText(converted, 1, 7));
-  out.Add(SubText(converted, 9, length - 8));
+  out.Add(cp932::SubText(converted, 1, 7));
+  out.Add(cp932::SubText(converted, 9, length - 8));
 }
 
-bool AppendOrgRecord(std::string_view converted, TStringList& items, TStringList& out) {
+bool AppendOrgRecord(std::string_view converted, cp932::TStringList& items, cp932::TStringList& out) {
   std::string_view item[3];
   if (ReadFields(converted, item, 3, items) < 3) return false;
   for (const auto& i : item) out.Add(i);
@@ -149,7 +149,7 @@ namespace {
 struct Phase {
   const std::string& csvPath;
   const std::string dataPath;
-  bool (*convert)(std::string_view, TStringList&, std::string&);
+  bool (*convert)(std::string_view, cp932::TStringList&, std::string&);
   size_t linesPerRecord;
   bool organization;
 };
@@ -168,16 +168,16 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   };
   if (!FileFound(phase.csvPath)) return false;
 
-  TStringList converted;
+  cp932::TStringList converted;
   std::string date;
   {
-    TStringList lines;
+    cp932::TStringList lines;
     TImportSource source = ReadImportSource(phase.csvPath, pump);
     date = std::move(source.Date);
     SplitCsvLines(std::move(source.Text), phase.csvPath, lines);
     if (lines.Empty()) return false;
     converted.Reserve(lines.Count(), lines.Arena().size());
-    TStringList fields;
+    cp932::TStringList fields;
     std::string line;
     for (size_t i = 0; i < lines.Count(); ++i) {
       Pump();
@@ -197,12 +197,12 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   }
   if (converted.Empty()) return false;
 
-  SortLines(converted);
+  cp932::SortLines(converted);
   Pump();
 
-  TStringList records;
+  cp932::TStringList records;
   records.Reserve(converted.Count() * phase.linesPerRecord, converted.Arena().size());
-  TStringList items;
+  cp932::TStringList items;
   for (size_t i = 0; i < converted.Count(); ++i) {
     Pump();
     if (!phase.organization) {
@@ -213,8 +213,8 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
                        "an organization line gives fewer than three items");
     }
   }
-  converted = TStringList();  // release before the save builds its text
-  SaveLines(records, phase.dataPath);
+  converted = cp932::TStringList();  // release before the save builds its text
+  cp932::SaveLines(records, phase.dataPath);
   RecordDataDate(phase.dataPath, date);
   return true;
 }

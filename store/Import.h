@@ -35,28 +35,28 @@ bool IsPostalCode(std::string_view field);
 // Replaces `lines` by the lines of a CSV file's bytes (the rules of
 // SplitLines). A NUL byte, which would end the text there, is a StoreError
 // naming the file and the NUL's line instead.
-void SplitCsvLines(std::string bytes, const std::string& csvPath, TStringList& lines);
+void SplitCsvLines(std::string bytes, const std::string& csvPath, cp932::TStringList& lines);
 
 // Builds the converted line of one KEN_ALL.CSV line into `out`: the code
 // (field 2), a space, then fields 6, 7 and 8 run together (8 left out when it
 // is kNoTownArea), normalised as area text. Returns false, leaving `out`
 // undefined, for a line with too few fields or whose field 2 is no postal
 // code (IsPostalCode). `fields` is working storage.
-bool ConvertAreaLine(std::string_view csvLine, TStringList& fields, std::string& out);
+bool ConvertAreaLine(std::string_view csvLine, cp932::TStringList& fields, std::string& out);
 
 // The same for one JIGYOSYO.CSV line: the code (field 7), a space, fields 3
 // to 6 run together, a space, the name (field 2), normalised as organization
 // text; false also when field 7 is no postal code.
-bool ConvertOrgLine(std::string_view csvLine, TStringList& fields, std::string& out);
+bool ConvertOrgLine(std::string_view csvLine, cp932::TStringList& fields, std::string& out);
 
 // Appends the two lines of an area record: bytes 1-7 of the converted line
 // and bytes 9 to its end. The cut is at these positions whatever the code.
-void AppendAreaRecord(std::string_view converted, TStringList& out);
+void AppendAreaRecord(std::string_view converted, cp932::TStringList& out);
 
 // Appends the three lines of an organization record: items 0, 1 and 2 of the
 // converted line split as comma text; further items are dropped. Returns
 // false, appending nothing, when it yields fewer than three items (an empty
 // code, address or name). `items` is working storage.
-bool AppendOrgRecord(std::string_view converted, TStringList& items, TStringList& out);
+bool AppendOrgRecord(std::string_view converted, cp932::TStringList& items, cp932::TStringList& out);
 
 }  // namespace brevanto

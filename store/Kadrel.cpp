@@ -28,7 +28,7 @@ namespace {
 // naming the file.
 void LoadDataFile(LineText& text, const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) >= TStringList::kMaxBytes)
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) >= cp932::TStringList::kMaxBytes)
     throw StoreError(StoreErrorKind::TooLarge, path);
   try {
     text.Open(path);
@@ -63,17 +63,17 @@ LoadStatus TqvKadrel::Load() {
 
 namespace {
 
-const TStringList& LinesOf(const LineText& text, std::unique_ptr<TStringList>& lines) {
+const cp932::TStringList& LinesOf(const LineText& text, std::unique_ptr<cp932::TStringList>& lines) {
   if (!lines) {
-    lines = std::make_unique<TStringList>();
-    SplitLines(*lines, text.Text());
+    lines = std::make_unique<cp932::TStringList>();
+    cp932::SplitLines(*lines, text.Text());
   }
   return *lines;
 }
 
 }  // namespace
 
-const TStringList& TqvKadrel::AreaLines() const { return LinesOf(AreaText_, AreaLines_); }
-const TStringList& TqvKadrel::OrgLines() const { return LinesOf(OrgText_, OrgLines_); }
+const cp932::TStringList& TqvKadrel::AreaLines() const { return LinesOf(AreaText_, AreaLines_); }
+const cp932::TStringList& TqvKadrel::OrgLines() const { return LinesOf(OrgText_, OrgLines_); }
 
 }  // namespace brevanto

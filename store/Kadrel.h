@@ -123,12 +123,12 @@ class TqvKadrel {
   // Every line of each data file, in file order. Load keeps no list of
   // lines (a search scans the bytes in place): the list is built on the
   // first call.
-  const TStringList& AreaLines() const;
-  const TStringList& OrgLines() const;
+  const cp932::TStringList& AreaLines() const;
+  const cp932::TStringList& OrgLines() const;
   // The bytes of each data file as loaded (up to a NUL) and their lines.
   const LineText& AreaText() const { return AreaText_; }
   const LineText& OrgText() const { return OrgText_; }
-  const TStringList& Results() const { return Results_; }
+  const cp932::TStringList& Results() const { return Results_; }
   const std::string& DataDir() const { return DataDir_; }
   LoadStatus Status() const { return Status_; }
   int AreaCount() const { return AreaCount_; }
@@ -144,10 +144,10 @@ class TqvKadrel {
 
   LineText AreaText_;
   LineText OrgText_;
-  mutable std::unique_ptr<TStringList> AreaLines_;
-  mutable std::unique_ptr<TStringList> OrgLines_;
+  mutable std::unique_ptr<cp932::TStringList> AreaLines_;
+  mutable std::unique_ptr<cp932::TStringList> OrgLines_;
   std::string DataDir_;
-  TStringList Results_;
+  cp932::TStringList Results_;
   LoadStatus Status_ = LoadStatus::None;
   int AreaCount_ = 0;
   int OrgCount_ = 0;

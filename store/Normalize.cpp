@@ -65,7 +65,7 @@ struct CharMap {
 };
 
 void ReplaceInPlace(std::string& s, std::string_view old_, std::string_view new_) {
-  if (TextPos(old_, s) != 0) s = ReplaceEvery(s, old_, new_);
+  if (cp932::TextPos(old_, s) != 0) s = cp932::ReplaceEvery(s, old_, new_);
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ std::string TqvKadrel::Normalize(std::string_view text, NormalizeKind kind) {
   const auto& steps = NormalizeSteps();
 
   std::string removed;
-  if (TextPos(steps[0].pattern, text) != 0) {
-    removed = ReplaceEvery(text, steps[0].pattern, steps[0].replacement);
+  if (cp932::TextPos(steps[0].pattern, text) != 0) {
+    removed = cp932::ReplaceEvery(text, steps[0].pattern, steps[0].replacement);
     text = removed;
   }
 
@@ -90,7 +90,7 @@ std::string TqvKadrel::Normalize(std::string_view text, NormalizeKind kind) {
   const size_t n = text.size();
   for (size_t i = 0; i < n;) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (!IsLeadByte(b)) {
+    if (!cp932::IsLeadByte(b)) {
       out.push_back(static_cast<char>(b));
       ++i;
       continue;

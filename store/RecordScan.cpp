@@ -27,7 +27,7 @@ size_t LinesBack(const LineText& file, size_t start, size_t back) {
 
 // Appends the result line of the record that begins at `start`; returns
 // where the next record begins.
-size_t AddRecord(const LineText& file, size_t start, size_t k, std::string& scratch, TStringList& out) {
+size_t AddRecord(const LineText& file, size_t start, size_t k, std::string& scratch, cp932::TStringList& out) {
   const std::string_view t = file.Text();
   scratch.clear();
   for (size_t i = 0; i < k; ++i) {
@@ -44,7 +44,7 @@ size_t AddRecord(const LineText& file, size_t start, size_t k, std::string& scra
 // such a field is matched the plain way, record by record, with its lines
 // joined. Only mode 0 queries with a space come here.
 void ScanJoined(const LineText& file, std::string_view searched, size_t k, FieldRange field, std::string_view q,
-                TStringList& out) {
+                cp932::TStringList& out) {
   const std::string_view t = file.Text();
   const size_t records = file.LineCount() / k;
   // When the field is the whole record of the file's own bytes, the text
@@ -65,14 +65,14 @@ void ScanJoined(const LineText& file, std::string_view searched, size_t k, Field
       }
       start = file.AfterLineEnd(end);
     }
-    if (TextPos(q, whole ? result : text) != 0) out.Add(result);
+    if (cp932::TextPos(q, whole ? result : text) != 0) out.Add(result);
   }
 }
 
 }  // namespace
 
 void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRange field, std::string_view q,
-              TStringList& out) {
+              cp932::TStringList& out) {
   const size_t records = file.LineCount() / k;
   if (records == 0 || q.empty() || HasLineEnd(q)) return;
   if (field.firstLine != field.lastLine && q.find(' ') != std::string_view::npos)
@@ -105,7 +105,7 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
       lineStart = start;
       boundary = start;
     }
-    while (boundary < p) boundary += IsLeadByte(static_cast<unsigned char>(base[boundary])) ? 2 : 1;
+    while (boundary < p) boundary += cp932::IsLeadByte(static_cast<unsigned char>(base[boundary])) ? 2 : 1;
     if (boundary != p) {
       from = p + 1;
       continue;
@@ -115,7 +115,7 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
   }
 }
 
-void ScanCode(const LineText& file, std::string_view searched, size_t k, std::string_view q, TStringList& out) {
+void ScanCode(const LineText& file, std::string_view searched, size_t k, std::string_view q, cp932::TStringList& out) {
   const size_t records = file.LineCount() / k;
   if (records == 0 || q.empty() || HasLineEnd(q)) return;
   const std::string_view t = file.Text();

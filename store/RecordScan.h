@@ -26,9 +26,9 @@ struct FieldRange {
 // Appends the result line of every record whose field, its lines joined by
 // single spaces, holds q at a character boundary of that text (TextPos).
 void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRange field, std::string_view q,
-              TStringList& out);
+              cp932::TStringList& out);
 
 // Appends the result line of every record whose first line begins with q.
-void ScanCode(const LineText& file, std::string_view searched, size_t k, std::string_view q, TStringList& out);
+void ScanCode(const LineText& file, std::string_view searched, size_t k, std::string_view q, cp932::TStringList& out);
 
 }  // namespace brevanto

@@ -60,7 +60,7 @@ SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope s
       if (org) ScanCode(o, o.Text(), 3, q, Results_);
       break;
   }
-  SortLines(Results_);
+  cp932::SortLines(Results_);
   return SearchResult::Ok;
 }
 

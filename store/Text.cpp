@@ -17,7 +17,7 @@ namespace brevanto {
 
 namespace {
 
-constexpr size_t kMaxArena = TStringList::kMaxBytes;
+constexpr size_t kMaxArena = cp932::TStringList::kMaxBytes;
 
 StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { return StoreError(kind, path, err); }
 
@@ -33,38 +33,38 @@ size_t LengthBeforeNul(std::string_view text) {
 
 // ---------------------------------------------------------------- TStringList
 
-std::string_view TStringList::At(size_t i) const {
+std::string_view cp932::TStringList::At(size_t i) const {
   if (i >= spans_.size())
     throw std::out_of_range("list index " + std::to_string(i) + " out of bounds (" + std::to_string(spans_.size()) +
                             " items)");
   return (*this)[i];
 }
 
-void TStringList::Add(std::string_view s) {
+void cp932::TStringList::Add(std::string_view s) {
   if (arena_.size() + s.size() + 1 > kMaxArena) throw std::length_error("string list too large");
   spans_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(s.size())});
   arena_.append(s);
   arena_.push_back('\n');
 }
 
-void TStringList::Clear() {
+void cp932::TStringList::Clear() {
   arena_.clear();
   spans_.clear();
 }
 
-void TStringList::Reserve(size_t lines, size_t bytes) {
+void cp932::TStringList::Reserve(size_t lines, size_t bytes) {
   spans_.reserve(lines);
   arena_.reserve(bytes + lines);
 }
 
-std::vector<std::string> TStringList::ToVector() const {
+std::vector<std::string> cp932::TStringList::ToVector() const {
   std::vector<std::string> out;
   out.reserve(Count());
   for (size_t i = 0; i < Count(); ++i) out.emplace_back((*this)[i]);
   return out;
 }
 
-void TStringList::AssignText(std::string text) {
+void cp932::TStringList::AssignText(std::string text) {
   Clear();
   text.resize(LengthBeforeNul(text));
   if (text.size() + 1 > kMaxArena) throw std::length_error("text too large");
@@ -90,7 +90,7 @@ void TStringList::AssignText(std::string text) {
   if (n == 0 || (base[n - 1] != '\n' && base[n - 1] != '\r')) arena_.push_back('\n');
 }
 
-void TStringList::JoinRecords(size_t k) {
+void cp932::TStringList::JoinRecords(size_t k) {
   if (k == 0) return;
   // The lines must stand in list order with a gap after each; a sorted list
   // does not, so it is first copied out in order.
@@ -127,12 +127,12 @@ void TStringList::JoinRecords(size_t k) {
   }
 }
 
-std::string_view TStringList::Range(size_t first, size_t last) const {
+std::string_view cp932::TStringList::Range(size_t first, size_t last) const {
   const size_t from = spans_[first].off;
   return std::string_view(arena_.data() + from, spans_[last].off + spans_[last].len - from);
 }
 
-void TStringList::Sort() {
+void cp932::TStringList::Sort() {
   const char* base = arena_.data();
   auto less = [base](const Span& x, const Span& y) {
     return CompareLines(std::string_view(base + x.off, x.len), std::string_view(base + y.off, y.len)) < 0;
@@ -150,13 +150,13 @@ void TStringList::Sort() {
 
 // ------------------------------------------------------------- text services
 
-std::string SubText(std::string_view s, long long i, long long n) {
+std::string cp932::SubText(std::string_view s, long long i, long long n) {
   if (i < 1) i = 1;
   if (n < 0 || i > static_cast<long long>(s.size())) return std::string();
   return std::string(s.substr(static_cast<size_t>(i - 1), static_cast<size_t>(n)));
 }
 
-size_t TextPos(std::string_view sub, std::string_view s) {
+size_t cp932::TextPos(std::string_view sub, std::string_view s) {
   if (sub.empty() || s.empty() || sub.size() > s.size()) return 0;
   const char* base = s.data();
   const size_t n = s.size();
@@ -173,7 +173,7 @@ size_t TextPos(std::string_view sub, std::string_view s) {
   return 0;
 }
 
-std::string ReplaceEvery(std::string_view s, std::string_view old_, std::string_view new_) {
+std::string cp932::ReplaceEvery(std::string_view s, std::string_view old_, std::string_view new_) {
   size_t pos = TextPos(old_, s);
   if (pos == 0) return std::string(s);
   std::string out;
@@ -192,7 +192,7 @@ std::string ReplaceEvery(std::string_view s, std::string_view old_, std::string_
   return out;
 }
 
-void SplitCommaText(std::string_view text, TStringList& list) {
+void cp932::SplitCommaText(std::string_view text, TStringList& list) {
   list.Clear();
   const size_t n = text.size();
   size_t i = 0;
@@ -231,7 +231,7 @@ void SplitCommaText(std::string_view text, TStringList& list) {
   }
 }
 
-void SplitLines(TStringList& list, std::string_view text) { list.AssignText(std::string(text)); }
+void cp932::SplitLines(TStringList& list, std::string_view text) { list.AssignText(std::string(text)); }
 
 std::string ReadFileBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -278,7 +278,7 @@ std::string ReadFileBytes(const std::string& path) {
   return data;
 }
 
-void LoadLines(TStringList& list, const std::string& path) {
+void cp932::LoadLines(TStringList& list, const std::string& path) {
   // A file the list cannot hold is refused before it is read: reading gigabytes
   // only to find that out would cost the user minutes and the memory.
   struct stat st {};
@@ -353,7 +353,7 @@ void SaveFileAtomically(const std::string& shownPath, std::string_view bytes) {
   }
 }
 
-void SaveLines(const TStringList& list, const std::string& path) {
+void cp932::SaveLines(const TStringList& list, const std::string& path) {
   std::string text;
   size_t bytes = 0;
   for (size_t i = 0; i < list.Count(); ++i) bytes += list[i].size() + 2;
@@ -365,7 +365,7 @@ void SaveLines(const TStringList& list, const std::string& path) {
   SaveFileAtomically(path, text);
 }
 
-int CompareLines(std::string_view a, std::string_view b) {
+int cp932::CompareLines(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   bool atStart = true;  // the same in both texts up to the first difference
   for (size_t i = 0; i < n; ++i) {
@@ -384,7 +384,7 @@ int CompareLines(std::string_view a, std::string_view b) {
   return raw < 0 ? -1 : (raw > 0 ? 1 : 0);
 }
 
-void SortLines(TStringList& list) { list.Sort(); }
+void cp932::SortLines(TStringList& list) { list.Sort(); }
 
 bool FileFound(const std::string& path) {
   struct stat st {};

@@ -10,6 +10,9 @@
 
 namespace brevanto {
 
+// The text services work on CP932 bytes, and say so in their namespace.
+namespace cp932 {
+
 inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // An ordered list of texts numbered from 0; duplicates allowed, appending
@@ -84,9 +87,6 @@ void SplitLines(TStringList& list, std::string_view text);
 // large for a list.
 void LoadLines(TStringList& list, const std::string& path);
 
-// Reads a whole file as bytes; throws StoreError naming it.
-std::string ReadFileBytes(const std::string& path);
-
 // Writes every line followed by CR LF. The text goes to a temporary file in
 // the same folder, named "." + the file's name + "." + six letters or digits,
 // which replaces the target only once it is complete, so a failed save leaves
@@ -94,7 +94,6 @@ std::string ReadFileBytes(const std::string& path);
 // replaced. The new file keeps the old one's permissions, plus reading by its
 // owner. Throws StoreError.
 void SaveLines(const TStringList& list, const std::string& path);
-void SaveFileAtomically(const std::string& path, std::string_view bytes);
 
 // The order of SortLines: bytes compared as unsigned values after folding
 // the single-byte capitals A-Z that begin a character to small letters; lines
@@ -103,6 +102,17 @@ int CompareLines(std::string_view a, std::string_view b);
 inline bool LineLess(std::string_view a, std::string_view b) { return CompareLines(a, b) < 0; }
 
 void SortLines(TStringList& list);
+
+}  // namespace cp932
+
+// Files as bytes.
+
+// Reads a whole file as bytes; throws StoreError naming it.
+std::string ReadFileBytes(const std::string& path);
+
+// Writes `bytes` to a temporary file in the same folder, which replaces
+// `path` only once it is complete. Throws StoreError.
+void SaveFileAtomically(const std::string& path, std::string_view bytes);
 
 // True for an existing file (not a folder), false otherwise.
 bool FileFound(const std::string& path);

@@ -51,7 +51,7 @@ const std::array<uint16_t, 0x10000>& FoldMap() {
       if (c.members.size() < 2 || c.members.size() % 2 != 0)
         throw std::logic_error("a variant class holds whole two-byte characters");
       for (size_t i = 0; i < c.members.size(); i += 2)
-        if (!IsLeadByte(static_cast<unsigned char>(c.members[i])) || (code(i) & 0xFF) < 0x40)
+        if (!cp932::IsLeadByte(static_cast<unsigned char>(c.members[i])) || (code(i) & 0xFF) < 0x40)
           throw std::logic_error("a variant class holds whole two-byte characters");
       for (size_t i = 0; i < c.members.size(); i += 2) m[code(i)] = code(0);
     }
@@ -69,7 +69,7 @@ void FoldVariants(std::string_view in, std::string& out) {
   size_t i = 0;
   while (i < n) {
     const auto b = static_cast<unsigned char>(in[i]);
-    if (!IsLeadByte(b)) {
+    if (!cp932::IsLeadByte(b)) {
       ++i;
       continue;
     }

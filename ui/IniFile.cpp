@@ -33,7 +33,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
       if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
     }
     if (x != y) return false;
-    atStart = !(atStart && IsLeadByte(x));
+    atStart = !(atStart && cp932::IsLeadByte(x));
   }
   return true;
 }
@@ -64,7 +64,7 @@ std::string_view Truncate(std::string_view s, size_t max) {
   if (s.size() <= max) return s;
   size_t end = 0;
   while (end < max) {
-    const size_t step = IsLeadByte(static_cast<unsigned char>(s[end])) ? 2 : 1;
+    const size_t step = cp932::IsLeadByte(static_cast<unsigned char>(s[end])) ? 2 : 1;
     if (end + step > max) break;
     end += step;
   }

@@ -12,13 +12,13 @@
 
 namespace brevanto::ui {
 
-void TLinesModel::SetLines(TStringList lines) {
+void TLinesModel::SetLines(cp932::TStringList lines) {
   beginResetModel();
   lines_ = std::move(lines);
   endResetModel();
 }
 
-void TLinesModel::Clear() { SetLines(TStringList()); }
+void TLinesModel::Clear() { SetLines(cp932::TStringList()); }
 
 int TLinesModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
@@ -75,7 +75,7 @@ void TListBox::SetItemIndex(int index) {
   setCurrentIndex(model_->index(index));
 }
 
-void TListBox::SetLines(TStringList lines) {
+void TListBox::SetLines(cp932::TStringList lines) {
   model_->SetLines(std::move(lines));
   FindWidestLine();
 }
@@ -86,7 +86,7 @@ void TListBox::FindWidestLine() {
   // byte, so the byte count is a line's width in columns: only the lines
   // near the longest are measured, and at most kMeasured of them.
   constexpr size_t kMeasured = 256;
-  const TStringList& lines = model_->Lines();
+  const cp932::TStringList& lines = model_->Lines();
   size_t longest = 0;
   for (size_t i = 0; i < lines.Count(); ++i) longest = std::max(longest, lines[i].size());
   std::vector<size_t> candidates;

@@ -14,15 +14,15 @@ class TLinesModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
 
-  const TStringList& Lines() const { return lines_; }
-  void SetLines(TStringList lines);
+  const cp932::TStringList& Lines() const { return lines_; }
+  void SetLines(cp932::TStringList lines);
   void Clear();
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  TStringList lines_;
+  cp932::TStringList lines_;
 };
 
 class TListBox : public QListView {
@@ -31,10 +31,10 @@ class TListBox : public QListView {
  public:
   explicit TListBox(QWidget* parent = nullptr);
 
-  const TStringList& Lines() const { return model_->Lines(); }
+  const cp932::TStringList& Lines() const { return model_->Lines(); }
   size_t Count() const { return model_->Lines().Count(); }
-  void SetLines(TStringList lines);
-  void Clear() { SetLines(TStringList()); }
+  void SetLines(cp932::TStringList lines);
+  void Clear() { SetLines(cp932::TStringList()); }
 
   // The selected line's index, -1 when none is selected.
   int ItemIndex() const;

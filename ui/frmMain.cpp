@@ -117,8 +117,8 @@ void TFormMain::CreateControls() {
   RadioGroupMode->setGeometry(8, 24, 465, 33);
   anchors2->Set(RadioGroupMode, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
   // The items come from one comma text, split the way every comma text is.
-  brevanto::TStringList items;
-  brevanto::SplitCommaText(
+  brevanto::cp932::TStringList items;
+  brevanto::cp932::SplitCommaText(
       brevanto::ui::ToCp932(QStringLiteral("全体, 住所, 事業所, 〒（3ケタ）, 〒（5ケタ）, 〒（7ケタ)")), items);
   QStringList captions;
   for (size_t i = 0; i < items.Count(); ++i) captions << brevanto::ui::FromCp932(items[i]);

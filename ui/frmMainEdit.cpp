@@ -36,8 +36,8 @@ void TFormMain::MenuEditPasteClick() {
   // Split as Unicode text (UTF-8 keeps CR, LF and NUL as they are), so a
   // character that CP932 cannot hold reaches the box as it was copied.
   const QByteArray text = CurrentPlatform().ClipboardText().toUtf8();
-  brevanto::TStringList lines;
-  brevanto::SplitLines(lines, std::string_view(text.constData(), static_cast<size_t>(text.size())));
+  brevanto::cp932::TStringList lines;
+  brevanto::cp932::SplitLines(lines, std::string_view(text.constData(), static_cast<size_t>(text.size())));
   if (lines.Empty()) return;
   const std::string_view first = lines[0];
   ComboSearch->setEditText(QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size())));

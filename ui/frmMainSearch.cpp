@@ -61,7 +61,7 @@ void TFormMain::ButtonSearchClick() {
   }
   TVariantOffer offer = TVariantOffer::NotMade;
   if (qvKadrel->Results().Empty()) offer = OfferVariantResults(query, Mode(), scope);
-  ListBoxMain->SetLines(offer == TVariantOffer::Declined ? brevanto::TStringList() : qvKadrel->Results());
+  ListBoxMain->SetLines(offer == TVariantOffer::Declined ? brevanto::cp932::TStringList() : qvKadrel->Results());
   if (ListBoxMain->Count() > 0) {
     SetCountCaption(ListBoxMain->Count());
     ButtonNarrow->setEnabled(true);
@@ -99,8 +99,8 @@ void TFormMain::ButtonNarrowClick() {
   std::string query = brevanto::TqvKadrel::Normalize(ToCp932(text), brevanto::NormalizeKind::Organization);
   const bool variants = Matching() == brevanto::SearchMatching::Variants;
   if (variants) query = brevanto::FoldVariants(query);
-  const brevanto::TStringList& lines = ListBoxMain->Lines();
-  brevanto::TStringList kept;
+  const brevanto::cp932::TStringList& lines = ListBoxMain->Lines();
+  brevanto::cp932::TStringList kept;
   std::string folded;
   for (size_t i = 0; i < lines.Count(); ++i) {
     std::string_view line = lines[i];
@@ -108,7 +108,7 @@ void TFormMain::ButtonNarrowClick() {
       brevanto::FoldVariants(line, folded);
       line = folded;
     }
-    if (brevanto::Contains(line, query)) kept.Add(lines[i]);
+    if (brevanto::cp932::Contains(line, query)) kept.Add(lines[i]);
   }
   if (kept.Empty()) {
     CurrentPlatform().ShowMessage(this, kNotFound);
@@ -127,7 +127,7 @@ void TFormMain::AddHistory(const QString& text) {
     if (ComboSearch->itemText(i) == text) return;
   const std::string key = ToCp932(text);
   int at = 0;
-  while (at < ComboSearch->count() && brevanto::CompareLines(ToCp932(ComboSearch->itemText(at)), key) <= 0) ++at;
+  while (at < ComboSearch->count() && brevanto::cp932::CompareLines(ToCp932(ComboSearch->itemText(at)), key) <= 0) ++at;
   // Adding to the list must not change what the box shows.
   const QString shown = ComboSearch->currentText();
   ComboSearch->insertItem(at, text);

@@ -77,7 +77,7 @@ Outcome Cli(const Lines& args, const TempDir& scratch, const std::string& input 
 
 // What `search` must print for the store's results: one line each, in UTF-8
 // or as the raw CP932 bytes.
-std::string Expected(const TStringList& results, bool cp932) {
+std::string Expected(const cp932::TStringList& results, bool cp932) {
   std::string s;
   for (size_t i = 0; i < results.Count(); ++i) s += (cp932 ? std::string(results[i]) : Cp932ToUtf8(results[i])) + "\n";
   return s;

@@ -68,8 +68,8 @@ void SetModified(const std::string& path, std::time_t when) {
 }
 
 Lines FileLines(const std::string& path) {
-  TStringList list;
-  LoadLines(list, path);
+  cp932::TStringList list;
+  cp932::LoadLines(list, path);
   return list.ToVector();
 }
 

@@ -46,8 +46,8 @@ std::string OrgCsv(const std::string& name, const std::string& block, const std:
 }
 
 Lines FileLines(const std::string& path) {
-  TStringList list;
-  LoadLines(list, path);
+  cp932::TStringList list;
+  cp932::LoadLines(list, path);
   return list.ToVector();
 }
 
@@ -274,8 +274,8 @@ TEST_F(ImportTest, FailuresLoseNothing) {
       const LoadStatus code = store.Import(r.area, r.org);
       ADD_FAILURE() << "returned " << code;
     } catch (const std::runtime_error& e) {
-      EXPECT_TRUE(Contains(e.what(), named)) << e.what();
-      EXPECT_TRUE(Contains(e.what(), r.problem)) << e.what();
+      EXPECT_TRUE(cp932::Contains(e.what(), named)) << e.what();
+      EXPECT_TRUE(cp932::Contains(e.what(), r.problem)) << e.what();
     }
     auto after = before;
     if (r.areaWritten) after.insert(after.begin() + 1, "KadrelD.txt");
@@ -300,7 +300,7 @@ TEST_F(ImportTest, UnwritableDataFolder) {
     store.Import(area, "");
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_TRUE(Contains(e.what(), "/proc/self/KadrelA.txt")) << e.what();
+    EXPECT_TRUE(cp932::Contains(e.what(), "/proc/self/KadrelA.txt")) << e.what();
   }
 }
 
@@ -391,7 +391,7 @@ TEST_F(ImportTest, NulInACsvFileIsAnErrorNamingTheLine) {
       EXPECT_EQ(e.Kind(), StoreErrorKind::BadLine);
       EXPECT_EQ(e.File(), in);
       EXPECT_EQ(e.Line(), r.line);
-      EXPECT_TRUE(Contains(e.what(), "NUL")) << e.what();
+      EXPECT_TRUE(cp932::Contains(e.what(), "NUL")) << e.what();
     }
     EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), "old A\r\n");
     EXPECT_EQ(ReadFileBytes(data.Path("KadrelO.txt")), "old O\r\n");
@@ -417,7 +417,7 @@ TEST_F(ImportTest, OneImportAtATimePerDataFolder) {
     } catch (const StoreError& e) {
       EXPECT_EQ(e.Kind(), StoreErrorKind::Busy);
       EXPECT_EQ(e.File(), data.Path());
-      EXPECT_TRUE(Contains(e.what(), "another import")) << e.what();
+      EXPECT_TRUE(cp932::Contains(e.what(), "another import")) << e.what();
     }
     // Another folder is not held up.
     EXPECT_EQ(TqvKadrel::ImportInto(other.Path(), area2, "", {}), LoadStatus::AreaOnly);

@@ -10,6 +10,6 @@
 
 inline std::string LiteralNormalize(std::string text, brevanto::NormalizeKind kind) {
   for (const auto& step : brevanto::NormalizeSteps())
-    if (!step.organizationOnly || kind == brevanto::NormalizeKind::Organization) text = brevanto::ReplaceEvery(text, step.pattern, step.replacement);
+    if (!step.organizationOnly || kind == brevanto::NormalizeKind::Organization) text = brevanto::cp932::ReplaceEvery(text, step.pattern, step.replacement);
   return text;
 }

@@ -151,9 +151,9 @@ TEST(LoadInPlace, LargeFilesAgreeWithTheirLinesInEveryLineEndStyle) {
         if (std::string(tail) == "no final end") f += randomLine() + "x";
         if (std::string(tail) == "NUL") f += std::string("1000001\0\r\nA\r\n", 13);
       }
-      TStringList areaLines, orgLines;
-      SplitLines(areaLines, files[0]);
-      SplitLines(orgLines, files[1]);
+      cp932::TStringList areaLines, orgLines;
+      cp932::SplitLines(areaLines, files[0]);
+      cp932::SplitLines(orgLines, files[1]);
       TempDir dir;
       dir.Write("KadrelA.txt", files[0]);
       dir.Write("KadrelO.txt", files[1]);

@@ -16,7 +16,7 @@
 inline std::string NaiveFold(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
-    const size_t len = brevanto::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    const size_t len = brevanto::cp932::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
     std::string ch = s.substr(i, len);
     if (len == 2)
       for (const auto& c : brevanto::VariantClasses())
@@ -60,22 +60,22 @@ inline brevanto::SearchResult NaiveSearch(const std::vector<std::string>& area, 
   const bool fold = matching == SearchMatching::Variants && textMode;
   if (fold) q = NaiveFold(q);
   auto text = [&](const std::string& s) { return fold ? NaiveFold(s) : s; };
-  TStringList results;
+  cp932::TStringList results;
   auto scan = [&](const std::vector<std::string>& lines, size_t k) {
     for (size_t r = 0; r + k <= lines.size(); r += k) {
       std::string line = lines[r];
       for (size_t j = 1; j < k; ++j) line += " " + lines[r + j];
       bool match = false;
-      if (mode == SearchMode::All) match = TextPos(q, text(line)) != 0;
-      else if (mode == SearchMode::Address) match = TextPos(q, text(lines[r + 1])) != 0;
-      else if (mode == SearchMode::Organization) match = k == 3 && TextPos(q, text(lines[r + 2])) != 0;
-      else match = SubText(lines[r], 1, static_cast<long long>(n)) == q;
+      if (mode == SearchMode::All) match = cp932::TextPos(q, text(line)) != 0;
+      else if (mode == SearchMode::Address) match = cp932::TextPos(q, text(lines[r + 1])) != 0;
+      else if (mode == SearchMode::Organization) match = k == 3 && cp932::TextPos(q, text(lines[r + 2])) != 0;
+      else match = cp932::SubText(lines[r], 1, static_cast<long long>(n)) == q;
       if (match) results.Add(line);
     }
   };
   if (areaScope && mode != SearchMode::Organization) scan(area, 2);
   if (orgScope) scan(org, 3);
-  SortLines(results);
+  cp932::SortLines(results);
   out = results.ToVector();
   return SearchResult::Ok;
 }

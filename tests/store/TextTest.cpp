@@ -18,14 +18,14 @@ using Lines = std::vector<std::string>;
 namespace {
 
 Lines SplitComma(std::string_view text) {
-  TStringList list;
-  SplitCommaText(text, list);
+  cp932::TStringList list;
+  cp932::SplitCommaText(text, list);
   return list.ToVector();
 }
 
 Lines Split(std::string_view text) {
-  TStringList list;
-  SplitLines(list, text);
+  cp932::TStringList list;
+  cp932::SplitLines(list, text);
   return list.ToVector();
 }
 
@@ -43,7 +43,7 @@ TEST(SubText, ClampsLikeTheDesign) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(SubText("abcdef", r.i, r.n), r.want);
+    EXPECT_EQ(cp932::SubText("abcdef", r.i, r.n), r.want);
   }
 }
 
@@ -68,7 +68,7 @@ TEST(TextPos, MatchesOnlyWhereACharacterBegins) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(TextPos(r.sub, r.s), r.want);
+    EXPECT_EQ(cp932::TextPos(r.sub, r.s), r.want);
   }
 }
 
@@ -79,10 +79,10 @@ TEST(TextPos, WholeLeadTrailGrid) {
     for (int trail = 0x00; trail <= 0xFF; ++trail) {
       const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
       const std::string sub(1, static_cast<char>(trail));
-      const bool isLead = IsLeadByte(static_cast<unsigned char>(lead));
+      const bool isLead = cp932::IsLeadByte(static_cast<unsigned char>(lead));
       const size_t atLead = trail == lead ? 1 : 0;
-      ASSERT_EQ(TextPos(sub, pair), atLead ? 1 : (isLead ? 0 : 2)) << std::hex << lead << " " << trail;
-      ASSERT_EQ(TextPos(sub, pair + sub), atLead ? 1 : (isLead ? 3 : 2)) << std::hex << lead << " " << trail;
+      ASSERT_EQ(cp932::TextPos(sub, pair), atLead ? 1 : (isLead ? 0 : 2)) << std::hex << lead << " " << trail;
+      ASSERT_EQ(cp932::TextPos(sub, pair + sub), atLead ? 1 : (isLead ? 3 : 2)) << std::hex << lead << " " << trail;
     }
   }
 }
@@ -102,7 +102,7 @@ TEST(ReplaceEvery, LeftToRightWithoutRescanning) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(ReplaceEvery(r.s, r.old_, r.new_), r.want);
+    EXPECT_EQ(cp932::ReplaceEvery(r.s, r.old_, r.new_), r.want);
   }
 }
 
@@ -165,24 +165,24 @@ TEST(SplitLines, LineEnds) {
 }
 
 TEST(SortLines, FoldsAsciiCapitalsAtCharacterStartsOnly) {
-  TStringList list;
+  cp932::TStringList list;
   for (const char* s : {"b", "B", "a", "10", "9", "", "A", "\x82\x61",
                         "\x82"
                         "a",
                         "ab"})
     list.Add(s);
-  SortLines(list);
+  cp932::SortLines(list);
   // Capitals sort with their small letters, the capital first on a tie; the
   // trail byte 0x61 of a pair is not folded, and 'a' (0x61) < 0x82.
   EXPECT_EQ(list.ToVector(), (Lines{"", "10", "9", "A", "a", "ab", "B", "b",
                                     "\x82"
                                     "a",
                                     "\x82\x61"}));
-  EXPECT_LT(CompareLines("\x82\x41",
+  EXPECT_LT(cp932::CompareLines("\x82\x41",
                          "\x82"
                          "a"),
             0);                             // 0x41 after a lead byte stays 0x41
-  EXPECT_GT(CompareLines("\xE0", "a"), 0);  // unsigned bytes
+  EXPECT_GT(cp932::CompareLines("\xE0", "a"), 0);  // unsigned bytes
 }
 
 class FileTest : public ::testing::Test {
@@ -191,13 +191,13 @@ class FileTest : public ::testing::Test {
 };
 
 TEST_F(FileTest, SaveThenLoadRoundTripsWithCrLf) {
-  TStringList list;
+  cp932::TStringList list;
   for (const char* s : {"1000001", "\x93\x8C\x8B\x9E", ""}) list.Add(s);
   const std::string path = dir.Path("out.txt");
-  SaveLines(list, path);
+  cp932::SaveLines(list, path);
   EXPECT_EQ(ReadFileBytes(path), "1000001\r\n\x93\x8C\x8B\x9E\r\n\r\n");
-  TStringList back;
-  LoadLines(back, path);
+  cp932::TStringList back;
+  cp932::LoadLines(back, path);
   EXPECT_EQ(back.ToVector(), list.ToVector());
   EXPECT_EQ(dir.Entries(), Lines{"out.txt"});  // no temporary file left
 }
@@ -207,7 +207,7 @@ TEST_F(FileTest, SaveThenLoadRoundTripsWithCrLf) {
 TEST_F(FileTest, FailedSaveKeepsTheOldFileAndNamesTheTarget) {
   const std::string path = dir.Path("keep.txt");
   dir.Write("keep.txt", "old\r\n");
-  TStringList list;
+  cp932::TStringList list;
   list.Add(std::string(4096, 'x'));
   struct rlimit old {};
   ::getrlimit(RLIMIT_FSIZE, &old);
@@ -217,7 +217,7 @@ TEST_F(FileTest, FailedSaveKeepsTheOldFileAndNamesTheTarget) {
   ::setrlimit(RLIMIT_FSIZE, &small);
   std::string message;
   try {
-    SaveLines(list, path);
+    cp932::SaveLines(list, path);
   } catch (const std::runtime_error& e) {
     message = e.what();
   }
@@ -230,20 +230,20 @@ TEST_F(FileTest, FailedSaveKeepsTheOldFileAndNamesTheTarget) {
 
 TEST_F(FileTest, SavingOntoAFolderFailsAndLeavesNoTemporaryFile) {
   ::mkdir(dir.Path("folder.txt").c_str(), 0755);
-  TStringList list;
+  cp932::TStringList list;
   list.Add("x");
-  EXPECT_THROW(SaveLines(list, dir.Path("folder.txt")), std::runtime_error);
+  EXPECT_THROW(cp932::SaveLines(list, dir.Path("folder.txt")), std::runtime_error);
   EXPECT_EQ(dir.Entries(), Lines{"folder.txt"});
-  EXPECT_THROW(SaveLines(list, dir.Path("no/such/folder.txt")), std::runtime_error);
+  EXPECT_THROW(cp932::SaveLines(list, dir.Path("no/such/folder.txt")), std::runtime_error);
 }
 
 TEST_F(FileTest, LoadErrorsNameTheFile) {
   ::mkdir(dir.Path("folder").c_str(), 0755);
   for (const std::string& path : {dir.Path("missing.txt"), dir.Path("folder")}) {
     SCOPED_TRACE(path);
-    TStringList list;
+    cp932::TStringList list;
     try {
-      LoadLines(list, path);
+      cp932::LoadLines(list, path);
       FAIL() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -263,15 +263,15 @@ TEST_F(FileTest, FileFound) {
 TEST(TStringList, JoinRecordsLaysOutResultLinesAndKeepsTheLines) {
   for (const std::string text : {"1\r\nA\r\n2\r\n\r\n3\r\nC", "1\nA\n2\n\n3\nC\n", "1\rA\r2\r\r3\rC"}) {
     SCOPED_TRACE(text);
-    TStringList list;
-    SplitLines(list, text);
+    cp932::TStringList list;
+    cp932::SplitLines(list, text);
     list.JoinRecords(2);
     EXPECT_EQ(list.ToVector(), (Lines{"1", "A", "2", "", "3", "C"}));
     EXPECT_EQ(list.Range(0, 1), "1 A");
     EXPECT_EQ(list.Range(2, 3), "2 ");
     EXPECT_EQ(list.Range(4, 5), "3 C");
   }
-  TStringList sorted;
+  cp932::TStringList sorted;
   for (const char* s : {"b", "2", "a", "1"}) sorted.Add(s);
   sorted.Sort();
   sorted.JoinRecords(2);  // out of arena order: laid out afresh
@@ -280,7 +280,7 @@ TEST(TStringList, JoinRecordsLaysOutResultLinesAndKeepsTheLines) {
 }
 
 TEST(TStringList, AtThrowsPastTheEnd) {
-  TStringList list;
+  cp932::TStringList list;
   list.Add("x");
   EXPECT_EQ(list.At(0), "x");
   EXPECT_THROW(list.At(1), std::out_of_range);

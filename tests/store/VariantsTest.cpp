@@ -45,7 +45,7 @@ TEST(VariantTable, MembersAreTheirCharactersWithEveryCode) {
   std::map<std::string, std::string> memberChars;
   for (const auto& [code, shown] : classOfCode) memberChars[Cp932ToUtf8(code)] = shown;
   for (int lead = 0x81; lead <= 0xFC; ++lead) {
-    if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+    if (!cp932::IsLeadByte(static_cast<unsigned char>(lead))) continue;
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
       const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
       const auto it = memberChars.find(Cp932ToUtf8(code));

@@ -555,7 +555,7 @@ TEST_F(MainWindowTest, TheWidestLineSetsTheScrollRange) {
     w.ListBoxMain->setFont(font);
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(font.pointSize()) + " points");
-      brevanto::TStringList lines;
+      brevanto::cp932::TStringList lines;
       for (const std::string& line : row.lines) lines.Add(Cp932(line));
       w.ListBoxMain->SetLines(std::move(lines));
       QCoreApplication::processEvents();
