@@ -21,7 +21,7 @@ bool SevenDigits(std::string_view s) {
 
 // The converted line, or "" with `ok` false when a field is missing.
 std::string PlainConvert(std::string_view csv, bool organization, bool& ok) {
-  cp932::TStringList f;
+  TStringList f;
   brevanto::cp932::SplitCommaText(csv, f);
   ok = true;
   try {
@@ -50,7 +50,7 @@ std::vector<std::string> PlainRecord(const std::string& converted, bool organiza
     const auto n = static_cast<long long>(converted.size());
     return {brevanto::cp932::SubText(converted, 1, 7), brevanto::cp932::SubText(converted, 9, n - 8)};
   }
-  cp932::TStringList items;
+  TStringList items;
   brevanto::cp932::SplitCommaText(converted, items);
   try {
     return {std::string(items.At(0)), std::string(items.At(1)), std::string(items.At(2))};
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool organization = data[0] & 1;
   const std::string_view csv(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  cp932::TStringList fields;
+  TStringList fields;
   std::string converted;
   const bool used = organization ? brevanto::ConvertOrgLine(csv, fields, converted)
                                  : brevanto::ConvertAreaLine(csv, fields, converted);
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (used != plainUsed || (used && converted != plain)) __builtin_trap();
   if (!used) return 0;
 
-  cp932::TStringList record;
+  TStringList record;
   bool complete = true;
   if (organization) complete = brevanto::AppendOrgRecord(converted, fields, record);
   else brevanto::AppendAreaRecord(converted, record);
