@@ -12,6 +12,7 @@
 
 #include "Cp932.h"
 #include "FileLayout.h"
+#include "RunProgram.h"
 #include "TempDir.h"
 #include "TestText.h"
 #include "Text.h"
@@ -21,36 +22,12 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
 // Runs `program` with `args` and only the environment `env`.
 Outcome RunProgram(const std::string& program, const Lines& args, Lines env, const TempDir& scratch) {
-  std::vector<std::string> argv{program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv, cenv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
+  std::vector<char*> cenv;
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
-  const std::string outPath = scratch.Path("stdout"), errPath = scratch.Path("stderr");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  Outcome o;
-  if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadFileBytes(outPath);
-    o.err = ReadFileBytes(errPath);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return o;
+  return ::RunProgram(program, args, scratch, cenv.data());
 }
 
 void WriteArea(const TempDir& root, const std::string& dir, const std::string& code, const std::string& address) {

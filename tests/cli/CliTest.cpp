@@ -18,6 +18,7 @@
 #include "Cp932.h"
 #include "DataFolderLock.h"
 #include "Kadrel.h"
+#include "RunProgram.h"
 #include "TempDir.h"
 #include "TestText.h"
 
@@ -28,51 +29,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Where the child's standard output goes.
-enum class Sink { File, DevFull, ClosedPipe, ClosedPipeSigpipeIgnored };
-
-// Runs brevanto-cli with `args` and `input` on its standard input; stdout
-// (unless `sink` says otherwise) and stderr go to files in `scratch`.
+// Runs brevanto-cli with `args` and `input` on its standard input.
 Outcome Cli(const Lines& args, const TempDir& scratch, const std::string& input = "", Sink sink = Sink::File) {
-  std::vector<std::string> argv{BREVANTO_CLI};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  const std::string outPath = scratch.Path("stdout"), errPath = scratch.Path("stderr"), inPath = scratch.Path("stdin");
-  scratch.Write("stdin", input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  int pipeEnds[2] = {-1, -1};
-  if (sink == Sink::File || sink == Sink::DevFull) {
-    const char* out = sink == Sink::File ? outPath.c_str() : "/dev/full";
-    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  } else if (::pipe(pipeEnds) == 0) {
-    ::close(pipeEnds[0]);  // nobody will ever read
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  }
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  // An ignored signal stays ignored in the child.
-  const auto oldSigpipe = ::signal(SIGPIPE, sink == Sink::ClosedPipeSigpipeIgnored ? SIG_IGN : SIG_DFL);
-  pid_t pid = 0;
-  Outcome o;
-  if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) == 0) {
-    if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = sink == Sink::File ? ReadFileBytes(outPath) : "";
-    o.err = ReadFileBytes(errPath);
-  }
-  ::signal(SIGPIPE, oldSigpipe);
-  posix_spawn_file_actions_destroy(&actions);
-  return o;
+  return RunProgram(BREVANTO_CLI, args, scratch, environ, input, sink);
 }
 
 // What `search` must print for the store's results: one line each, in UTF-8
