@@ -1,11 +1,14 @@
 // Reading an import's input: plain CSV, the zip archive around it (through
-// libzip), and the UTF-8 edition converted to CP932.
+// minizip), and the UTF-8 edition converted to CP932.
 #include "ImportSource.h"
 
 #include <sys/stat.h>
-#include <zip.h>
+#include <minizip/unzip.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -20,15 +23,21 @@ namespace brevanto {
 
 namespace {
 
+// A file's own modification time, as `ls` shows it.
 std::string DateOf(time_t when) {
-  // An archive keeps local clock time, which libzip turned into a time_t
-  // through the local zone; turning it back the same way gives the fields
-  // the archive holds, whatever the zone. A file's own time reads as `ls`
-  // shows it.
   std::tm tm{};
   if (!localtime_r(&when, &tm)) return std::string();
   char buf[16];
   if (std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm) != 10) return std::string();
+  return buf;
+}
+
+// An archive entry's time: the archive keeps the fields of a local clock
+// time, which are the date as it stands.
+std::string DateOf(const tm_unz& t) {
+  if (t.tm_year < 1980 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31) return std::string();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", t.tm_year, t.tm_mon + 1, t.tm_mday);
   return buf;
 }
 
@@ -45,63 +54,92 @@ StoreError BadArchive(const std::string& path, const std::string& why) {
   return StoreError(StoreErrorKind::BadFile, path, 0, 0, why);
 }
 
-std::string ZipMessage(zip_error_t* error) {
-  return std::string("the zip archive is damaged or not supported (") + zip_error_strerror(error) + ")";
+std::string ZipMessage(int code) {
+  return "the zip archive is damaged or not supported (minizip error " + std::to_string(code) + ")";
 }
 
-struct ZipCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
+// The archive's bytes, already in memory, as the file minizip reads: it
+// asks to open, read, seek and tell, and nothing is written to disk.
+struct MemoryFile {
+  const std::string* bytes;
+  ZPOS64_T at = 0;
 };
-struct ZipFileCloser {
-  void operator()(zip_file_t* f) const { zip_fclose(f); }
+
+voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int) { return opaque; }
+uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buf, uLong size) {
+  auto* f = static_cast<MemoryFile*>(stream);
+  const ZPOS64_T left = f->at < f->bytes->size() ? f->bytes->size() - f->at : 0;
+  const uLong n = static_cast<uLong>(std::min<ZPOS64_T>(size, left));
+  std::memcpy(buf, f->bytes->data() + f->at, n);
+  f->at += n;
+  return n;
+}
+uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) { return static_cast<MemoryFile*>(stream)->at; }
+long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* f = static_cast<MemoryFile*>(stream);
+  ZPOS64_T base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = f->at;
+  if (origin == ZLIB_FILEFUNC_SEEK_END) base = f->bytes->size();
+  if (base + offset > f->bytes->size()) return -1;
+  f->at = base + offset;
+  return 0;
+}
+int ZCALLBACK MemoryClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
+
+struct UnzCloser {
+  void operator()(void* z) const { unzClose(z); }
 };
 
 // Reads the archive's one CSV entry; `bytes` is the whole archive.
 TImportSource ReadZipEntry(const std::string& path, const std::string& bytes, const std::function<void()>& pump) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (!source) {
-    const std::string why = ZipMessage(&error);
-    zip_error_fini(&error);
-    throw BadArchive(path, why);
-  }
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-  if (!archive) {
-    zip_source_free(source);
-    const std::string why = ZipMessage(&error);
-    zip_error_fini(&error);
-    throw BadArchive(path, why);
-  }
-  zip_error_fini(&error);
+  MemoryFile memory{&bytes};
+  zlib_filefunc64_def io{};
+  io.zopen64_file = MemoryOpen;
+  io.zread_file = MemoryRead;
+  io.zwrite_file = MemoryWrite;
+  io.ztell64_file = MemoryTell;
+  io.zseek64_file = MemorySeek;
+  io.zclose_file = MemoryClose;
+  io.zerror_file = MemoryError;
+  io.opaque = &memory;
+  std::unique_ptr<void, UnzCloser> archive(unzOpen2_64(path.c_str(), &io));
+  if (!archive) throw BadArchive(path, ZipMessage(UNZ_BADZIPFILE));
 
-  const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
-  zip_int64_t csv = -1;
+  // Finds the one CSV entry, and leaves it the current one.
   int csvCount = 0;
-  for (zip_int64_t i = 0; i < entries; ++i) {
-    const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-    if (name && EndsWithCsv(name)) {
-      csv = i;
+  unz64_file_pos csvPos{};
+  char name[1024];
+  unz_file_info64 info{};
+  for (int err = unzGoToFirstFile(archive.get()); err != UNZ_END_OF_LIST_OF_FILE; err = unzGoToNextFile(archive.get())) {
+    if (err != UNZ_OK) throw BadArchive(path, ZipMessage(err));
+    const int got = unzGetCurrentFileInfo64(archive.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    if (got != UNZ_OK) throw BadArchive(path, ZipMessage(got));
+    if (EndsWithCsv(name)) {
       ++csvCount;
+      unzGetFilePos64(archive.get(), &csvPos);
     }
   }
   if (csvCount != 1)
     throw BadArchive(path,
                      "the zip archive holds " + std::to_string(csvCount) + " CSV files; it must hold exactly one");
-
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(csv), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-    throw BadArchive(path, ZipMessage(zip_get_error(archive.get())));
+  int err = unzGoToFilePos64(archive.get(), &csvPos);
+  if (err == UNZ_OK) err = unzGetCurrentFileInfo64(archive.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0);
+  if (err != UNZ_OK) throw BadArchive(path, ZipMessage(err));
   // The store's lists hold at most 4 GiB; a larger claim is refused before
   // any memory is taken for it.
-  if (st.size >= std::numeric_limits<uint32_t>::max()) throw StoreError(StoreErrorKind::TooLarge, path);
+  if (info.uncompressed_size >= std::numeric_limits<uint32_t>::max()) throw StoreError(StoreErrorKind::TooLarge, path);
+  // Stored and deflated are what the postal service uses; anything else
+  // would be read as it is, not decompressed.
+  if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+    throw BadArchive(path, "the zip archive's CSV entry uses a compression this program does not know (method " +
+                               std::to_string(info.compression_method) + ")");
 
   TImportSource out;
-  if (st.valid & ZIP_STAT_MTIME) out.Date = DateOf(st.mtime);
-  std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(csv), 0));
-  if (!file) throw BadArchive(path, ZipMessage(zip_get_error(archive.get())));
-  out.Text.resize(static_cast<size_t>(st.size));
+  out.Date = DateOf(info.tmu_date);
+  if ((err = unzOpenCurrentFile(archive.get())) != UNZ_OK) throw BadArchive(path, ZipMessage(err));
+  out.Text.resize(static_cast<size_t>(info.uncompressed_size));
   size_t done = 0;
   constexpr size_t kChunk = 1 << 20;
   for (;;) {
@@ -111,12 +149,20 @@ TImportSource ReadZipEntry(const std::string& path, const std::string& bytes, co
     char probe;
     char* into = done < out.Text.size() ? &out.Text[done] : &probe;
     const size_t want = done < out.Text.size() ? std::min(kChunk, out.Text.size() - done) : 1;
-    const zip_int64_t got = zip_fread(file.get(), into, want);
-    if (got < 0) throw BadArchive(path, ZipMessage(zip_file_get_error(file.get())));
+    const int got = unzReadCurrentFile(archive.get(), into, static_cast<unsigned>(want));
+    if (got < 0) {
+      unzCloseCurrentFile(archive.get());
+      throw BadArchive(path, ZipMessage(got));
+    }
     if (got == 0) break;
-    if (into == &probe) throw BadArchive(path, "the zip archive's CSV entry is longer than its header says");
+    if (into == &probe) {
+      unzCloseCurrentFile(archive.get());
+      throw BadArchive(path, "the zip archive's CSV entry is longer than its header says");
+    }
     done += static_cast<size_t>(got);
   }
+  // Closing checks the entry's CRC.
+  if ((err = unzCloseCurrentFile(archive.get())) != UNZ_OK) throw BadArchive(path, ZipMessage(err));
   if (done != out.Text.size()) throw BadArchive(path, "the zip archive's CSV entry is shorter than its header says");
   return out;
 }

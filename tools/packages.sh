@@ -6,11 +6,12 @@ BREVANTO_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
   fonts-noto-cjk
-  unzip libzip-dev
+  unzip libminizip-dev
 )
 # What the tests, the benchmarks, the sanitizer build, the fuzz targets and
 # the check of the installed files add.
 BREVANTO_TEST_PACKAGES=(
+  libzip-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
