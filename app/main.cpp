@@ -9,7 +9,6 @@
 #include "CloseOnSignal.h"
 #include "FileLayout.h"
 #include "FontSubstitutes.h"
-#include "ProgramFile.h"
 #include "Text.h"
 #include "Translations.h"
 #include "frmImpt.h"
@@ -41,7 +40,7 @@ std::string HelpText(const std::string& programName) {
 int main(int argc, char** argv) {
   // The program file's own name, also when started through a link: it names
   // the settings file and titles the message boxes.
-  std::string programName = brevanto::ui::ProgramFileName();
+  std::string programName = brevanto::ProgramFileName();
   if (programName.empty()) programName = "brevanto";
 
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return Print(HelpText(programName)) ? 0 : 2;

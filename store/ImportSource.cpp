@@ -36,7 +36,7 @@ std::string DateOf(time_t when) {
 // time, which are the date as it stands.
 std::string DateOf(const tm_unz& t) {
   if (t.tm_year < 1980 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31) return std::string();
-  char buf[16];
+  char buf[40];  // room for any uInt, so the compiler sees nothing cut
   std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", t.tm_year, t.tm_mon + 1, t.tm_mday);
   return buf;
 }

@@ -1,9 +1,6 @@
 // TqvKadrel: construction, loading and status.
 #include "Kadrel.h"
 
-#include <sys/stat.h>
-
-#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -27,9 +24,7 @@ namespace {
 // lists of its lines can hold, is reported like every other load error:
 // naming the file.
 void LoadDataFile(LineText& text, const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) >= cp932::TStringList::kMaxBytes)
-    throw StoreError(StoreErrorKind::TooLarge, path);
+  cp932::RefuseFileTooLargeForList(path);  // its lines may be asked for as a list
   try {
     text.Open(path);
   } catch (const std::bad_alloc&) {

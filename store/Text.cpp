@@ -17,7 +17,7 @@ namespace brevanto {
 
 namespace {
 
-constexpr size_t kMaxArena = cp932::TStringList::kMaxBytes;
+constexpr size_t kMaxArena = std::numeric_limits<uint32_t>::max();
 
 StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { return StoreError(kind, path, err); }
 
@@ -278,12 +278,14 @@ std::string ReadFileBytes(const std::string& path) {
   return data;
 }
 
-void cp932::LoadLines(TStringList& list, const std::string& path) {
-  // A file the list cannot hold is refused before it is read: reading gigabytes
-  // only to find that out would cost the user minutes and the memory.
+void cp932::RefuseFileTooLargeForList(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) >= kMaxArena)
     throw StoreError(StoreErrorKind::TooLarge, path);
+}
+
+void cp932::LoadLines(TStringList& list, const std::string& path) {
+  RefuseFileTooLargeForList(path);
   list.AssignText(ReadFileBytes(path));
 }
 
@@ -391,12 +393,27 @@ bool FileFound(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string ProgramDir() {
+namespace {
+
+// The program file's path through /proc/self/exe; empty when unknown.
+std::string ProgramPath() {
   std::string buf(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return "./";
+  if (n <= 0) return std::string();
   buf.resize(static_cast<size_t>(n));
-  return buf.substr(0, buf.rfind('/') + 1);
+  return buf;
+}
+
+}  // namespace
+
+std::string ProgramDir() {
+  const std::string path = ProgramPath();
+  return path.empty() ? "./" : path.substr(0, path.rfind('/') + 1);
+}
+
+std::string ProgramFileName() {
+  const std::string path = ProgramPath();
+  return path.empty() ? path : path.substr(path.rfind('/') + 1);
 }
 
 }  // namespace brevanto

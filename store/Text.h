@@ -22,9 +22,6 @@ inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b 
 // that belongs to no text (a line end as read, or a '\n' that Add puts there).
 class TStringList {
  public:
-  // The most bytes of text (with one separator per line) a list can hold.
-  static constexpr size_t kMaxBytes = 0xFFFFFFFFu;
-
   size_t Count() const { return spans_.size(); }
   bool Empty() const { return spans_.empty(); }
   std::string_view operator[](size_t i) const { return std::string_view(arena_.data() + spans_[i].off, spans_[i].len); }
@@ -82,6 +79,10 @@ void SplitCommaText(std::string_view text, TStringList& list);
 // end adds no empty line; a NUL byte ends the text.
 void SplitLines(TStringList& list, std::string_view text);
 
+// Throws StoreError (TooLarge) naming `path` when it is a file larger than a
+// list can hold, so that nobody reads gigabytes only to find that out.
+void RefuseFileTooLargeForList(const std::string& path);
+
 // Reads the file whole and splits it like SplitLines. Throws
 // StoreError naming the file when it cannot be opened or read, or is too
 // large for a list.
@@ -119,5 +120,8 @@ bool FileFound(const std::string& path);
 
 // The folder of the running program, ending with "/".
 std::string ProgramDir();
+// The name of the program file itself, also when it was started through a
+// symbolic link of another name; empty when the system cannot tell.
+std::string ProgramFileName();
 
 }  // namespace brevanto

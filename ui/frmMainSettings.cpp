@@ -9,7 +9,6 @@
 
 #include "IniFile.h"
 #include "ListBox.h"
-#include "ProgramFile.h"
 #include "frmMain.h"
 #include "platform/TextCodec.h"
 

@@ -9,7 +9,6 @@
 
 #include "FileLayout.h"
 #include "MainWindowFixture.h"
-#include "ProgramFile.h"
 
 namespace {
 
