@@ -1,6 +1,7 @@
 // Conversion between CP932 bytes and Unicode, for the edges a person sees:
 // widgets, the clipboard and the terminal. The mapping is Windows' (0x817C is
-// U+FF0D), taken from the C library's "CP932" converter once, into tables.
+// U+FF0D), taken from the C library's "CP932" converter into tables when
+// the program is built.
 // For characters with two codes the encoder writes what Windows writes.
 #pragma once
 

@@ -1,10 +1,11 @@
-// RecordScan: one memmem pass over the searched bytes; each hit is placed
+// RecordScan: one pass of FindBytes over the searched bytes; each hit is placed
 // on its line by counting line ends, checked against the field and the
 // character boundaries, and its record is built as a result line.
 #include "RecordScan.h"
 
-#include <cstring>
 #include <string>
+
+#include "FindBytes.h"
 
 namespace brevanto {
 
@@ -90,9 +91,9 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
   size_t lineStart = std::string_view::npos;
   size_t boundary = 0;  // a boundary of that line at or before every later hit in it
   while (from + q.size() <= n) {
-    const void* hit = memmem(base + from, n - from, q.data(), q.size());
-    if (!hit) break;
-    const size_t p = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    const size_t found = FindBytes(searched.substr(from), q);
+    if (found == std::string_view::npos) break;
+    const size_t p = from + found;
     const size_t line = file.LineOf(p);
     if (line >= linesRead) break;
     const size_t j = line % k;
@@ -120,14 +121,13 @@ void ScanCode(const LineText& file, std::string_view searched, size_t k, std::st
   if (records == 0 || q.empty() || HasLineEnd(q)) return;
   const std::string_view t = file.Text();
   const size_t linesRead = records * k;
-  const char* base = searched.data();
   const size_t n = searched.size();
   std::string scratch;
   size_t from = 0;
   while (from + q.size() <= n) {
-    const void* hit = memmem(base + from, n - from, q.data(), q.size());
-    if (!hit) break;
-    const size_t p = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    const size_t found = FindBytes(searched.substr(from), q);
+    if (found == std::string_view::npos) break;
+    const size_t p = from + found;
     const size_t line = file.LineOf(p);
     if (line >= linesRead) break;
     if ((p > 0 && !LineText::IsLineEnd(t[p - 1])) || line % k != 0) {
