@@ -48,10 +48,13 @@ void SearchAgainstGrep(const std::string& dir, int rounds) {
     const std::vector<std::string> grep = {"grep", "-F", "--", cp932, area, org};
     const std::vector<std::string> cli = {gCli, "search", "--data", dir, "--", q};
     const std::vector<std::string> raw = {gCli, "search", "--data", dir, "--cp932", "--", cp932};
+    // grep in the C locale, where it prints every line that holds the
+    // bytes; in a UTF-8 locale it takes the CP932 files for binary and only
+    // says that one matches.
     const bench::Paired t = bench::Interleave(
-        rounds, [&] { RunQuietly(grep); }, [&] { RunQuietly(cli); });
+        rounds, [&] { RunQuietly(grep, {"LC_ALL=C"}); }, [&] { RunQuietly(cli); });
     const bench::Paired r = bench::Interleave(
-        rounds, [&] { RunQuietly(grep); }, [&] { RunQuietly(raw); });
+        rounds, [&] { RunQuietly(grep, {"LC_ALL=C"}); }, [&] { RunQuietly(raw); });
     ratios.push_back(t.Ratio());
     rawRatios.push_back(r.Ratio());
     // Pad by columns, not bytes: a Japanese character takes two.

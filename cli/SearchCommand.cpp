@@ -47,7 +47,10 @@ std::string Explain(SearchResult code) {
 
 struct Output {
   bool raw = false;
-  std::string Text(std::string_view cp932) const { return raw ? std::string(cp932) : Cp932ToUtf8(cp932); }
+  void Append(std::string& buf, std::string_view cp932) const {
+    if (raw) buf.append(cp932);
+    else AppendCp932AsUtf8(buf, cp932);
+  }
   std::string Query(const std::string& typed) const { return raw ? typed : Utf8ToCp932(typed); }
 };
 
@@ -99,8 +102,7 @@ SearchResult SearchWholeSets(TqvKadrel& store, const std::string& query, SearchM
   const int whole = bits & ~brokenBits;
   if ((bits & brokenBits) == 0) {
     results = &store.Results();
-  } else if (whole != 0 &&
-             store.Search(query, mode, static_cast<SearchScope>(whole), matching) == SearchResult::Ok) {
+  } else if (whole != 0 && store.Search(query, mode, static_cast<SearchScope>(whole), matching) == SearchResult::Ok) {
     results = &store.Results();
   }
   return SearchResult::Ok;
@@ -131,7 +133,7 @@ bool ReadQuery(std::istream& in, std::string& line, bool& skipLf) {
 void PrintResults(const cp932::TStringList& results, const Output& out) {
   std::string buf;
   for (size_t i = 0; i < results.Count(); ++i) {
-    buf += out.Text(results[i]);
+    out.Append(buf, results[i]);
     buf += '\n';
     if (buf.size() > (1 << 16)) {
       std::cout << buf;
@@ -148,9 +150,9 @@ int RunSearch(const Args& args) {
   // --mode and --scope take a word or the number that the settings file and
   // the messages use; any other number goes to the store, which rejects it.
   static const std::map<std::string, int> kModes = {
-      {"all", NumberOf(SearchMode::All)},     {"address", NumberOf(SearchMode::Address)},
+      {"all", NumberOf(SearchMode::All)},          {"address", NumberOf(SearchMode::Address)},
       {"org", NumberOf(SearchMode::Organization)}, {"code3", NumberOf(SearchMode::Code3)},
-      {"code5", NumberOf(SearchMode::Code5)}, {"code7", NumberOf(SearchMode::Code7)}};
+      {"code5", NumberOf(SearchMode::Code5)},      {"code7", NumberOf(SearchMode::Code7)}};
   static const std::map<std::string, int> kScopes = {{"area", NumberOf(SearchScope::Area)},
                                                      {"org", NumberOf(SearchScope::Organization)},
                                                      {"both", NumberOf(SearchScope::Both)}};

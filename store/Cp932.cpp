@@ -11,24 +11,6 @@ namespace {
 
 using cp932tables::kReplacement;
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The CP932 code of c, 0 when CP932 cannot hold it (and for NUL).
 uint16_t Encodable(char32_t c) { return (c < 0x10000 && c != 0) ? cp932tables::kEncode[c] : 0; }
 
@@ -72,9 +54,29 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
 
 std::string Cp932ToUtf8(std::string_view cp932) {
   std::string out;
-  out.reserve(cp932.size() * 3 / 2);
-  Decode(cp932, [&](char16_t c) { AppendUtf8(out, c); });
+  AppendCp932AsUtf8(out, cp932);
   return out;
+}
+
+void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
+  // No byte becomes more than three bytes of UTF-8: a pair is one
+  // character of the Basic Multilingual Plane, and so is any single byte.
+  const size_t before = out.size();
+  out.resize(before + 3 * cp932.size());
+  char* p = out.data() + before;
+  Decode(cp932, [&](char16_t c) {
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | c >> 6);
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xE0 | c >> 12);
+      *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  });
+  out.resize(static_cast<size_t>(p - out.data()));
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {

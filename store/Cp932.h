@@ -14,6 +14,9 @@ namespace brevanto {
 // U+FFFD, one per byte.
 std::u16string Cp932ToUtf16(std::string_view cp932);
 std::string Cp932ToUtf8(std::string_view cp932);
+// The same, appended to `out`: a long output converted line by line into
+// one buffer allocates nothing per line.
+void AppendCp932AsUtf8(std::string& out, std::string_view cp932);
 
 // A character that CP932 cannot hold becomes a NUL byte. No line of a data
 // file holds a NUL (reading ends a text there), so such a character can

@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 #include "StoreError.h"
 #include "Text.h"
@@ -91,12 +91,15 @@ class SignalBlock {
 // Reads the first `size` bytes of fd through a small buffer; false on a
 // read error (errno tells) or a file shorter than `size`.
 bool ReadThrough(int fd, size_t size, const FileSnapshot::Reader& read) {
-  std::vector<char> storage(64 * 1024);
-  char* const buffer = storage.data();
+  // Not zeroed, and freed before a search makes its own window, which then
+  // takes over the same memory without a fresh page fault.
+  constexpr size_t kBuffer = 64 * 1024;
+  const std::unique_ptr<char[]> storage(new char[kBuffer]);
+  char* const buffer = storage.get();
   size_t offset = 0;
   while (offset < size) {
     size_t filled = 0;
-    const size_t want = std::min(storage.size(), size - offset);
+    const size_t want = std::min(kBuffer, size - offset);
     while (filled < want) {
       const ssize_t got = ::pread(fd, buffer + filled, want - filled, static_cast<off_t>(offset + filled));
       if (got < 0 && errno == EINTR) continue;
@@ -141,7 +144,9 @@ FileSnapshot::FileSnapshot(const std::string& path, const Reader& read) {
       // Under the lease the size can no longer change behind our back.
       if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         const size_t size = static_cast<size_t>(st.st_size);
-        void* addr = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        // Not populated: a search reads the file through ReadAt, and only
+        // the pages around its hits are ever touched in the mapping.
+        void* addr = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (addr != MAP_FAILED) {
           // The lease signal is blocked: a writer waits until the bytes were
           // read, and then for the copy.
@@ -208,6 +213,26 @@ FileSnapshot& FileSnapshot::operator=(FileSnapshot&& other) noexcept {
   other.data_ = nullptr;
   other.size_ = 0;
   return *this;
+}
+
+void FileSnapshot::ReadAt(size_t offset, char* out, size_t length) const {
+  if (slot_ >= 0) {
+    // The lease signal waits meanwhile, so the descriptor cannot be closed
+    // (and its number reused) under the read.
+    SignalBlock block;
+    const int fd = gLeased[slot_].fd;
+    size_t done = 0;
+    while (fd >= 0 && done < length) {
+      const ssize_t got = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    if (done == length) return;
+  }
+  // Copied, read whole, or a read that failed: the bytes in memory are the
+  // same.
+  std::memcpy(out, data_ + offset, length);
 }
 
 bool FileSnapshot::Mapped() const {

@@ -49,6 +49,16 @@ class FileSnapshot {
   // True while the bytes are the file's own pages under a lease (false once
   // they were copied, and for a file read whole).
   bool Mapped() const;
+  // True when the bytes were mapped from the file under a lease, whether
+  // or not they were copied since. Such bytes are best read in bulk with
+  // ReadAt: reading the mapping itself costs a page-table walk per page,
+  // which on a virtual machine is several times the cost of copying the
+  // page through the kernel into a buffer that stays in the cache.
+  bool FromLeasedFile() const { return slot_ >= 0; }
+  // Copies Bytes().substr(offset, length) into `out`: read from the file
+  // while the lease holds (the same bytes), else from memory. `offset` and
+  // `length` must lie within the bytes.
+  void ReadAt(size_t offset, char* out, size_t length) const;
 
  private:
   void Release();

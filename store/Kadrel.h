@@ -141,6 +141,7 @@ class TqvKadrel {
  private:
   LoadStatus Load();
   void LoadDates();
+  void ReserveForResults();
 
   LineText AreaText_;
   LineText OrgText_;

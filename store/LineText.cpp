@@ -1,6 +1,8 @@
 // LineText: line count and line positions of a data file read in place.
 #include "LineText.h"
 
+#include "FindBytes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -117,6 +119,8 @@ void LineText::Assign(std::string_view text) {
 
 void LineText::Take(Counter& counter, std::string_view bytes) {
   text_ = bytes.substr(0, counter.Size());
+  window_.reset();
+  windowStart_ = windowLength_ = 0;
   lineCount_ = counter.Lines();
   endsBefore_ = std::move(counter.EndsBefore());
   cursorPos_ = 0;
@@ -124,7 +128,8 @@ void LineText::Take(Counter& counter, std::string_view bytes) {
 }
 
 size_t LineText::EndsIn(size_t from, size_t to) const {
-  return CountEnds(text_.data() + from, to - from, from > 0 && text_[from - 1] == '\r');
+  const std::string_view bytes = Span(from, to);
+  return CountEnds(bytes.data(), bytes.size(), from > 0 && At(from - 1) == '\r');
 }
 
 size_t LineText::LineOf(size_t pos) const {
@@ -138,19 +143,46 @@ size_t LineText::LineOf(size_t pos) const {
   return cursorLine_;
 }
 
+size_t LineText::Find(size_t from, std::string_view query) const {
+  constexpr size_t kWindow = 64 * 1024;
+  const size_t n = text_.size();
+  if (from > n) return std::string_view::npos;
+  if (!file_.FromLeasedFile() || query.size() > kWindow / 2) {
+    const size_t found = FindBytes(text_.substr(from), query);
+    return found == std::string_view::npos ? found : from + found;
+  }
+  if (!window_) window_.reset(new char[kWindow]);
+  while (from + query.size() <= n) {
+    if (from < windowStart_ || from + query.size() > windowStart_ + windowLength_) {
+      // From the start of a checkpoint's block, so that the line of every
+      // hit in the window is counted in the window.
+      windowStart_ = from / kBlock * kBlock;
+      windowLength_ = std::min(kWindow, n - windowStart_);
+      file_.ReadAt(windowStart_, window_.get(), windowLength_);
+    }
+    const size_t windowEnd = windowStart_ + windowLength_;
+    const size_t found = FindBytes(std::string_view(window_.get() + (from - windowStart_), windowEnd - from), query);
+    if (found != std::string_view::npos) return from + found;
+    if (windowEnd == n) break;
+    // The next window starts where a query cut by this one's end begins.
+    from = windowEnd - (query.size() - 1);
+  }
+  return std::string_view::npos;
+}
+
 size_t LineText::LineStart(size_t pos) const {
-  while (pos > 0 && !IsLineEnd(text_[pos - 1])) --pos;
+  while (pos > 0 && !IsLineEnd(At(pos - 1))) --pos;
   return pos;
 }
 
 size_t LineText::LineEnd(size_t pos) const {
-  while (pos < text_.size() && !IsLineEnd(text_[pos])) ++pos;
+  while (pos < text_.size() && !IsLineEnd(At(pos))) ++pos;
   return pos;
 }
 
 size_t LineText::AfterLineEnd(size_t end) const {
   if (end >= text_.size()) return text_.size();
-  return text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? end + 2 : end + 1;
+  return At(end) == '\r' && end + 1 < text_.size() && At(end + 1) == '\n' ? end + 2 : end + 1;
 }
 
 }  // namespace brevanto

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,18 @@ class LineText {
   size_t LineCount() const { return lineCount_; }
 
   static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+  // Text()[i], and Text().substr(from, to - from), taken from the bytes Find
+  // last read where they lie there: near a hit the copy in the cache is far
+  // cheaper to read than the mapping.
+  char At(size_t i) const {
+    const size_t w = i - windowStart_;  // wraps for i before the window
+    return w < windowLength_ ? window_[w] : text_[i];
+  }
+  std::string_view Span(size_t from, size_t to) const {
+    if (from >= windowStart_ && to <= windowStart_ + windowLength_)
+      return std::string_view(window_.get() + (from - windowStart_), to - from);
+    return text_.substr(from, to - from);
+  }
   // The line that holds byte `pos` (a byte of a line, not of a line end).
   size_t LineOf(size_t pos) const;
   // The first byte of the line that holds `pos`; the end of the line (its
@@ -49,6 +62,11 @@ class LineText {
   size_t LineEnd(size_t pos) const;
   // Where the next line begins, given the end of a line.
   size_t AfterLineEnd(size_t end) const;
+
+  // The first place at or after `from` where `query` begins in Text(), or
+  // std::string_view::npos. A file's own text is read through a small
+  // window (see FileSnapshot::FromLeasedFile) rather than in the mapping.
+  size_t Find(size_t from, std::string_view query) const;
 
  private:
   class Counter;
@@ -60,6 +78,10 @@ class LineText {
   std::string_view text_;
   size_t lineCount_ = 0;
   std::vector<size_t> endsBefore_;  // line ends before each block
+  // The bytes Find last read: Text().substr(windowStart_, windowLength_).
+  mutable std::unique_ptr<char[]> window_;  // not zeroed: every byte used was read
+  mutable size_t windowStart_ = 0;
+  mutable size_t windowLength_ = 0;
   // The last answer of LineOf: hits come in order, so counting on from it
   // costs one pass over the text per search at most.
   mutable size_t cursorPos_ = 0;

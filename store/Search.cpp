@@ -2,6 +2,8 @@
 // bytes of the data files in place (RecordScan.h). A search by variants runs
 // the same scan over a folded copy of those bytes, whose bytes stand where
 // the originals do, and takes the result lines from the originals.
+#include <exception>
+
 #include "Kadrel.h"
 #include "RecordScan.h"
 #include "Variants.h"
@@ -21,6 +23,20 @@ std::string_view Searched(const LineText& file, std::string& folded, SearchMatch
 
 }  // namespace
 
+// A search's results never hold more than the records they come from.
+// Reserving that much address space at once (pages are only taken as the
+// results fill them) spares a large result the copies and the fresh pages
+// of a list that grows step by step. Without the address space the list
+// grows as it would anyway.
+void TqvKadrel::ReserveForResults() {
+  const size_t lines = AreaText_.LineCount() / 2 + OrgText_.LineCount() / 3;
+  const size_t bytes = AreaText_.Text().size() + OrgText_.Text().size();
+  try {
+    Results_.Reserve(lines, bytes);
+  } catch (const std::exception&) {
+  }
+}
+
 SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope scope, SearchMatching matching) {
   const int scopeBits = NumberOf(scope);
   if (scopeBits < 1 || scopeBits > 3) return SearchResult::BadScope;
@@ -35,13 +51,12 @@ SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope s
   if (!codeMode && matching == SearchMatching::Variants) q = FoldVariants(q);
 
   Results_.Clear();
+  ReserveForResults();
   const bool area = (scopeBits & NumberOf(SearchScope::Area)) != 0;
   const bool org = (scopeBits & NumberOf(SearchScope::Organization)) != 0;
   const LineText& a = AreaText_;
   const LineText& o = OrgText_;
-  auto scanArea = [&](FieldRange field) {
-    ScanText(a, Searched(a, AreaFolded_, matching), 2, field, q, Results_);
-  };
+  auto scanArea = [&](FieldRange field) { ScanText(a, Searched(a, AreaFolded_, matching), 2, field, q, Results_); };
   auto scanOrg = [&](FieldRange field) { ScanText(o, Searched(o, OrgFolded_, matching), 3, field, q, Results_); };
   switch (mode) {
     case SearchMode::All:

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Kadrel.h"
-#include "StoreNames.h"
 #include "NaiveSearch.h"
+#include "StoreNames.h"
 #include "TempDir.h"
 #include "TestText.h"
 
@@ -119,7 +119,8 @@ TEST(LoadInPlace, AFileOpenForWritingAtLoadIsReadWhole) {
   EXPECT_EQ(store.Results().ToVector(), (Lines{"1000001 A", "1000002 B"}));
 }
 
-// Files of many 4 KiB blocks in every line-end style, with and without a
+// Files of many 4 KiB blocks, and of more than one 64 KiB window of a
+// search, in every line-end style, with and without a
 // final line end, cut by a NUL or not: the lines counted in place and the
 // records a search finds agree with splitting the bytes into lines and
 // searching those the plain way.
@@ -146,7 +147,7 @@ TEST(LoadInPlace, LargeFilesAgreeWithTheirLinesInEveryLineEndStyle) {
       SCOPED_TRACE(std::string(style.name) + ", " + tail);
       std::string files[2];
       for (std::string& f : files) {
-        const size_t lines = 1500 + rng() % 1500;
+        const size_t lines = 6000 + rng() % 3000;
         for (size_t i = 0; i < lines; ++i) f += randomLine() + style.ends[rng() % style.ends.size()];
         if (std::string(tail) == "no final end") f += randomLine() + "x";
         if (std::string(tail) == "NUL") f += std::string("1000001\0\r\nA\r\n", 13);
@@ -175,6 +176,32 @@ TEST(LoadInPlace, LargeFilesAgreeWithTheirLinesInEveryLineEndStyle) {
           }
         }
       }
+    }
+  }
+}
+
+// A search reads a file through a window of 64 KiB: a hit cut by the end of
+// a window, or a record begun before it, is found all the same.
+TEST(LoadInPlace, HitsAcrossTheEndOfASearchWindowAreFound) {
+  const std::string q = J("丸の内");
+  for (size_t hitStart = 65536 - q.size(); hitStart <= 65536; ++hitStart) {
+    SCOPED_TRACE("hit at byte " + std::to_string(hitStart));
+    std::string file;
+    while (file.size() + 300 < hitStart) file += "1000001\r\n" + J("千代田区") + std::string(40, 'x') + "\r\n";
+    file += "1000002\r\n" + std::string(hitStart - file.size() - 9, 'y') + q + "\r\n";
+    file += "1000003\r\n" + q + "\r\n";
+    ASSERT_EQ(file.find(q), hitStart);
+    TempDir dir;
+    dir.Write("KadrelA.txt", file);
+    TqvKadrel store(dir.Path());
+    cp932::TStringList lines;
+    cp932::SplitLines(lines, file);
+    Lines want;
+    for (SearchMode mode : {SearchMode::All, SearchMode::Address}) {
+      ASSERT_EQ(NaiveSearch(lines.ToVector(), {}, q, mode, SearchScope::Area, want), SearchResult::Ok);
+      ASSERT_EQ(store.Search(q, mode, SearchScope::Area), SearchResult::Ok);
+      EXPECT_EQ(store.Results().ToVector(), want);
+      EXPECT_EQ(want.size(), 2u);
     }
   }
 }
