@@ -1,8 +1,7 @@
 // Helpers shared by the subcommands.
-#include <iostream>
-
 #include "Commands.h"
 #include "FileLayout.h"
+#include "Output.h"
 #include "Text.h"
 
 namespace brevanto::cli {
@@ -25,7 +24,7 @@ std::string ImportDirArgument(const std::string& dir) {
 }
 
 int Fail(const std::string& message) {
-  std::cerr << "brevanto-cli: " << message << "\n";
+  PrintError("brevanto-cli: " + message + "\n");
   return kExitError;
 }
 

@@ -1,9 +1,9 @@
 // brevanto-cli import.
-#include <iostream>
 
 #include "Commands.h"
 #include "ImportSession.h"
 #include "Kadrel.h"
+#include "Output.h"
 
 namespace brevanto::cli {
 
@@ -28,7 +28,7 @@ int RunImport(const Args& args) {
   // A path given but not found is skipped by the import, as the window does;
   // say so, since a typing error would otherwise pass unnoticed.
   for (const auto* path : {&areaCsv, &orgCsv})
-    if (!path->empty() && !FileFound(*path)) std::cerr << "brevanto-cli: no file \"" << *path << "\", skipped\n";
+    if (!path->empty() && !FileFound(*path)) PrintError("brevanto-cli: no file \"" + *path + "\", skipped\n");
 
   // No store is built: data files that cannot be loaded (unreadable, too
   // large) are what an import mends, as in the window.
@@ -38,11 +38,17 @@ int RunImport(const Args& args) {
   // fails the user still learns that the first one replaced its file; both
   // under one lock, so that no other import's file comes between them.
   const bool area = session.ImportArea(areaCsv);
-  if (area) std::cout << "wrote " << dir << kAreaFileName << std::endl;
+  if (area) {
+    Print("wrote " + dir + kAreaFileName + "\n");
+    FlushOutput();
+  }
   const bool org = session.ImportOrganization(orgCsv);
-  if (org) std::cout << "wrote " << dir << kOrgFileName << std::endl;
+  if (org) {
+    Print("wrote " + dir + kOrgFileName + "\n");
+    FlushOutput();
+  }
   if (!area && !org) {
-    std::cout << "no data file written: no input file with usable lines\n";
+    Print("no data file written: no input file with usable lines\n");
     return kExitNone;
   }
   return kExitFound;

@@ -1,11 +1,11 @@
 // brevanto-cli info: what data the data folder holds, one line per data file
 // for scripts: kind, record count, the data's date, the file's path, split
 // by tabs.
-#include <iostream>
 #include <string>
 
 #include "Commands.h"
 #include "Kadrel.h"
+#include "Output.h"
 
 namespace brevanto::cli {
 
@@ -39,13 +39,11 @@ int RunInfo(const Args& args) {
   // The store stops loading at a broken area file, so the organization file
   // is then not looked at.
   const std::string area = CountField(areaPath, status == LoadStatus::AreaLineCount, false, status, store.AreaCount());
-  const std::string org =
-      CountField(orgPath, status == LoadStatus::OrgLineCount, status == LoadStatus::AreaLineCount, status, store.OrgCount());
+  const std::string org = CountField(orgPath, status == LoadStatus::OrgLineCount, status == LoadStatus::AreaLineCount,
+                                     status, store.OrgCount());
   auto date = [](const std::string& d) { return d.empty() ? std::string("unknown") : d; };
-  std::cout << "area\t" << area << '\t' << date(store.AreaDate()) << '\t' << areaPath << '\n'
-            << "org\t" << org << '\t' << date(store.OrgDate()) << '\t' << orgPath << '\n';
-  std::cout.flush();
-  if (!std::cout) return Fail("cannot write the output");
+  Print("area\t" + area + '\t' + date(store.AreaDate()) + '\t' + areaPath + '\n');
+  Print("org\t" + org + '\t' + date(store.OrgDate()) + '\t' + orgPath + '\n');
   const bool loaded = (area != "0" && area.find_first_not_of("0123456789") == std::string::npos) ||
                       (org != "0" && org.find_first_not_of("0123456789") == std::string::npos);
   return loaded ? kExitFound : kExitNone;

@@ -1,12 +1,11 @@
-// Standard output with its write errors kept.
+// Standard output with its write errors kept, standard error and standard
+// input, on their file descriptors.
 #include "Output.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
-#include <streambuf>
 
 #include "Commands.h"
 
@@ -14,59 +13,83 @@ namespace brevanto::cli {
 
 namespace {
 
-class CheckedOutput : public std::streambuf {
+// Writes all of [p, p + n) to fd; returns 0 or the errno of the failure.
+int WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(fd, p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : EIO;
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+  return 0;
+}
+
+class CheckedOutput {
  public:
-  CheckedOutput() { setp(buf_, buf_ + sizeof buf_); }
+  void Append(std::string_view text) {
+    if (error_ != 0) return;
+    if (used_ + text.size() > sizeof buf_) {
+      Drain();
+      // A text as large as the buffer goes out without a copy.
+      if (text.size() >= sizeof buf_) {
+        if (error_ == 0) error_ = WriteAll(1, text.data(), text.size());
+        return;
+      }
+    }
+    std::memcpy(buf_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  // After the first error nothing more is written, and the buffer is
+  // emptied so that the program can run to its end.
+  void Drain() {
+    if (error_ == 0 && used_ > 0) error_ = WriteAll(1, buf_, used_);
+    used_ = 0;
+  }
   int Error() const { return error_; }
 
- protected:
-  int_type overflow(int_type ch) override {
-    if (Drain() != 0) return traits_type::eof();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(ch);
-      pbump(1);
-    }
-    return traits_type::not_eof(ch);
-  }
-  int sync() override { return Drain(); }
-
  private:
-  // Writes out the buffer; after the first error nothing more is written,
-  // and the buffer is emptied so that the program can run to its end.
-  int Drain() {
-    const char* p = pbase();
-    while (error_ == 0 && p < pptr()) {
-      const ssize_t put = ::write(1, p, static_cast<size_t>(pptr() - p));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) error_ = put < 0 ? errno : EIO;
-      else p += put;
-    }
-    setp(buf_, buf_ + sizeof buf_);
-    return error_ == 0 ? 0 : -1;
-  }
-
   char buf_[1 << 16];
+  size_t used_ = 0;
   int error_ = 0;
 };
 
-// Never destroyed: std::cout is flushed once more after main returns.
 CheckedOutput& Checked() {
-  static CheckedOutput* const out = new CheckedOutput;
-  return *out;
+  static CheckedOutput out;
+  return out;
 }
 
 }  // namespace
 
-void CheckStandardOutput() { std::cout.rdbuf(&Checked()); }
+void Print(std::string_view text) { Checked().Append(text); }
+
+void FlushOutput() { Checked().Drain(); }
 
 bool OutputFailed() { return Checked().Error() != 0; }
 
 int FinishOutput(int status) {
-  std::cout.flush();
+  Checked().Drain();
   const int err = Checked().Error();
   if (err == 0) return status;
   if (err == EPIPE) return kExitError;
   return Fail(std::string("cannot write the output: ") + std::strerror(err));
+}
+
+void PrintError(std::string_view text) { WriteAll(2, text.data(), text.size()); }
+
+bool ReadInputByte(char& c) {
+  static char buf[1 << 16];
+  static size_t next = 0, filled = 0;
+  if (next == filled) {
+    ssize_t got;
+    do got = ::read(0, buf, sizeof buf);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) return false;
+    next = 0;
+    filled = static_cast<size_t>(got);
+  }
+  c = buf[next++];
+  return true;
 }
 
 }  // namespace brevanto::cli

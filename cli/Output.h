@@ -1,20 +1,36 @@
-// Standard output that knows whether everything written reached its place,
-// so that a full disk or a closed file ends the program with status 2 instead
+// Standard output, standard error and standard input of brevanto-cli,
+// written and read straight through their file descriptors. The program
+// does without the C++ streams: setting them up (their locale and its
+// facets) cost each start of a one-lookup program more than the lookup.
+//
+// Standard output knows whether everything written reached its place, so
+// that a full disk or a closed file ends the program with status 2 instead
 // of a silent success.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace brevanto::cli {
 
-// Points std::cout at file descriptor 1 through a buffer that records the
-// first write error. Call once, before anything is printed.
-void CheckStandardOutput();
-
-// Flushes std::cout and returns `status` when all output was written. When it
-// was not, prints why on stderr and returns kExitError; a reader that went
-// away (EPIPE, as after `| head`) is no error worth a message.
-int FinishOutput(int status);
-
+// Appends to standard output, through a buffer; a long text is written at
+// once. After the first write error nothing more is written.
+void Print(std::string_view text);
+// Writes out what the buffer holds: a script that feeds one query at a time
+// waits for each answer.
+void FlushOutput();
 // True once a write has failed: long outputs stop early.
 bool OutputFailed();
+// Flushes standard output and returns `status` when all output was written.
+// When it was not, prints why on stderr and returns kExitError; a reader
+// that went away (EPIPE, as after `| head`) is no error worth a message.
+int FinishOutput(int status);
+
+// Writes to standard error at once (a message must not wait for output).
+void PrintError(std::string_view text);
+
+// Standard input, byte by byte, through a buffer. Returns false at the end
+// of the input or on a read error.
+bool ReadInputByte(char& c);
 
 }  // namespace brevanto::cli

@@ -1,7 +1,6 @@
 // brevanto-cli search and normalize.
 #include <cerrno>
 #include <cstdlib>
-#include <iostream>
 #include <map>
 #include <string>
 
@@ -61,12 +60,12 @@ void WarnAboutData(const TqvKadrel& store) {
   const std::string dir = store.DataDir();
   switch (store.Status()) {
     case LoadStatus::AreaLineCount:
-      std::cerr << "brevanto-cli: warning: \"" << dir << kAreaFileName
-                << "\" has an odd number of lines; the data files need a new import\n";
+      PrintError("brevanto-cli: warning: \"" + dir + kAreaFileName +
+                 "\" has an odd number of lines; the data files need a new import\n");
       break;
     case LoadStatus::OrgLineCount:
-      std::cerr << "brevanto-cli: warning: the number of lines of \"" << dir << kOrgFileName
-                << "\" is not a multiple of 3; the data files need a new import\n";
+      PrintError("brevanto-cli: warning: the number of lines of \"" + dir + kOrgFileName +
+                 "\" is not a multiple of 3; the data files need a new import\n");
       break;
     default:
       break;
@@ -111,10 +110,10 @@ SearchResult SearchWholeSets(TqvKadrel& store, const std::string& query, SearchM
 // Reads one line of --batch input. CR LF, LF and a lone CR each end a line;
 // the LF after a CR is skipped when it comes, so that a query ended by a lone
 // CR is answered without waiting for the next byte.
-bool ReadQuery(std::istream& in, std::string& line, bool& skipLf) {
+bool ReadQuery(std::string& line, bool& skipLf) {
   line.clear();
   bool any = false;
-  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+  for (char c; ReadInputByte(c);) {
     if (skipLf) {
       skipLf = false;
       if (c == '\n') continue;
@@ -125,23 +124,19 @@ bool ReadQuery(std::istream& in, std::string& line, bool& skipLf) {
       skipLf = true;
       return true;
     }
-    line.push_back(static_cast<char>(c));
+    line.push_back(c);
   }
   return any;
 }
 
 void PrintResults(const cp932::TStringList& results, const Output& out) {
-  std::string buf;
-  for (size_t i = 0; i < results.Count(); ++i) {
-    out.Append(buf, results[i]);
-    buf += '\n';
-    if (buf.size() > (1 << 16)) {
-      std::cout << buf;
-      buf.clear();
-      if (OutputFailed()) return;
-    }
+  std::string line;
+  for (size_t i = 0; i < results.Count() && !OutputFailed(); ++i) {
+    line.clear();
+    out.Append(line, results[i]);
+    line += '\n';
+    Print(line);
   }
-  std::cout << buf;
 }
 
 }  // namespace
@@ -218,15 +213,15 @@ int RunSearch(const Args& args) {
   size_t rejected = 0;
   std::string line;
   bool skipLf = false;
-  while (!OutputFailed() && ReadQuery(std::cin, line, skipLf)) {
+  while (!OutputFailed() && ReadQuery(line, skipLf)) {
     const SearchResult code = SearchWholeSets(store, out.Query(line), static_cast<SearchMode>(mode),
                                               static_cast<SearchScope>(scope), matching, broken, results);
     ++queries;
     if (code != SearchResult::Ok) ++rejected;
-    std::cout << "= " << NumberOf(code) << ' ' << results->Count() << '\n';
+    Print("= " + std::to_string(NumberOf(code)) + ' ' + std::to_string(results->Count()) + '\n');
     PrintResults(*results, out);
     // A script that feeds one query at a time waits for each answer.
-    std::cout.flush();
+    FlushOutput();
     found = found || !results->Empty();
   }
   if (queries > 0 && rejected == queries) return Fail("every query was rejected (see the result codes)");
@@ -261,7 +256,7 @@ int RunNormalize(const Args& args) {
   }
   if (!haveText) return Fail("normalize needs a TEXT");
   const std::string result = TqvKadrel::Normalize(raw ? text : Utf8ToCp932(text), static_cast<NormalizeKind>(kind));
-  std::cout << (raw ? result : Cp932ToUtf8(result)) << '\n';
+  Print((raw ? result : Cp932ToUtf8(result)) + '\n');
   return kExitFound;
 }
 

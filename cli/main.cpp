@@ -1,6 +1,5 @@
 // brevanto-cli: searches, normalises and imports postal data from the
 // terminal, on the same data files as the window.
-#include <iostream>
 #include <string>
 
 #include "Commands.h"
@@ -99,16 +98,16 @@ Answer AnswerAsked(const brevanto::cli::Args& args) {
 int Run(brevanto::cli::Args args) {
   using namespace brevanto::cli;
   if (args.empty()) {
-    std::cerr << kHelp;
+    PrintError(kHelp);
     return kExitError;
   }
   if (args[0] == "help") args[0] = "--help";
   switch (AnswerAsked(args)) {
     case Answer::Help:
-      std::cout << kHelp;
+      Print(kHelp);
       return kExitFound;
     case Answer::Version:
-      std::cout << "brevanto-cli " BREVANTO_VERSION "\n";
+      Print("brevanto-cli " BREVANTO_VERSION "\n");
       return kExitFound;
     case Answer::None:
       break;
@@ -130,6 +129,5 @@ int Run(brevanto::cli::Args args) {
 
 int main(int argc, char** argv) {
   using namespace brevanto::cli;
-  CheckStandardOutput();
   return FinishOutput(Run(Args(argv + 1, argv + argc)));
 }

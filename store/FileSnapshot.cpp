@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -28,7 +29,10 @@ namespace {
 // that receives it (the thread that made the snapshot).
 struct Leased {
   bool inUse = false;
-  int fd = -1;  // -1 once the bytes were copied and the lease let go
+  // Open until the snapshot is released, also after the copy, so that its
+  // number is never another file's while a read may still use it.
+  int fd = -1;
+  volatile sig_atomic_t copied = 0;  // the bytes were copied and the lease let go
   void* addr = nullptr;
   size_t length = 0;  // whole pages
 };
@@ -51,14 +55,13 @@ void CopyOut(Leased& s) {
     return;
   }
   ::fcntl(s.fd, F_SETLEASE, F_UNLCK);
-  ::close(s.fd);
-  s.fd = -1;
+  s.copied = 1;
 }
 
 void OnLeaseBreak(int, siginfo_t* info, void*) {
   const int saved = errno;
   for (Leased& s : gLeased)
-    if (s.inUse && s.fd >= 0 && s.fd == info->si_fd) CopyOut(s);
+    if (s.inUse && !s.copied && s.fd == info->si_fd) CopyOut(s);
   errno = saved;
 }
 
@@ -157,7 +160,12 @@ FileSnapshot::FileSnapshot(const std::string& path, const Reader& read) {
             ::close(fd);
             throw StoreError(StoreErrorKind::Read, path, err);
           }
-          gLeased[slot] = Leased{true, fd, addr, WholePages(size)};
+          Leased& s = gLeased[slot];
+          s.fd = fd;
+          s.copied = 0;
+          s.addr = addr;
+          s.length = WholePages(size);
+          s.inUse = true;
           slot_ = slot;
           data_ = static_cast<const char*>(addr);
           size_ = size;
@@ -186,12 +194,14 @@ void FileSnapshot::Release() {
   if (slot_ >= 0) {
     SignalBlock block;
     Leased& s = gLeased[slot_];
-    if (s.fd >= 0) {
-      ::fcntl(s.fd, F_SETLEASE, F_UNLCK);
-      ::close(s.fd);
-    }
+    if (!s.copied) ::fcntl(s.fd, F_SETLEASE, F_UNLCK);
+    ::close(s.fd);
     ::munmap(s.addr, s.length);
-    s = Leased{};
+    s.inUse = false;
+    s.fd = -1;
+    s.copied = 0;
+    s.addr = nullptr;
+    s.length = 0;
     slot_ = -1;
   }
   fallback_.clear();
@@ -216,29 +226,25 @@ FileSnapshot& FileSnapshot::operator=(FileSnapshot&& other) noexcept {
 }
 
 void FileSnapshot::ReadAt(size_t offset, char* out, size_t length) const {
-  if (slot_ >= 0) {
-    // The lease signal waits meanwhile, so the descriptor cannot be closed
-    // (and its number reused) under the read.
-    SignalBlock block;
-    const int fd = gLeased[slot_].fd;
+  if (slot_ >= 0 && !gLeased[slot_].copied) {
+    const Leased& s = gLeased[slot_];
     size_t done = 0;
-    while (fd >= 0 && done < length) {
-      const ssize_t got = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
+    while (done < length) {
+      const ssize_t got = ::pread(s.fd, out + done, length - done, static_cast<off_t>(offset + done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       done += static_cast<size_t>(got);
     }
-    if (done == length) return;
+    // A lease break that came before or during the read let a writer go on,
+    // so what was read may be new bytes: then the copy's bytes are taken.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (done == length && !s.copied) return;
   }
   // Copied, read whole, or a read that failed: the bytes in memory are the
   // same.
   std::memcpy(out, data_ + offset, length);
 }
 
-bool FileSnapshot::Mapped() const {
-  if (slot_ < 0) return false;
-  SignalBlock block;
-  return gLeased[slot_].fd >= 0;
-}
+bool FileSnapshot::Mapped() const { return slot_ >= 0 && !gLeased[slot_].copied; }
 
 }  // namespace brevanto

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "ProcessorFeatures.h"
+
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <immintrin.h>
 #define BREVANTO_FIND_SIMD 1
@@ -72,18 +74,13 @@ __attribute__((target("avx2"))) size_t FindAvx2(std::string_view text, std::stri
   return FindPlainly(text, i, q);
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 #endif
 
 }  // namespace
 
 bool CanFindWay(FindWay way) {
 #ifdef BREVANTO_FIND_SIMD
-  return way != FindWay::Avx2 || HasAvx2();
+  return way != FindWay::Avx2 || ProcessorHasAvx2();
 #else
   return way == FindWay::Plain;
 #endif
@@ -105,7 +102,7 @@ size_t FindBytesWay(FindWay way, std::string_view text, std::string_view query) 
 
 size_t FindBytes(std::string_view text, std::string_view query) {
 #ifdef BREVANTO_FIND_SIMD
-  static const FindWay best = HasAvx2() ? FindWay::Avx2 : FindWay::Sse2;
+  static const FindWay best = ProcessorHasAvx2() ? FindWay::Avx2 : FindWay::Sse2;
   return FindBytesWay(best, text, query);
 #else
   return FindBytesWay(FindWay::Plain, text, query);

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <immintrin.h>
 #endif
+
+#include "ProcessorFeatures.h"
 
 namespace brevanto {
 
@@ -16,24 +18,28 @@ namespace {
 
 constexpr size_t kBlock = 4096;  // bytes between two checkpoints
 
-// Line ends in p[0, n): every CR, and every LF that no CR stands before;
-// `crBefore` tells whether the byte before p[0] is a CR. `sawNul`, when
-// given, is set if a NUL lies in p[0, n).
-size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr) {
-  if (n == 0) return 0;
-  // The first byte on its own, so that the byte before every later one can
-  // be read from p.
-  size_t ends = p[0] == '\r' || (p[0] == '\n' && !crBefore) ? 1 : 0;
-  size_t i = 1;
-#ifdef __SSE2__
-  // Sixteen bytes at a time: counting the line ends is the whole cost of a
-  // load, so it must run at the speed of reading. Each byte lane counts the
-  // ends it saw (a CR, or an LF after no CR: never both at once) and is
-  // summed before it can overflow.
+#if defined(__x86_64__) && defined(__SSE2__)
+#define BREVANTO_COUNT_SIMD 1
+
+// What the vector loops found: line ends, where they stopped, and whether
+// a NUL was among the bytes they looked at.
+struct VectorCount {
+  size_t ends = 0;
+  size_t next = 0;
+  bool nul = false;
+};
+
+// Line ends in whole vectors of p from i on (i >= 1, so that the byte
+// before each can be read). Each byte lane counts the ends it saw (a CR, or
+// an LF after no CR: never both at once) and is summed before it can
+// overflow. Counting the line ends is the whole cost of a load, so it must
+// run at the speed of reading.
+VectorCount CountSse2(const char* p, size_t i, size_t n) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i zero = _mm_setzero_si128();
   __m128i nuls = zero;
+  VectorCount count;
   while (i + 16 <= n) {
     __m128i lanes = zero;
     for (int round = 0; round < 255 && i + 16 <= n; ++round, i += 16) {
@@ -45,22 +51,61 @@ size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr)
       nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(v, zero));
     }
     const __m128i sums = _mm_sad_epu8(lanes, zero);
-    ends += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    count.ends += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
-  if (sawNul && _mm_movemask_epi8(nuls) != 0) *sawNul = true;
+  count.next = i;
+  count.nul = _mm_movemask_epi8(nuls) != 0;
+  return count;
+}
+
+__attribute__((target("avx2"))) VectorCount CountAvx2(const char* p, size_t i, size_t n) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i nuls = zero;
+  VectorCount count;
+  while (i + 32 <= n) {
+    __m256i lanes = zero;
+    for (int round = 0; round < 255 && i + 32 <= n; ++round, i += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i - 1));
+      const __m256i crs = _mm256_cmpeq_epi8(v, cr);
+      const __m256i lfs = _mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), _mm256_cmpeq_epi8(v, lf));
+      lanes = _mm256_sub_epi8(lanes, _mm256_or_si256(crs, lfs));
+      nuls = _mm256_or_si256(nuls, _mm256_cmpeq_epi8(v, zero));
+    }
+    const __m256i sums = _mm256_sad_epu8(lanes, zero);  // four 64-bit sums
+    count.ends +=
+        static_cast<size_t>(_mm256_extract_epi64(sums, 0)) + static_cast<size_t>(_mm256_extract_epi64(sums, 1)) +
+        static_cast<size_t>(_mm256_extract_epi64(sums, 2)) + static_cast<size_t>(_mm256_extract_epi64(sums, 3));
+  }
+  count.next = i;
+  count.nul = _mm256_movemask_epi8(nuls) != 0;
+  return count;
+}
+#endif
+
+// Line ends in p[0, n): every CR, and every LF that no CR stands before;
+// `crBefore` tells whether the byte before p[0] is a CR. `sawNul`, when
+// given, is set if a NUL lies in p[0, n).
+size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr) {
+  if (n == 0) return 0;
+  // The first byte on its own, so that the byte before every later one can
+  // be read from p.
+  size_t ends = p[0] == '\r' || (p[0] == '\n' && !crBefore) ? 1 : 0;
+  bool nul = p[0] == '\0';
+  size_t i = 1;
+#ifdef BREVANTO_COUNT_SIMD
+  const VectorCount vectors = ProcessorHasAvx2() ? CountAvx2(p, i, n) : CountSse2(p, i, n);
+  ends += vectors.ends;
+  i = vectors.next;
+  nul = nul || vectors.nul;
 #endif
   for (; i < n; ++i) {
     if (p[i] == '\r' || (p[i] == '\n' && p[i - 1] != '\r')) ++ends;
+    nul = nul || p[i] == '\0';
   }
-  // The bytes the loop above did not look at for a NUL.
-  if (sawNul) {
-#ifdef __SSE2__
-    const size_t unchecked = n - (n - 1) / 16 * 16;
-#else
-    const size_t unchecked = n - 1;
-#endif
-    if (p[0] == '\0' || std::memchr(p + n - unchecked, 0, unchecked)) *sawNul = true;
-  }
+  if (sawNul && nul) *sawNul = true;
   return ends;
 }
 
@@ -119,8 +164,7 @@ void LineText::Assign(std::string_view text) {
 
 void LineText::Take(Counter& counter, std::string_view bytes) {
   text_ = bytes.substr(0, counter.Size());
-  window_.reset();
-  windowStart_ = windowLength_ = 0;
+  ReleaseWindow();
   lineCount_ = counter.Lines();
   endsBefore_ = std::move(counter.EndsBefore());
   cursorPos_ = 0;
@@ -168,6 +212,11 @@ size_t LineText::Find(size_t from, std::string_view query) const {
     from = windowEnd - (query.size() - 1);
   }
   return std::string_view::npos;
+}
+
+void LineText::ReleaseWindow() const {
+  window_.reset();
+  windowStart_ = windowLength_ = 0;
 }
 
 size_t LineText::LineStart(size_t pos) const {

@@ -67,6 +67,9 @@ class LineText {
   // std::string_view::npos. A file's own text is read through a small
   // window (see FileSnapshot::FromLeasedFile) rather than in the mapping.
   size_t Find(size_t from, std::string_view query) const;
+  // Frees the window once a scan is done with it, so that the next file's
+  // scan takes over the same memory rather than fresh pages.
+  void ReleaseWindow() const;
 
  private:
   class Counter;

@@ -33,6 +33,12 @@ size_t FindFrom(const LineText& file, std::string_view searched, size_t from, st
   return found == std::string_view::npos ? found : from + found;
 }
 
+// Lets go of the file's window when a scan ends, however it ends.
+struct WindowReleaser {
+  const LineText& file;
+  ~WindowReleaser() { file.ReleaseWindow(); }
+};
+
 // Appends the result line of the record that begins at `start`; returns
 // where the next record begins.
 size_t AddRecord(const LineText& file, size_t start, size_t k, std::string& scratch, cp932::TStringList& out) {
@@ -80,6 +86,7 @@ void ScanJoined(const LineText& file, std::string_view searched, size_t k, Field
 
 void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRange field, std::string_view q,
               cp932::TStringList& out) {
+  const WindowReleaser releaser{file};
   const size_t records = file.LineCount() / k;
   if (records == 0 || q.empty() || HasLineEnd(q)) return;
   if (field.firstLine != field.lastLine && q.find(' ') != std::string_view::npos)
@@ -126,6 +133,7 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
 }
 
 void ScanCode(const LineText& file, std::string_view searched, size_t k, std::string_view q, cp932::TStringList& out) {
+  const WindowReleaser releaser{file};
   const size_t records = file.LineCount() / k;
   if (records == 0 || q.empty() || HasLineEnd(q)) return;
   const size_t linesRead = records * k;
