@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+#include "ScratchBuffer.h"
 #include "StoreError.h"
 #include "Text.h"
 
@@ -94,15 +95,15 @@ class SignalBlock {
 // Reads the first `size` bytes of fd through a small buffer; false on a
 // read error (errno tells) or a file shorter than `size`.
 bool ReadThrough(int fd, size_t size, const FileSnapshot::Reader& read) {
-  // Not zeroed, and freed before a search makes its own window, which then
-  // takes over the same memory without a fresh page fault.
-  constexpr size_t kBuffer = 64 * 1024;
-  const std::unique_ptr<char[]> storage(new char[kBuffer]);
-  char* const buffer = storage.get();
+  struct Lent {
+    std::unique_ptr<char[]> buffer = BorrowScratch();
+    ~Lent() { ReturnScratch(std::move(buffer)); }
+  } lent;
+  char* const buffer = lent.buffer.get();
   size_t offset = 0;
   while (offset < size) {
     size_t filled = 0;
-    const size_t want = std::min(kBuffer, size - offset);
+    const size_t want = std::min(kScratchSize, size - offset);
     while (filled < want) {
       const ssize_t got = ::pread(fd, buffer + filled, want - filled, static_cast<off_t>(offset + filled));
       if (got < 0 && errno == EINTR) continue;

@@ -11,6 +11,7 @@
 #endif
 
 #include "ProcessorFeatures.h"
+#include "ScratchBuffer.h"
 
 namespace brevanto {
 
@@ -188,14 +189,14 @@ size_t LineText::LineOf(size_t pos) const {
 }
 
 size_t LineText::Find(size_t from, std::string_view query) const {
-  constexpr size_t kWindow = 64 * 1024;
+  constexpr size_t kWindow = kScratchSize;
   const size_t n = text_.size();
   if (from > n) return std::string_view::npos;
   if (!file_.FromLeasedFile() || query.size() > kWindow / 2) {
     const size_t found = FindBytes(text_.substr(from), query);
     return found == std::string_view::npos ? found : from + found;
   }
-  if (!window_) window_.reset(new char[kWindow]);
+  if (!window_) window_ = BorrowScratch();
   while (from + query.size() <= n) {
     if (from < windowStart_ || from + query.size() > windowStart_ + windowLength_) {
       // From the start of a checkpoint's block, so that the line of every
@@ -215,7 +216,7 @@ size_t LineText::Find(size_t from, std::string_view query) const {
 }
 
 void LineText::ReleaseWindow() const {
-  window_.reset();
+  ReturnScratch(std::move(window_));
   windowStart_ = windowLength_ = 0;
 }
 

@@ -82,7 +82,7 @@ class LineText {
   size_t lineCount_ = 0;
   std::vector<size_t> endsBefore_;  // line ends before each block
   // The bytes Find last read: Text().substr(windowStart_, windowLength_).
-  mutable std::unique_ptr<char[]> window_;  // not zeroed: every byte used was read
+  mutable std::unique_ptr<char[]> window_;  // lent (ScratchBuffer.h) while a scan runs
   mutable size_t windowStart_ = 0;
   mutable size_t windowLength_ = 0;
   // The last answer of LineOf: hits come in order, so counting on from it
