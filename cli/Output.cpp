@@ -40,6 +40,12 @@ class CheckedOutput {
     std::memcpy(buf_ + used_, text.data(), text.size());
     used_ += text.size();
   }
+  char* Room(size_t size) {
+    if (error_ != 0 || size > sizeof buf_) return nullptr;
+    if (used_ + size > sizeof buf_) Drain();
+    return error_ == 0 ? buf_ + used_ : nullptr;
+  }
+  void Commit(size_t written) { used_ += written; }
   // After the first error nothing more is written, and the buffer is
   // emptied so that the program can run to its end.
   void Drain() {
@@ -62,6 +68,10 @@ CheckedOutput& Checked() {
 }  // namespace
 
 void Print(std::string_view text) { Checked().Append(text); }
+
+char* PrintRoom(size_t size) { return Checked().Room(size); }
+
+void Printed(size_t written) { Checked().Commit(written); }
 
 void FlushOutput() { Checked().Drain(); }
 

@@ -16,6 +16,11 @@ namespace brevanto::cli {
 // Appends to standard output, through a buffer; a long text is written at
 // once. After the first write error nothing more is written.
 void Print(std::string_view text);
+// Room for `size` more bytes at the end of the buffer, for a caller that
+// writes its text there itself and then calls Printed with how much it
+// wrote; nullptr when `size` is larger than the buffer or output failed.
+char* PrintRoom(size_t size);
+void Printed(size_t written);
 // Writes out what the buffer holds: a script that feeds one query at a time
 // waits for each answer.
 void FlushOutput();

@@ -1,6 +1,7 @@
 // brevanto-cli search and normalize.
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -129,13 +130,23 @@ bool ReadQuery(std::string& line, bool& skipLf) {
   return any;
 }
 
+// Each line is converted straight into the output buffer.
 void PrintResults(const cp932::TStringList& results, const Output& out) {
   std::string line;
   for (size_t i = 0; i < results.Count() && !OutputFailed(); ++i) {
-    line.clear();
-    out.Append(line, results[i]);
-    line += '\n';
-    Print(line);
+    const std::string_view text = results[i];
+    if (char* room = PrintRoom((out.raw ? 1 : 3) * text.size() + 1)) {
+      size_t written = text.size();
+      if (out.raw) std::memcpy(room, text.data(), text.size());
+      else written = WriteCp932AsUtf8(text, room);
+      room[written] = '\n';
+      Printed(written + 1);
+    } else {  // a line longer than the buffer
+      line.clear();
+      out.Append(line, text);
+      line += '\n';
+      Print(line);
+    }
   }
 }
 

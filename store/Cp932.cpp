@@ -59,11 +59,15 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
-  // No byte becomes more than three bytes of UTF-8: a pair is one
-  // character of the Basic Multilingual Plane, and so is any single byte.
   const size_t before = out.size();
   out.resize(before + 3 * cp932.size());
-  char* p = out.data() + before;
+  out.resize(before + WriteCp932AsUtf8(cp932, out.data() + before));
+}
+
+size_t WriteCp932AsUtf8(std::string_view cp932, char* out) {
+  // No byte becomes more than three bytes of UTF-8: a pair is one
+  // character of the Basic Multilingual Plane, and so is any single byte.
+  char* p = out;
   Decode(cp932, [&](char16_t c) {
     if (c < 0x80) {
       *p++ = static_cast<char>(c);
@@ -76,7 +80,7 @@ void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
       *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   });
-  out.resize(static_cast<size_t>(p - out.data()));
+  return static_cast<size_t>(p - out);
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {

@@ -17,6 +17,9 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // The same, appended to `out`: a long output converted line by line into
 // one buffer allocates nothing per line.
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932);
+// The same, written to `out`, which has room for 3 * cp932.size() bytes (no
+// byte becomes more than three); returns the number of bytes written.
+size_t WriteCp932AsUtf8(std::string_view cp932, char* out);
 
 // A character that CP932 cannot hold becomes a NUL byte. No line of a data
 // file holds a NUL (reading ends a text there), so such a character can

@@ -220,13 +220,31 @@ void LineText::ReleaseWindow() const {
   windowStart_ = windowLength_ = 0;
 }
 
+// Both look in the window's copy while they are in it, a pointer at a time.
 size_t LineText::LineStart(size_t pos) const {
-  while (pos > 0 && !IsLineEnd(At(pos - 1))) --pos;
+  const size_t w = pos - windowStart_;
+  if (w <= windowLength_ && windowLength_ > 0) {
+    const char* const first = window_.get();
+    const char* p = first + w;
+    while (p > first && !IsLineEnd(p[-1])) --p;
+    if (p > first || windowStart_ == 0) return windowStart_ + static_cast<size_t>(p - first);
+    pos = windowStart_;
+  }
+  while (pos > 0 && !IsLineEnd(text_[pos - 1])) --pos;
   return pos;
 }
 
 size_t LineText::LineEnd(size_t pos) const {
-  while (pos < text_.size() && !IsLineEnd(At(pos))) ++pos;
+  const size_t w = pos - windowStart_;
+  if (w < windowLength_) {
+    const char* const first = window_.get();
+    const char* const last = first + windowLength_;
+    const char* p = first + w;
+    while (p < last && !IsLineEnd(*p)) ++p;
+    if (p < last) return windowStart_ + static_cast<size_t>(p - first);
+    pos = windowStart_ + windowLength_;
+  }
+  while (pos < text_.size() && !IsLineEnd(text_[pos])) ++pos;
   return pos;
 }
 

@@ -4,6 +4,7 @@
 #include "RecordScan.h"
 
 #include <string>
+#include <vector>
 
 #include "FindBytes.h"
 
@@ -41,15 +42,15 @@ struct WindowReleaser {
 
 // Appends the result line of the record that begins at `start`; returns
 // where the next record begins.
-size_t AddRecord(const LineText& file, size_t start, size_t k, std::string& scratch, cp932::TStringList& out) {
-  scratch.clear();
+size_t AddRecord(const LineText& file, size_t start, size_t k, std::vector<std::string_view>& lines,
+                 cp932::TStringList& out) {
+  lines.clear();
   for (size_t i = 0; i < k; ++i) {
     const size_t end = file.LineEnd(start);
-    if (i > 0) scratch.push_back(' ');
-    scratch.append(file.Span(start, end));
+    lines.push_back(file.Span(start, end));
     start = file.AfterLineEnd(end);
   }
-  out.Add(scratch);
+  out.AddJoined(lines.data(), lines.size());
   return start;
 }
 
@@ -100,7 +101,7 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
   const char* base = searched.data();
   const bool ownText = base == file.Text().data();
   const size_t n = searched.size();
-  std::string scratch;
+  std::vector<std::string_view> lines;
   size_t from = 0;
   size_t lineStart = std::string_view::npos;
   size_t boundary = 0;  // a boundary of that line at or before every later hit in it
@@ -127,7 +128,7 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
       from = p + 1;
       continue;
     }
-    from = AddRecord(file, LinesBack(file, start, j), k, scratch, out);
+    from = AddRecord(file, LinesBack(file, start, j), k, lines, out);
     lineStart = std::string_view::npos;
   }
 }
@@ -138,7 +139,7 @@ void ScanCode(const LineText& file, std::string_view searched, size_t k, std::st
   if (records == 0 || q.empty() || HasLineEnd(q)) return;
   const size_t linesRead = records * k;
   const size_t n = searched.size();
-  std::string scratch;
+  std::vector<std::string_view> lines;
   size_t from = 0;
   while (from + q.size() <= n) {
     const size_t p = FindFrom(file, searched, from, q);
@@ -149,7 +150,7 @@ void ScanCode(const LineText& file, std::string_view searched, size_t k, std::st
       from = file.LineEnd(p);
       continue;
     }
-    from = AddRecord(file, p, k, scratch, out);
+    from = AddRecord(file, p, k, lines, out);
   }
 }
 

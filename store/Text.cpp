@@ -47,6 +47,18 @@ void cp932::TStringList::Add(std::string_view s) {
   arena_.push_back('\n');
 }
 
+void cp932::TStringList::AddJoined(const std::string_view* parts, size_t count) {
+  size_t size = count > 0 ? count - 1 : 0;
+  for (size_t i = 0; i < count; ++i) size += parts[i].size();
+  if (arena_.size() + size + 1 > kMaxArena) throw std::length_error("string list too large");
+  spans_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(size)});
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) arena_.push_back(' ');
+    arena_.append(parts[i]);
+  }
+  arena_.push_back('\n');
+}
+
 void cp932::TStringList::Clear() {
   arena_.clear();
   spans_.clear();

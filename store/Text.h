@@ -27,6 +27,8 @@ class TStringList {
   std::string_view operator[](size_t i) const { return std::string_view(arena_.data() + spans_[i].off, spans_[i].len); }
   std::string_view At(size_t i) const;  // throws std::out_of_range
   void Add(std::string_view s);
+  // Adds parts[0, count) joined by single spaces as one text.
+  void AddJoined(const std::string_view* parts, size_t count);
   void Clear();
   void Reserve(size_t lines, size_t bytes);
   std::vector<std::string> ToVector() const;
