@@ -67,8 +67,30 @@ void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
 size_t WriteCp932AsUtf8(std::string_view cp932, char* out) {
   // No byte becomes more than three bytes of UTF-8: a pair is one
   // character of the Basic Multilingual Plane, and so is any single byte.
+  // A pair's bytes come ready from a table: this runs over every line a
+  // search prints.
+  const auto* in = reinterpret_cast<const unsigned char*>(cp932.data());
+  const size_t n = cp932.size();
   char* p = out;
-  Decode(cp932, [&](char16_t c) {
+  for (size_t i = 0; i < n;) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {  // ASCII is itself in CP932
+      *p++ = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    if (cp932::IsLeadByte(b) && i + 1 < n) {
+      const uint32_t bytes = cp932tables::kPairsUtf8[cp932tables::RowOfLead(b) << 8 | in[i + 1]];
+      if (bytes != 0) {
+        p[0] = static_cast<char>(bytes);
+        p[1] = static_cast<char>(bytes >> 8);
+        p[2] = static_cast<char>(bytes >> 16);
+        p += bytes >> 24;
+        i += 2;
+        continue;
+      }
+    }
+    const char16_t c = cp932tables::kSingle[b];
     if (c < 0x80) {
       *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
@@ -79,7 +101,8 @@ size_t WriteCp932AsUtf8(std::string_view cp932, char* out) {
       *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
       *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-  });
+    ++i;
+  }
   return static_cast<size_t>(p - out);
 }
 

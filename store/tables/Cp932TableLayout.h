@@ -17,6 +17,9 @@ constexpr int LeadOfRow(int row) { return row < 0x9F - 0x81 + 1 ? row + 0x81 : r
 extern const char16_t kSingle[256];
 // Lead and trail byte -> character; U+FFFD for an undefined pair.
 extern const char16_t kPairs[kPairRows * 256];
+// Lead and trail byte -> the character's UTF-8 bytes, the first in the
+// lowest byte, and their count in the highest; 0 for an undefined pair.
+extern const uint32_t kPairsUtf8[kPairRows * 256];
 // Character of the Basic Multilingual Plane -> CP932 code (one byte below
 // 0x100); 0 where CP932 has none, and for NUL.
 extern const uint16_t kEncode[65536];

@@ -91,6 +91,15 @@ Tables Build() {
   return t;
 }
 
+// The UTF-8 bytes of c packed for kPairsUtf8 (0 for U+FFFD, an undefined
+// pair).
+uint32_t Utf8Packed(char16_t c) {
+  if (c == kReplacement) return 0;
+  if (c < 0x80) return 1u << 24 | c;
+  if (c < 0x800) return 2u << 24 | (0x80u | (c & 0x3Fu)) << 8 | (0xC0u | c >> 6);
+  return 3u << 24 | (0x80u | (c & 0x3Fu)) << 16 | (0x80u | (c >> 6 & 0x3Fu)) << 8 | (0xE0u | c >> 12);
+}
+
 template <typename Get>
 void WriteArray(std::ofstream& out, const char* declaration, size_t count, Get get) {
   out << declaration << " = {";
@@ -106,6 +115,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Tables t = Build();
+  // The converters copy ASCII as it is.
+  for (int b = 0; b < 0x80; ++b)
+    if (t.single[b] != b) {
+      std::fprintf(stderr, "MakeCp932Tables: CP932 byte %02X is not its ASCII character\n", b);
+      return 1;
+    }
   // Written beside the target and renamed, so that a failed run leaves no
   // half table for the next build to take as done.
   const std::string path = argv[1];
@@ -118,6 +133,9 @@ int main(int argc, char** argv) {
     WriteArray(out, "const char16_t kSingle[256]", 256, [&](size_t i) { return +t.single[i]; });
     WriteArray(out, "const char16_t kPairs[kPairRows * 256]", kPairRows * 256, [&](size_t i) {
       return +t.pair[brevanto::cp932tables::LeadOfRow(static_cast<int>(i / 256)) << 8 | (i % 256)];
+    });
+    WriteArray(out, "const uint32_t kPairsUtf8[kPairRows * 256]", kPairRows * 256, [&](size_t i) {
+      return Utf8Packed(t.pair[brevanto::cp932tables::LeadOfRow(static_cast<int>(i / 256)) << 8 | (i % 256)]);
     });
     WriteArray(out, "const uint16_t kEncode[65536]", 65536, [&](size_t i) { return t.encode[i]; });
     out << "}  // namespace brevanto::cp932tables\n";

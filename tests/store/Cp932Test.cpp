@@ -31,6 +31,37 @@ TEST(Cp932, WindowsMapping) {
   }
 }
 
+// The UTF-8 conversion takes a pair's bytes ready-made from a table of its
+// own: it must say what the UTF-16 conversion says, for every byte and every
+// pair, alone and with a byte before and after.
+TEST(Cp932, Utf8AgreesWithUtf16ForEveryPair) {
+  auto utf8Of = [](const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  };
+  for (int lead = 0; lead < 256; ++lead) {
+    for (int trail = -1; trail < 256; ++trail) {
+      std::string s(1, static_cast<char>(lead));
+      if (trail >= 0) s += static_cast<char>(trail);
+      for (const std::string& text : {s, "a" + s + "\xB1"}) {
+        ASSERT_EQ(Cp932ToUtf8(text), utf8Of(Cp932ToUtf16(text))) << "lead " << lead << " trail " << trail;
+      }
+    }
+  }
+}
+
 TEST(Cp932, BadBytesAndUnmappableCharacters) {
   // A lone lead byte or an undefined pair decodes to U+FFFD per byte.
   EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");
