@@ -110,6 +110,36 @@ size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr)
   return ends;
 }
 
+// The first CR or LF in [p, last), or last.
+const char* FirstLineEnd(const char* p, const char* last) {
+#ifdef BREVANTO_COUNT_SIMD
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; last - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (p < last && !LineText::IsLineEnd(*p)) ++p;
+  return p;
+}
+
+// Just after the last CR or LF in [first, p), or first.
+const char* AfterLastLineEnd(const char* first, const char* p) {
+#ifdef BREVANTO_COUNT_SIMD
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; p - first >= 16; p -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 16));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (mask != 0) return p - 16 + (32 - __builtin_clz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (p > first && !LineText::IsLineEnd(p[-1])) --p;
+  return p;
+}
+
 }  // namespace
 
 // Counts line ends over consecutive pieces of a text, up to its first NUL,
@@ -220,13 +250,13 @@ void LineText::ReleaseWindow() const {
   windowStart_ = windowLength_ = 0;
 }
 
-// Both look in the window's copy while they are in it, a pointer at a time.
+// Both look in the window's copy while they are in it, sixteen bytes at a
+// time: every hit of a search walks its record's lines.
 size_t LineText::LineStart(size_t pos) const {
   const size_t w = pos - windowStart_;
   if (w <= windowLength_ && windowLength_ > 0) {
     const char* const first = window_.get();
-    const char* p = first + w;
-    while (p > first && !IsLineEnd(p[-1])) --p;
+    const char* p = AfterLastLineEnd(first, first + w);
     if (p > first || windowStart_ == 0) return windowStart_ + static_cast<size_t>(p - first);
     pos = windowStart_;
   }
@@ -239,8 +269,7 @@ size_t LineText::LineEnd(size_t pos) const {
   if (w < windowLength_) {
     const char* const first = window_.get();
     const char* const last = first + windowLength_;
-    const char* p = first + w;
-    while (p < last && !IsLineEnd(*p)) ++p;
+    const char* p = FirstLineEnd(first + w, last);
     if (p < last) return windowStart_ + static_cast<size_t>(p - first);
     pos = windowStart_ + windowLength_;
   }
