@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "Commands.h"
+#include "ScratchBuffer.h"
 
 namespace brevanto::cli {
 
@@ -25,37 +27,45 @@ int WriteAll(int fd, const char* p, size_t n) {
   return 0;
 }
 
+// The buffer is the thread's read buffer of the store (ScratchBuffer.h),
+// taken once the first text comes: by then the load no longer needs it,
+// and its pages were already touched by the load.
 class CheckedOutput {
  public:
   void Append(std::string_view text) {
     if (error_ != 0) return;
-    if (used_ + text.size() > sizeof buf_) {
+    if (used_ + text.size() > kScratchSize) {
       Drain();
       // A text as large as the buffer goes out without a copy.
-      if (text.size() >= sizeof buf_) {
+      if (text.size() >= kScratchSize) {
         if (error_ == 0) error_ = WriteAll(1, text.data(), text.size());
         return;
       }
     }
-    std::memcpy(buf_ + used_, text.data(), text.size());
+    std::memcpy(Buffer() + used_, text.data(), text.size());
     used_ += text.size();
   }
   char* Room(size_t size) {
-    if (error_ != 0 || size > sizeof buf_) return nullptr;
-    if (used_ + size > sizeof buf_) Drain();
-    return error_ == 0 ? buf_ + used_ : nullptr;
+    if (error_ != 0 || size > kScratchSize) return nullptr;
+    if (used_ + size > kScratchSize) Drain();
+    return error_ == 0 ? Buffer() + used_ : nullptr;
   }
   void Commit(size_t written) { used_ += written; }
   // After the first error nothing more is written, and the buffer is
   // emptied so that the program can run to its end.
   void Drain() {
-    if (error_ == 0 && used_ > 0) error_ = WriteAll(1, buf_, used_);
+    if (error_ == 0 && used_ > 0) error_ = WriteAll(1, Buffer(), used_);
     used_ = 0;
   }
   int Error() const { return error_; }
 
  private:
-  char buf_[1 << 16];
+  char* Buffer() {
+    if (!buf_) buf_ = BorrowScratch();
+    return buf_.get();
+  }
+
+  std::unique_ptr<char[]> buf_;
   size_t used_ = 0;
   int error_ = 0;
 };
