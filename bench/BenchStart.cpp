@@ -45,7 +45,11 @@ void SearchAgainstGrep(const std::string& dir, int rounds) {
   std::vector<double> ratios, rawRatios;
   for (const std::string& q : bench::kTextQueries) {
     const std::string cp932 = brevanto::Utf8ToCp932(q);
-    const std::vector<std::string> grep = {"grep", "-F", "--", cp932, area, org};
+    // grep looks for the bytes the search looks for: the query normalised
+    // as the data files are (株式会社 is written (株) there, ＮＴＴ as NTT),
+    // so that both find and print the same lines.
+    const std::string searched = brevanto::TqvKadrel::Normalize(cp932, brevanto::NormalizeKind::Organization);
+    const std::vector<std::string> grep = {"grep", "-F", "--", searched, area, org};
     const std::vector<std::string> cli = {gCli, "search", "--data", dir, "--", q};
     const std::vector<std::string> raw = {gCli, "search", "--data", dir, "--cp932", "--", cp932};
     // grep in the C locale, where it prints every line that holds the
