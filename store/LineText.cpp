@@ -30,8 +30,8 @@ struct VectorCount {
   bool nul = false;
 };
 
-// Line ends in whole vectors of p from i on (i >= 1, so that the byte
-// before each can be read). Each byte lane counts the ends it saw (a CR, or
+// Line ends in whole vectors of p from i on (p[i - 1] must be readable:
+// it tells whether an LF stands after a CR). Each byte lane counts the ends it saw (a CR, or
 // an LF after no CR: never both at once) and is summed before it can
 // overflow. Counting the line ends is the whole cost of a load, so it must
 // run at the speed of reading.
@@ -88,14 +88,19 @@ __attribute__((target("avx2"))) VectorCount CountAvx2(const char* p, size_t i, s
 
 // Line ends in p[0, n): every CR, and every LF that no CR stands before;
 // `crBefore` tells whether the byte before p[0] is a CR. `sawNul`, when
-// given, is set if a NUL lies in p[0, n).
-size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr) {
+// given, is set if a NUL lies in p[0, n). With `readableBefore`, p[-1] is
+// that byte and may be read, and a block of 4 KiB is counted in whole
+// vectors; else the first byte is counted on its own first.
+size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr, bool readableBefore = false) {
   if (n == 0) return 0;
-  // The first byte on its own, so that the byte before every later one can
-  // be read from p.
-  size_t ends = p[0] == '\r' || (p[0] == '\n' && !crBefore) ? 1 : 0;
-  bool nul = p[0] == '\0';
-  size_t i = 1;
+  size_t ends = 0;
+  bool nul = false;
+  size_t i = 0;
+  if (!readableBefore) {
+    ends = p[0] == '\r' || (p[0] == '\n' && !crBefore) ? 1 : 0;
+    nul = p[0] == '\0';
+    i = 1;
+  }
 #ifdef BREVANTO_COUNT_SIMD
   const VectorCount vectors = ProcessorHasAvx2() ? CountAvx2(p, i, n) : CountSse2(p, i, n);
   ends += vectors.ends;
@@ -153,7 +158,8 @@ class LineText::Counter {
       size_t len = std::min(kBlock, piece.size() - b);
       endsBefore_.push_back(ends_);
       bool nul = false;
-      size_t ends = CountEnds(p, len, crBefore_, &nul);
+      // Within a piece, the byte before a block is the piece's own.
+      size_t ends = CountEnds(p, len, crBefore_, &nul, b > 0);
       if (nul) {  // the text ends here
         len = static_cast<size_t>(static_cast<const char*>(std::memchr(p, 0, len)) - p);
         ends = CountEnds(p, len, crBefore_);
