@@ -119,7 +119,9 @@ int main(int argc, char** argv) {
   std::printf("data files in %s (%ld bytes); %s\n", dir.c_str(),
               bench::FileSize(dir + brevanto::kAreaFileName) + bench::FileSize(dir + brevanto::kOrgFileName),
               gCli.c_str());
-  LoadAgainstReading(dir, rounds);
-  WindowAgainstMinimalQt(dir, rounds);
-  SearchAgainstGrep(dir, rounds);
+  // --only load|window|search runs one of the three comparisons.
+  const std::string only = Option(argc, argv, "--only", "");
+  if (only.empty() || only == "load") LoadAgainstReading(dir, rounds);
+  if (only.empty() || only == "window") WindowAgainstMinimalQt(dir, rounds);
+  if (only.empty() || only == "search") SearchAgainstGrep(dir, rounds);
 }
