@@ -107,6 +107,15 @@ void WindowAgainstMinimalQt(const std::string& dir, int rounds) {
       "(goal: at most 1.3x)\n",
       platform ? platform : "default", bench::FormatSeconds(t.subject).c_str(),
       bench::FormatSeconds(t.baseline).c_str(), t.Ratio());
+  // What the two Japanese faces alone cost: the least any window with the
+  // program's fonts could reach against the same baseline.
+  const std::string japanese = BREVANTO_JAPANESE_WINDOW;
+  const bench::Paired j = bench::Interleave(
+      rounds, [&] { RunQuietly({minimal}, env); }, [&] { RunQuietly({japanese}, env); });
+  std::printf(
+      "  for reference: the minimal window with one label and one box in the window's two Japanese fonts %10s   "
+      "minimal Qt program %10s   ratio %5.2fx\n",
+      bench::FormatSeconds(j.subject).c_str(), bench::FormatSeconds(j.baseline).c_str(), j.Ratio());
 }
 
 }  // namespace
