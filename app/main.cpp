@@ -1,6 +1,6 @@
 // The program: the main window, then the event loop until the main window
-// closes. The import dialog is made the first time it is opened. "--help" and "--version" only
-// print and end, before any window or settings file.
+// closes; the import dialog is made the first time it is opened. "--help"
+// and "--version" only print and end, before any window or settings file.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
