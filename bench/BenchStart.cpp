@@ -25,7 +25,8 @@ std::string Option(int argc, char** argv, const std::string& name, const std::st
   return otherwise;
 }
 
-std::string gCli = BREVANTO_CLI;  // --cli PATH measures another build
+std::string gCli = BREVANTO_CLI;         // --cli PATH measures another build
+std::string gApp = BREVANTO_WINDOW_APP;  // --app PATH: another build of the window program
 
 void RunQuietly(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
   const int status = bench::Run(argv, "/dev/null", nullptr, env);
@@ -83,7 +84,7 @@ void LoadAgainstReading(const std::string& dir, int rounds) {
 }
 
 void WindowAgainstMinimalQt(const std::string& dir, int rounds) {
-  const std::string app = BREVANTO_WINDOW_APP;
+  const std::string app = gApp;
   const std::string minimal = BREVANTO_MINIMAL_WINDOW;
   if (app.empty() || minimal.empty()) {
     std::printf("window start: skipped (built without the window, BREVANTO_GUI=OFF)\n");
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   const std::string dir = bench::ImportedDataDir(csv);
   const int rounds = std::max(1, std::atoi(Option(argc, argv, "--rounds", "11").c_str()));
   gCli = Option(argc, argv, "--cli", gCli);
+  gApp = Option(argc, argv, "--app", gApp);
   std::printf("data files in %s (%ld bytes); %s\n", dir.c_str(),
               bench::FileSize(dir + brevanto::kAreaFileName) + bench::FileSize(dir + brevanto::kOrgFileName),
               gCli.c_str());
