@@ -1,6 +1,6 @@
-// The program: the main window, then the hidden import dialog, then the
-// event loop until the main window closes. "--help" and "--version" only
-// print and end, before any window or settings file.
+// The program: the main window, then the event loop until the main window
+// closes; the import dialog is made the first time it is opened. "--help"
+// and "--version" only print and end, before any window or settings file.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +11,6 @@
 #include "FontSubstitutes.h"
 #include "Text.h"
 #include "Translations.h"
-#include "frmImpt.h"
 #include "frmMain.h"
 
 namespace {
@@ -57,9 +56,6 @@ int main(int argc, char** argv) {
   args.removeFirst();  // the program itself
 
   TFormMain formMain(brevanto::ProgramDir(), args);
-  // A child of the main window, so it lives as long as the window does.
-  formMain.FormImport = new TFormImport(&formMain);
-  formMain.FormImport->hide();
   CloseOnEndSignal(&formMain);
   return app.exec();
 }

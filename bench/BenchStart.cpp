@@ -25,7 +25,8 @@ std::string Option(int argc, char** argv, const std::string& name, const std::st
   return otherwise;
 }
 
-std::string gCli = BREVANTO_CLI;  // --cli PATH measures another build
+std::string gCli = BREVANTO_CLI;         // --cli PATH measures another build
+std::string gApp = BREVANTO_WINDOW_APP;  // --app PATH: another build of the window program
 
 void RunQuietly(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
   const int status = bench::Run(argv, "/dev/null", nullptr, env);
@@ -90,7 +91,7 @@ void LoadAgainstReading(const std::string& dir, int rounds) {
 }
 
 void WindowAgainstMinimalQt(const std::string& dir, int rounds) {
-  const std::string app = BREVANTO_WINDOW_APP;
+  const std::string app = gApp;
   const std::string minimal = BREVANTO_MINIMAL_WINDOW;
   if (app.empty() || minimal.empty()) {
     std::printf("window start: skipped (built without the window, BREVANTO_GUI=OFF)\n");
@@ -114,6 +115,15 @@ void WindowAgainstMinimalQt(const std::string& dir, int rounds) {
       "(goal: at most 1.3x)\n",
       platform ? platform : "default", bench::FormatSeconds(t.subject).c_str(),
       bench::FormatSeconds(t.baseline).c_str(), t.Ratio());
+  // What the two Japanese faces alone cost: the least any window with the
+  // program's fonts could reach against the same baseline.
+  const std::string japanese = BREVANTO_JAPANESE_WINDOW;
+  const bench::Paired j = bench::Interleave(
+      rounds, [&] { RunQuietly({minimal}, env); }, [&] { RunQuietly({japanese}, env); });
+  std::printf(
+      "  for reference: the minimal window with one label and one box in the window's two Japanese fonts %10s   "
+      "minimal Qt program %10s   ratio %5.2fx\n",
+      bench::FormatSeconds(j.subject).c_str(), bench::FormatSeconds(j.baseline).c_str(), j.Ratio());
 }
 
 }  // namespace
@@ -123,10 +133,13 @@ int main(int argc, char** argv) {
   const std::string dir = bench::ImportedDataDir(csv);
   const int rounds = std::max(1, std::atoi(Option(argc, argv, "--rounds", "11").c_str()));
   gCli = Option(argc, argv, "--cli", gCli);
+  gApp = Option(argc, argv, "--app", gApp);
   std::printf("data files in %s (%ld bytes); %s\n", dir.c_str(),
               bench::FileSize(dir + brevanto::kAreaFileName) + bench::FileSize(dir + brevanto::kOrgFileName),
               gCli.c_str());
-  LoadAgainstReading(dir, rounds);
-  WindowAgainstMinimalQt(dir, rounds);
-  SearchAgainstGrep(dir, rounds);
+  // --only load|window|search runs one of the three comparisons.
+  const std::string only = Option(argc, argv, "--only", "");
+  if (only.empty() || only == "load") LoadAgainstReading(dir, rounds);
+  if (only.empty() || only == "window") WindowAgainstMinimalQt(dir, rounds);
+  if (only.empty() || only == "search") SearchAgainstGrep(dir, rounds);
 }

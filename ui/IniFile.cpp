@@ -76,7 +76,10 @@ std::string_view Truncate(std::string_view s, size_t max) {
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
   std::string bytes;
   try {
-    if (FileFound(path_)) bytes = ReadFileBytes(path_);
+    if (FileFound(path_)) {
+      bytes = ReadFileBytes(path_);
+      onDisk_ = bytes;
+    }
   } catch (const std::exception&) {
     // An unreadable settings file counts as empty: every value has a default.
   }
@@ -199,6 +202,9 @@ void TIniFile::UpdateFile() const {
     text += line;
     text += "\r\n";
   }
+  // The settings rarely change between a start and a close; writing the
+  // same bytes again would cost a flush to the disk at every close.
+  if (onDisk_ && *onDisk_ == text) return;
   SaveFileAtomically(path_, text);
 }
 

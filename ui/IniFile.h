@@ -4,6 +4,7 @@
 // once the new text is complete.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ class TIniFile {
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
 
-  // Writes the file atomically; throws std::runtime_error naming it.
+  // Writes the file atomically; throws std::runtime_error naming it. A
+  // file that already holds exactly the new text is left as it is.
   void UpdateFile() const;
 
   // The rule for integer text, on its own for the tests.
@@ -48,6 +50,8 @@ class TIniFile {
 
   std::string path_;
   std::vector<std::string> lines_;
+  // The file's bytes as read, when it was found and could be read.
+  std::optional<std::string> onDisk_;
 };
 
 }  // namespace brevanto::ui

@@ -31,8 +31,8 @@
 #include <memory>
 #include <string>
 
-#include "ResultLine.h"
 #include "FileLayout.h"
+#include "ResultLine.h"
 
 class QAction;
 class QCheckBox;
@@ -75,7 +75,9 @@ class TFormMain : public QMainWindow {
 
   // The store; empty only when loading the data files failed.
   std::unique_ptr<brevanto::TqvKadrel> qvKadrel;
-  // The import dialog, created hidden by the program after this window.
+  // The import dialog, a child of this window; made by the import command
+  // the first time it runs (no window start pays for a dialog that most
+  // starts never open), or beforehand by whoever wants to reach it.
   TFormImport* FormImport = nullptr;
   // While an import runs: closing the window is refused, and search,
   // narrowing and ReloadData do nothing.

@@ -104,7 +104,8 @@ std::string FileSystemPath(const QString& path) { return QFile::encodeName(path)
 void TFormMain::MenuFImportClick() {
   // The dialog is modal and the menu is disabled during an import, but a
   // command can still arrive through the event loop while one runs.
-  if (ImportRunning || FormImport == nullptr) return;
+  if (ImportRunning) return;
+  if (FormImport == nullptr) FormImport = new TFormImport(this);
 
   FormImport->move(pos() + QPoint(100, 100));
   if (FormImport->exec() != QDialog::Accepted) return;

@@ -299,6 +299,31 @@ TEST_F(ImportCommand, DialogKeepsItsTextsFromOneUseToTheNext) {
   EXPECT_EQ(platform.Messages.size(), 1);
 }
 
+// The program does not make the dialog at start: the command makes it when
+// first run, as a child of the window, and keeps it for the next use.
+TEST_F(ImportCommand, CommandMakesItsDialogOnceWhenFirstRun) {
+  delete form->FormImport;
+  form->FormImport = nullptr;
+  const QString area = CsvPath("KEN_ALL.CSV");
+  WhenDialogShows([&](TFormImport& dialog) {
+    Fill(dialog.EditArea, area);
+    Click(dialog.ButtonCancel);
+  });
+  form->MenuFImport->trigger();
+  ASSERT_NE(form->FormImport, nullptr);
+  EXPECT_EQ(form->FormImport->parent(), form.get());
+  TFormImport* const first = form->FormImport;
+
+  WhenDialogShows([&](TFormImport& dialog) {
+    EXPECT_EQ(dialog.EditArea->text(), area);
+    Click(dialog.ButtonCancel);
+  });
+  form->MenuFImport->trigger();
+  EXPECT_EQ(form->FormImport, first);
+  EXPECT_TRUE(platform.Messages.isEmpty());
+  EXPECT_EQ(ListLines(), listBefore);
+}
+
 TEST_F(ImportCommand, DialogOpensBelowAndRightOfTheWindowsCorner) {
   for (const QPoint corner : {QPoint(40, 30), QPoint(260, 170)}) {
     SCOPED_TRACE(corner.x());

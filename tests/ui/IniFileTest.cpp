@@ -146,3 +146,36 @@ TEST(IniFileTest, SavingThroughASymbolicLinkKeepsTheLink) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(brevanto::ReadFileBytes(dir.Path("shared/real.INI")), "[Window]\r\nTop=2\r\n");
 }
+
+// Saving the text the file already holds leaves the file alone (the same
+// file, no flush to the disk); any difference, line ends included, writes it.
+TEST(IniFileTest, SavingOnlyWritesAFileWhoseTextChanges) {
+  struct Row {
+    const char* name;
+    const char* before;
+    int top;
+    const char* after;
+    bool replaced;
+  };
+  const Row rows[] = {
+      {"same text", "[Window]\r\nTop=1\r\n", 1, "[Window]\r\nTop=1\r\n", false},
+      {"a changed value", "[Window]\r\nTop=1\r\n", 2, "[Window]\r\nTop=2\r\n", true},
+      {"same values, other line ends", "[Window]\nTop=1\n", 1, "[Window]\r\nTop=1\r\n", true},
+      {"no final line end", "[Window]\r\nTop=1", 1, "[Window]\r\nTop=1\r\n", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    dir.Write("a.ini", row.before);
+    struct stat before {};
+    ASSERT_EQ(::stat(dir.Path("a.ini").c_str(), &before), 0);
+    TIniFile ini(dir.Path("a.ini"));
+    ini.WriteInteger("Window", "Top", row.top);
+    ini.UpdateFile();
+    struct stat after {};
+    ASSERT_EQ(::stat(dir.Path("a.ini").c_str(), &after), 0);
+    EXPECT_EQ(brevanto::ReadFileBytes(dir.Path("a.ini")), row.after);
+    EXPECT_EQ(after.st_ino != before.st_ino, row.replaced);
+    EXPECT_EQ(dir.Entries().size(), 1u);
+  }
+}
