@@ -1,5 +1,6 @@
 // One read buffer per thread, lent to whoever reads a data file piece by
-// piece (the load, a search's window) and given back afterwards. Every
+// piece (the load, a search's window) and given back afterwards; a program
+// may take it for its output once its reading is done. Every
 // first touch of a fresh page costs a fault, which on a virtual machine
 // costs more than reading the page: a process that reuses one buffer for
 // every pass over its files pays for its pages once.
