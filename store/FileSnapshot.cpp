@@ -94,6 +94,23 @@ class SignalBlock {
 
 // Reads the first `size` bytes of fd through a small buffer; false on a
 // read error (errno tells) or a file shorter than `size`.
+// Reads exactly n bytes of fd at `offset` into out; false on a read error
+// (errno tells) or a file that ends before (EIO).
+bool ReadExactly(int fd, char* out, size_t n, size_t offset) {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, out + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
 bool ReadThrough(int fd, size_t size, const FileSnapshot::Reader& read) {
   struct Lent {
     std::unique_ptr<char[]> buffer = BorrowScratch();
@@ -102,20 +119,10 @@ bool ReadThrough(int fd, size_t size, const FileSnapshot::Reader& read) {
   char* const buffer = lent.buffer.get();
   size_t offset = 0;
   while (offset < size) {
-    size_t filled = 0;
     const size_t want = std::min(kScratchSize, size - offset);
-    while (filled < want) {
-      const ssize_t got = ::pread(fd, buffer + filled, want - filled, static_cast<off_t>(offset + filled));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return false;
-      if (got == 0) {
-        errno = EIO;
-        return false;
-      }
-      filled += static_cast<size_t>(got);
-    }
-    read(std::string_view(buffer, filled));
-    offset += filled;
+    if (!ReadExactly(fd, buffer, want, offset)) return false;
+    read(std::string_view(buffer, want));
+    offset += want;
   }
   return true;
 }
@@ -229,17 +236,11 @@ FileSnapshot& FileSnapshot::operator=(FileSnapshot&& other) noexcept {
 void FileSnapshot::ReadAt(size_t offset, char* out, size_t length) const {
   if (slot_ >= 0 && !gLeased[slot_].copied) {
     const Leased& s = gLeased[slot_];
-    size_t done = 0;
-    while (done < length) {
-      const ssize_t got = ::pread(s.fd, out + done, length - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
+    const bool read = ReadExactly(s.fd, out, length, offset);
     // A lease break that came before or during the read let a writer go on,
     // so what was read may be new bytes: then the copy's bytes are taken.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (done == length && !s.copied) return;
+    if (read && !s.copied) return;
   }
   // Copied, read whole, or a read that failed: the bytes in memory are the
   // same.

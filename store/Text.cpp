@@ -40,12 +40,7 @@ std::string_view cp932::TStringList::At(size_t i) const {
   return (*this)[i];
 }
 
-void cp932::TStringList::Add(std::string_view s) {
-  if (arena_.size() + s.size() + 1 > kMaxArena) throw std::length_error("string list too large");
-  spans_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(s.size())});
-  arena_.append(s);
-  arena_.push_back('\n');
-}
+void cp932::TStringList::Add(std::string_view s) { AddJoined(&s, 1); }
 
 void cp932::TStringList::AddJoined(const std::string_view* parts, size_t count) {
   size_t size = count > 0 ? count - 1 : 0;

@@ -34,6 +34,14 @@ void WriteArea(const TempDir& root, const std::string& dir, const std::string& c
   root.Write(dir + "KadrelA.txt", CrLf({code, J(address)}));
 }
 
+// brevanto-cli installed as PREFIX/bin/brevanto-cli, with PREFIX/share/brevanto/.
+void InstallCli(const TempDir& root) {
+  MakeFolders(root.Path("usr/bin/"));
+  MakeFolders(root.Path("usr/share/brevanto/"));
+  root.Write("usr/bin/brevanto-cli", ReadFileBytes(BREVANTO_CLI));
+  ASSERT_EQ(::chmod(root.Path("usr/bin/brevanto-cli").c_str(), 0755), 0);
+}
+
 }  // namespace
 
 TEST(CliLayout, DataFolderOfAnInstalledProgram) {
@@ -50,10 +58,7 @@ TEST(CliLayout, DataFolderOfAnInstalledProgram) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir root;
-    MakeFolders(root.Path("usr/bin/"));
-    MakeFolders(root.Path("usr/share/brevanto/"));
-    root.Write("usr/bin/brevanto-cli", ReadFileBytes(BREVANTO_CLI));
-    ASSERT_EQ(::chmod(root.Path("usr/bin/brevanto-cli").c_str(), 0755), 0);
+    ASSERT_NO_FATAL_FAILURE(InstallCli(root));
     WriteArea(root, "usr/share/brevanto/", "1000001", "東京都千代田区千代田");
     if (row.personHasData) {
       MakeFolders(root.Path("home/.local/share/brevanto/"));
@@ -75,10 +80,7 @@ TEST(CliLayout, DataFolderOfAnInstalledProgram) {
 // and started from the installed data, and leaves the installed files alone.
 TEST(CliLayout, ImportOfAnInstalledProgramGoesToThePersonsFolder) {
   TempDir root;
-  MakeFolders(root.Path("usr/bin/"));
-  MakeFolders(root.Path("usr/share/brevanto/"));
-  root.Write("usr/bin/brevanto-cli", ReadFileBytes(BREVANTO_CLI));
-  ASSERT_EQ(::chmod(root.Path("usr/bin/brevanto-cli").c_str(), 0755), 0);
+  ASSERT_NO_FATAL_FAILURE(InstallCli(root));
   WriteArea(root, "usr/share/brevanto/", "1000001", "東京都千代田区千代田");
   const std::string org = CrLf({"1008798", J("東京都千代田区霞が関"), J("(株)郵便")});
   root.Write("usr/share/brevanto/KadrelO.txt", org);

@@ -12,6 +12,7 @@
 
 #include "DataDate.h"
 #include "ImportSource.h"
+#include "DataFileLines.h"
 #include "Kadrel.h"
 #include "StoreNames.h"
 #include "StoreError.h"
@@ -65,12 +66,6 @@ std::string Zip(const std::string& path, const std::vector<Entry>& entries, std:
 void SetModified(const std::string& path, std::time_t when) {
   const utimbuf times{when, when};
   ::utime(path.c_str(), &times);
-}
-
-Lines FileLines(const std::string& path) {
-  cp932::TStringList list;
-  cp932::LoadLines(list, path);
-  return list.ToVector();
 }
 
 class ImportInputTest : public ::testing::Test {

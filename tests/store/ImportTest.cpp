@@ -19,6 +19,7 @@
 
 #include "Cp932.h"
 #include "ImmutableFolder.h"
+#include "DataFileLines.h"
 #include "Kadrel.h"
 #include "StoreNames.h"
 #include "StoreError.h"
@@ -43,12 +44,6 @@ std::string AreaCsv(const std::string& code, const std::string& pref, const std:
 std::string OrgCsv(const std::string& name, const std::string& block, const std::string& code) {
   return J("13101,\"ｴｰﾋﾞｰｼｰ\",\"" + name + "\",\"東京都\",\"千代田区\",\"丸の内\",\"" + block + "\",\"" + code +
            "\",\"100  \",\"丸の内\",0,0,0");
-}
-
-Lines FileLines(const std::string& path) {
-  cp932::TStringList list;
-  cp932::LoadLines(list, path);
-  return list.ToVector();
 }
 
 // A data folder with a CSV file or two written into it.
