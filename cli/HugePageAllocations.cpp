@@ -60,8 +60,10 @@ void* MapLarge(size_t size) {
   return start;
 }
 
-// True when p was a large block (now unmapped).
+// True when p was a large block (now unmapped). Every large block starts
+// on a 2 MiB boundary, so any other pointer is told apart without the lock.
 bool UnmapLarge(void* p) {
+  if (reinterpret_cast<uintptr_t>(p) % kHugePage != 0) return false;
   std::lock_guard<std::mutex> hold(gLock);
   for (Block& b : gBlocks)
     if (b.start == p) {
