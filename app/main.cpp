@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "CloseOnSignal.h"
-#include "FileLayout.h"
-#include "FontSubstitutes.h"
-#include "Text.h"
-#include "Translations.h"
-#include "frmMain.h"
+#include "app/CloseOnSignal.h"
+#include "files/FileLayout.h"
+#include "files/ProgramPath.h"
+#include "ui/FontSubstitutes.h"
+#include "ui/Translations.h"
+#include "ui/frmMain.h"
 
 namespace {
 

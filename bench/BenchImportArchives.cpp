@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "BenchSupport.h"
-#include "Kadrel.h"
-#include "Text.h"
+#include "bench/BenchSupport.h"
+#include "files/FileReading.h"
+#include "postal/Kadrel.h"
 
 int main(int argc, char** argv) {
   const bench::CsvFiles csv = bench::OfficialCsv(argc, argv);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "BenchSupport.h"
-#include "Kadrel.h"
+#include "bench/BenchSupport.h"
+#include "postal/Kadrel.h"
 
 int main(int argc, char** argv) {
   const bench::CsvFiles csv = bench::OfficialCsv(argc, argv);

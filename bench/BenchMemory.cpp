@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "BenchSupport.h"
-#include "Kadrel.h"
-#include "Queries.h"
+#include "bench/BenchSupport.h"
+#include "bench/Queries.h"
+#include "postal/Kadrel.h"
 
 int main(int argc, char** argv) {
   const bench::CsvFiles csv = bench::OfficialCsv(argc, argv);

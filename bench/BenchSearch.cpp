@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "BenchSupport.h"
-#include "Cp932.h"
-#include "Kadrel.h"
-#include "Queries.h"
+#include "bench/BenchSupport.h"
+#include "bench/Queries.h"
+#include "postal/Kadrel.h"
+#include "text/Cp932.h"
 
 namespace {
 
@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     auto subject = [&] {
       results = 0;
       for (const auto& q : queries) {
-        if (store.Search(q, static_cast<brevanto::SearchMode>(mode), brevanto::SearchScope::Both) != brevanto::SearchResult::Ok) throw std::runtime_error("search failed");
+        if (store.Search(q, static_cast<brevanto::SearchMode>(mode), brevanto::SearchScope::Both) !=
+            brevanto::SearchResult::Ok)
+          throw std::runtime_error("search failed");
         results += store.Results().Count();
       }
     };

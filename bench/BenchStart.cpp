@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "Cp932.h"
-#include "Kadrel.h"
-#include "Queries.h"
+#include "bench/BenchSupport.h"
+#include "bench/Queries.h"
+#include "postal/Kadrel.h"
+#include "text/Cp932.h"
 
 namespace {
 

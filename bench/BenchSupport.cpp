@@ -1,5 +1,5 @@
 // Helpers shared by the benchmarks.
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,7 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "Kadrel.h"
+#include "files/FileReading.h"
+#include "postal/Kadrel.h"
 
 extern char** environ;
 

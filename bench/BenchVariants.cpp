@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "Cp932.h"
-#include "Kadrel.h"
-#include "Queries.h"
+#include "bench/BenchSupport.h"
+#include "bench/Queries.h"
+#include "postal/Kadrel.h"
+#include "text/Cp932.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ size_t SearchAll(brevanto::TqvKadrel& store, const std::vector<std::string>& que
   using brevanto::SearchScope;
   size_t results = 0;
   for (const auto& q : queries) {
-    if (store.Search(q, static_cast<brevanto::SearchMode>(mode), SearchScope::Both, m) != brevanto::SearchResult::Ok) throw std::runtime_error("search failed");
+    if (store.Search(q, static_cast<brevanto::SearchMode>(mode), SearchScope::Both, m) != brevanto::SearchResult::Ok)
+      throw std::runtime_error("search failed");
     results += store.Results().Count();
   }
   return results;

@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "BenchSupport.h"
-#include "Kadrel.h"
-#include "LivenessProbe.h"
-#include "SilentPlatform.h"
-#include "frmImpt.h"
-#include "frmMain.h"
-#include "platform/Platform.h"
+#include "bench/BenchSupport.h"
+#include "bench/SilentDialogs.h"
+#include "postal/Kadrel.h"
+#include "tests/ui/LivenessProbe.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
+#include "ui/frmImpt.h"
+#include "ui/frmMain.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   const std::string storeDir = bench::WorkDir("store-import");
 
   QApplication app(argc, argv);
-  SilentPlatform platform;
-  brevanto::ui::SetPlatform(&platform);
+  SilentDialogs platform;
+  brevanto::ui::SetDialogs(&platform);
   // The window is never closed, so it writes no settings file.
   TFormMain form(windowDir, {});
   form.FormImport = new TFormImport(&form);
@@ -62,6 +62,6 @@ int main(int argc, char** argv) {
   std::printf("  goals: the command at most 1.5x the store's Import: %s; no wait of 100 ms or more: %s\n",
               paired.Ratio() <= 1.5 ? "met" : "NOT met", probe.LongestGapMs < 100 ? "met" : "NOT met");
   if (!ok) std::printf("  (the command did not end with both files imported and reloaded)\n");
-  brevanto::ui::SetPlatform(nullptr);
+  brevanto::ui::SetDialogs(nullptr);
   return ok ? 0 : 1;
 }

@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "BenchSupport.h"
-#include "Kadrel.h"
-#include "ListBox.h"
-#include "SilentPlatform.h"
-#include "frmMain.h"
-#include "platform/Platform.h"
+#include "bench/BenchSupport.h"
+#include "bench/SilentDialogs.h"
+#include "files/FileReading.h"
+#include "postal/Kadrel.h"
+#include "ui/ListBox.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
+#include "ui/frmMain.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
-  SilentPlatform platform;
-  brevanto::ui::SetPlatform(&platform);
+  SilentDialogs platform;
+  brevanto::ui::SetDialogs(&platform);
   // The window is never closed, so it writes no settings file.
   TFormMain form(dataDir, {});
   form.CheckArea->setChecked(true);
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
 
   auto store = [&] {
-    if (form.qvKadrel->Search(" ", brevanto::SearchMode::All, brevanto::SearchScope::Both) != brevanto::SearchResult::Ok) std::abort();
+    if (form.qvKadrel->Search(" ", brevanto::SearchMode::All, brevanto::SearchScope::Both) !=
+        brevanto::SearchResult::Ok)
+      std::abort();
   };
   auto handler = [&] { form.ButtonSearchClick(); };
   // The handler, then everything the event loop does before the window
@@ -74,6 +77,6 @@ int main(int argc, char** argv) {
               bench::FormatSeconds(painted.baseline).c_str());
   std::printf("  goal: ButtonSearchClick at most 2x the store's Search: %s\n", alone.Ratio() <= 2 ? "met" : "NOT met");
   if (platform.messages != 0) std::printf("  (%d messages were shown)\n", platform.messages);
-  brevanto::ui::SetPlatform(nullptr);
+  brevanto::ui::SetDialogs(nullptr);
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <QMainWindow>
 #include <QVBoxLayout>
 
-#include "FontSubstitutes.h"
+#include "ui/FontSubstitutes.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

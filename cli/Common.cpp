@@ -1,8 +1,8 @@
 // Helpers shared by the subcommands.
-#include "Commands.h"
-#include "FileLayout.h"
-#include "Output.h"
-#include "Text.h"
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "files/FileLayout.h"
+#include "files/ProgramPath.h"
 
 namespace brevanto::cli {
 

@@ -1,9 +1,10 @@
 // brevanto-cli import.
 
-#include "Commands.h"
-#include "ImportSession.h"
-#include "Kadrel.h"
-#include "Output.h"
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "files/FileReading.h"
+#include "postal/Kadrel.h"
+#include "postal/import/ImportSession.h"
 
 namespace brevanto::cli {
 

@@ -3,9 +3,10 @@
 // by tabs.
 #include <string>
 
-#include "Commands.h"
-#include "Kadrel.h"
-#include "Output.h"
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "files/FileReading.h"
+#include "postal/Kadrel.h"
 
 namespace brevanto::cli {
 

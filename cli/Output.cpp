@@ -1,6 +1,6 @@
 // Standard output with its write errors kept, standard error and standard
 // input, on their file descriptors.
-#include "Output.h"
+#include "cli/Output.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "Commands.h"
-#include "ScratchBuffer.h"
+#include "cli/Commands.h"
+#include "postal/ScratchBuffer.h"
 
 namespace brevanto::cli {
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "Commands.h"
-#include "Cp932.h"
-#include "Kadrel.h"
-#include "Output.h"
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "postal/Kadrel.h"
+#include "text/Cp932.h"
 
 namespace brevanto::cli {
 

@@ -2,8 +2,8 @@
 // terminal, on the same data files as the window.
 #include <string>
 
-#include "Commands.h"
-#include "Output.h"
+#include "cli/Commands.h"
+#include "cli/Output.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Import.h"
-#include "Text.h"
+#include "postal/import/CsvRecords.h"
+#include "text/CommaText.h"
+#include "text/StringList.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Import.h"
-#include "LiteralNormalize.h"
+#include "postal/import/CsvRecords.h"
+#include "tests/postal/LiteralNormalize.h"
 
 using brevanto::cp932::TStringList;
 

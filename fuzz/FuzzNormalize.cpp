@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Kadrel.h"
-#include "LiteralNormalize.h"
+#include "postal/Kadrel.h"
+#include "tests/postal/LiteralNormalize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Kadrel.h"
-#include "NaiveSearch.h"
+#include "postal/Kadrel.h"
+#include "tests/postal/NaiveSearch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Text.h"
+#include "text/StringList.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Cp932.h"
+#include "text/Cp932.h"
 
 // CP932 bytes of a UTF-8 literal.
 inline std::string J(const std::string& utf8) { return brevanto::Utf8ToCp932(utf8); }

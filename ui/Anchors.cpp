@@ -1,5 +1,5 @@
 // TAnchors: the anchor rule applied on every resize of the parent.
-#include "Anchors.h"
+#include "ui/Anchors.h"
 
 #include <QEvent>
 #include <QResizeEvent>

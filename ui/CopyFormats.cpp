@@ -1,5 +1,5 @@
 // The rows of the copy-format table.
-#include "CopyFormats.h"
+#include "ui/CopyFormats.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ResultLine.h"
+#include "postal/ResultLine.h"
 
 namespace brevanto::ui {
 

@@ -1,12 +1,12 @@
 // Japanese wording of the store's errors and of the system's reasons.
-#include "ErrorText.h"
+#include "ui/ErrorText.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <new>
 
-#include "StoreError.h"
+#include "files/StoreError.h"
 
 namespace brevanto::ui {
 

@@ -1,5 +1,5 @@
 // The substitutes for the program's Japanese font names.
-#include "FontSubstitutes.h"
+#include "ui/FontSubstitutes.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // TListBox and TLinesModel: the result list over CP932 lines.
-#include "ListBox.h"
+#include "ui/ListBox.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/TextCodec.h"
+#include "ui/TextCodec.h"
 
 namespace brevanto::ui {
 

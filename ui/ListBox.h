@@ -6,7 +6,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 
-#include "Text.h"
+#include "text/StringList.h"
 
 namespace brevanto::ui {
 

@@ -1,4 +1,4 @@
-#include "ProgramIcons.h"
+#include "ui/ProgramIcons.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -8,7 +8,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "DeferredIcon.h"
+#include "ui/DeferredIcon.h"
 
 namespace brevanto::ui {
 

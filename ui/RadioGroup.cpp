@@ -1,5 +1,5 @@
 // TRadioGroup: button creation, selection and the column layout.
-#include "RadioGroup.h"
+#include "ui/RadioGroup.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 // Loading Qt's Japanese translations.
-#include "Translations.h"
+#include "ui/Translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

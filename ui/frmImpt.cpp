@@ -1,5 +1,5 @@
 // TFormImport: the import dialog's controls and handlers.
-#include "frmImpt.h"
+#include "ui/frmImpt.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "ProgramIcons.h"
-#include "platform/Platform.h"
+#include "ui/ProgramIcons.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ void TFormImport::FormCreate() {
 
 void TFormImport::Browse(QLineEdit* edit) {
   const std::optional<brevanto::ui::TFileChoice> choice =
-      brevanto::ui::CurrentPlatform().OpenFile(this, OpenDialogFilters(), OpenDialog1);
+      brevanto::ui::CurrentDialogs().OpenFile(this, OpenDialogFilters(), OpenDialog1);
   if (!choice) return;
   const QFileInfo info(choice->File);
   OpenDialog1 = {info.absolutePath(), info.fileName(), choice->Filter};

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Platform.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
 
 class QLabel;
 class QLineEdit;

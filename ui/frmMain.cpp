@@ -1,6 +1,6 @@
 // TFormMain: creation, layout, menus, and what happens when the window is
 // closed, resized and destroyed.
-#include "frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,15 +19,16 @@
 #include <algorithm>
 #include <exception>
 
-#include "Anchors.h"
-#include "CopyFormats.h"
-#include "ErrorText.h"
-#include "Kadrel.h"
-#include "ListBox.h"
-#include "ProgramIcons.h"
-#include "RadioGroup.h"
-#include "platform/Platform.h"
-#include "platform/TextCodec.h"
+#include "postal/Kadrel.h"
+#include "text/CommaText.h"
+#include "ui/Anchors.h"
+#include "ui/CopyFormats.h"
+#include "ui/ErrorText.h"
+#include "ui/ListBox.h"
+#include "ui/ProgramIcons.h"
+#include "ui/RadioGroup.h"
+#include "ui/TextCodec.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
 
 using brevanto::ui::TAnchors;
 
@@ -350,7 +351,7 @@ void TFormMain::FormClose() {
     WriteSettings();
   } catch (const std::exception& e) {
     // The window closes all the same; the user learns the settings are lost.
-    brevanto::ui::CurrentPlatform().ShowMessage(
+    brevanto::ui::CurrentDialogs().ShowMessage(
         this, QStringLiteral("設定ファイルを保存できませんでした\n") + brevanto::ui::JapaneseErrorText(e));
   }
 }

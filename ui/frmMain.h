@@ -1,7 +1,7 @@
 // TFormMain: the main window.
 //
 // Parts and data flow:
-//   - brevanto::TqvKadrel (store/, held in qvKadrel) owns every postal record
+//   - brevanto::TqvKadrel (postal/, held in qvKadrel) owns every postal record
 //     and does all loading, normalising, searching and importing. ReloadData
 //     is the only place that creates it; the two scope check boxes show what
 //     it loaded.
@@ -10,12 +10,12 @@
 //     only when it is drawn, so a result of every record stays quick.
 //     Narrowing and the Edit menu work on those same bytes.
 //   - ComboSearch's text is the query; its drop-down list is the history.
-//     Text becomes CP932 (ui/platform/TextCodec.h) on its way into the store
+//     Text becomes CP932 (ui/TextCodec.h) on its way into the store
 //     and comes back the same way.
 //   - The settings file (TIniFile) is read once while the window is created
 //     and written once when it closes.
-//   - Message boxes, dialogs and the clipboard go through ui/platform
-//     (CurrentPlatform()), so tests can stand in for the person.
+//   - Message boxes, dialogs and the clipboard go through ui/dialogs
+//     (CurrentDialogs()), so tests can stand in for the person.
 //   - Controls sit at their designed bounds; TAnchors keeps their margins as
 //     the window changes size, and TRadioGroup lays out the mode buttons.
 //
@@ -31,8 +31,8 @@
 #include <memory>
 #include <string>
 
-#include "FileLayout.h"
-#include "ResultLine.h"
+#include "files/FileLayout.h"
+#include "postal/ResultLine.h"
 
 class QAction;
 class QCheckBox;

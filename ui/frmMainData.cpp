@@ -2,12 +2,12 @@
 #include <QCheckBox>
 #include <exception>
 
-#include "Kadrel.h"
-#include "ListBox.h"
-#include "ErrorText.h"
-#include "WaitCursor.h"
-#include "frmMain.h"
-#include "platform/Platform.h"
+#include "postal/Kadrel.h"
+#include "ui/ErrorText.h"
+#include "ui/ListBox.h"
+#include "ui/WaitCursor.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
+#include "ui/frmMain.h"
 
 void TFormMain::ReloadData() {
   if (ImportRunning) return;
@@ -47,7 +47,7 @@ void TFormMain::ReloadData() {
   if (area) CheckArea->setText(QStringLiteral("地域郵便番号（計%1件）").arg(qvKadrel->AreaCount()));
   CheckOrganization->setEnabled(organization);
   if (organization) CheckOrganization->setText(QStringLiteral("事業所郵便番号（計%1件）").arg(qvKadrel->OrgCount()));
-  if (!message.isEmpty()) brevanto::ui::CurrentPlatform().ShowMessage(this, message);
+  if (!message.isEmpty()) brevanto::ui::CurrentDialogs().ShowMessage(this, message);
 
   if (!CheckArea->isEnabled()) CheckArea->setChecked(false);
   if (!CheckOrganization->isEnabled()) CheckOrganization->setChecked(false);

@@ -6,9 +6,9 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "DataDate.h"
-#include "Kadrel.h"
-#include "frmMain.h"
+#include "postal/Kadrel.h"
+#include "ui/DataDateWords.h"
+#include "ui/frmMain.h"
 
 namespace brevanto::ui {
 

@@ -4,16 +4,16 @@
 #include <QAction>
 #include <QComboBox>
 
-#include "CopyFormats.h"
-#include "ListBox.h"
-#include "frmMain.h"
-#include "platform/Platform.h"
-#include "platform/TextCodec.h"
+#include "ui/CopyFormats.h"
+#include "ui/ListBox.h"
+#include "ui/TextCodec.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
+#include "ui/frmMain.h"
 
-using brevanto::ui::CurrentPlatform;
+using brevanto::ui::CurrentDialogs;
 
 void TFormMain::MenuEditClick() {
-  MenuEditPaste->setEnabled(!CurrentPlatform().ClipboardText().isEmpty());
+  MenuEditPaste->setEnabled(!CurrentDialogs().ClipboardText().isEmpty());
   const int index = ListBoxMain->ItemIndex();
   if (index < 0) {
     for (QAction* a : MenuEditCopyItems) a->setEnabled(false);
@@ -29,13 +29,13 @@ void TFormMain::MenuEditClick() {
 void TFormMain::MenuEditCopyCodeClick(QObject* sender) {
   const brevanto::ui::TCopyFormat* format = sender ? brevanto::ui::FindCopyFormat(sender->objectName()) : nullptr;
   if (!format) return;
-  CurrentPlatform().SetClipboardText(brevanto::ui::FromCp932(format->Join(Selection)));
+  CurrentDialogs().SetClipboardText(brevanto::ui::FromCp932(format->Join(Selection)));
 }
 
 void TFormMain::MenuEditPasteClick() {
   // Split as Unicode text (UTF-8 keeps CR, LF and NUL as they are), so a
   // character that CP932 cannot hold reaches the box as it was copied.
-  const QByteArray text = CurrentPlatform().ClipboardText().toUtf8();
+  const QByteArray text = CurrentDialogs().ClipboardText().toUtf8();
   brevanto::cp932::TStringList lines;
   brevanto::cp932::SplitLines(lines, std::string_view(text.constData(), static_cast<size_t>(text.size())));
   if (lines.Empty()) return;

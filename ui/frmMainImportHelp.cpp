@@ -8,15 +8,15 @@
 #include <functional>
 #include <string>
 
-#include "ErrorText.h"
-#include "Kadrel.h"
-#include "ProgramInfo.h"
-#include "WaitCursor.h"
-#include "frmImpt.h"
-#include "frmMain.h"
-#include "platform/Platform.h"
+#include "postal/Kadrel.h"
+#include "ui/ErrorText.h"
+#include "ui/ProgramInfo.h"
+#include "ui/WaitCursor.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
+#include "ui/frmImpt.h"
+#include "ui/frmMain.h"
 
-using brevanto::ui::CurrentPlatform;
+using brevanto::ui::CurrentDialogs;
 
 namespace {
 
@@ -127,11 +127,11 @@ void TFormMain::MenuFImportClick() {
   } catch (const std::exception& e) {
     // A data file written before the error is loaded by the next reload; the
     // list and the store stay as they are until then.
-    CurrentPlatform().ShowMessage(this, brevanto::ui::JapaneseErrorText(e));
+    CurrentDialogs().ShowMessage(this, brevanto::ui::JapaneseErrorText(e));
     return;
   }
 
-  CurrentPlatform().ShowMessage(this, ImportResultText(result));
+  CurrentDialogs().ShowMessage(this, ImportResultText(result));
   if (!DataFileWritten(result)) return;
   ClearListBoxMain();
   ReloadData();
@@ -141,9 +141,9 @@ void TFormMain::MenuHelpReadmeClick() {
   // Beside the program file (installed: under share/doc), wherever the
   // program was started from.
   const QString path = QFile::decodeName(QByteArray::fromStdString(Layout_.ReadmePath()));
-  if (CurrentPlatform().OpenLocalFile(path)) return;
+  if (CurrentDialogs().OpenLocalFile(path)) return;
   // The hint names what every Linux desktop has, a text editor.
-  CurrentPlatform().ShowMessage(
+  CurrentDialogs().ShowMessage(
       this, path + QStringLiteral("を開けませんでした。\r\nテキストエディタなどで開いてみてください"));
 }
 
@@ -153,16 +153,16 @@ void TFormMain::MenuHelpWebClick() {
                            QStringLiteral(
                                "）で，Brevantoの使い方を説明しているかもしれません。\r\n\r\n"
                                "インターネットに接続してそのWebサイトを見ますか？");
-  if (!CurrentPlatform().Confirm(this, QStringLiteral("確認"), question)) return;
-  if (CurrentPlatform().OpenAddress(address)) return;
-  CurrentPlatform().ShowMessage(this, address + QStringLiteral("を開けませんでした"));
+  if (!CurrentDialogs().Confirm(this, QStringLiteral("確認"), question)) return;
+  if (CurrentDialogs().OpenAddress(address)) return;
+  CurrentDialogs().ShowMessage(this, address + QStringLiteral("を開けませんでした"));
 }
 
 void TFormMain::MenuHelpVersionClick() {
   const QString date = DataDateText();
-  CurrentPlatform().ShowMessage(this,
-                                QStringLiteral("Brevanto（ブレバント）\r\n"
-                                               "Version " BREVANTO_VERSION "\r\n"
-                                               "Copyright (C) 2026 The Brevanto developers") +
-                                    (date.isEmpty() ? QString() : QStringLiteral("\r\n\r\n郵便番号データ：") + date));
+  CurrentDialogs().ShowMessage(this,
+                               QStringLiteral("Brevanto（ブレバント）\r\n"
+                                              "Version " BREVANTO_VERSION "\r\n"
+                                              "Copyright (C) 2026 The Brevanto developers") +
+                                   (date.isEmpty() ? QString() : QStringLiteral("\r\n\r\n郵便番号データ：") + date));
 }

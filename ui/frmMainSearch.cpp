@@ -5,15 +5,16 @@
 #include <QFontInfo>
 #include <QPushButton>
 
-#include "Kadrel.h"
-#include "ListBox.h"
-#include "Variants.h"
-#include "WaitCursor.h"
-#include "frmMain.h"
-#include "platform/Platform.h"
-#include "platform/TextCodec.h"
+#include "postal/Kadrel.h"
+#include "postal/Variants.h"
+#include "text/TextOperations.h"
+#include "ui/ListBox.h"
+#include "ui/TextCodec.h"
+#include "ui/WaitCursor.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
+#include "ui/frmMain.h"
 
-using brevanto::ui::CurrentPlatform;
+using brevanto::ui::CurrentDialogs;
 using brevanto::ui::FromCp932;
 using brevanto::ui::ToCp932;
 
@@ -28,7 +29,7 @@ void TFormMain::ButtonSearchClick() {
   if (ImportRunning) return;
   const QString text = ComboSearch->currentText();
   if (text.isEmpty()) {
-    CurrentPlatform().ShowMessage(this, kEnterText);
+    CurrentDialogs().ShowMessage(this, kEnterText);
     return;
   }
   if (!HasSearchableData()) {
@@ -48,15 +49,15 @@ void TFormMain::ButtonSearchClick() {
     case brevanto::SearchResult::Ok:
       break;
     case brevanto::SearchResult::BadLength:
-      CurrentPlatform().ShowMessage(this, QStringLiteral("検索文字列の長さがモードと合致していません"));
+      CurrentDialogs().ShowMessage(this, QStringLiteral("検索文字列の長さがモードと合致していません"));
       return;
     case brevanto::SearchResult::OrgModeAreaScope:
-      CurrentPlatform().ShowMessage(this, CheckOrganization->isEnabled()
-                                              ? QStringLiteral("事業所郵便番号の欄をチェックしてください")
-                                              : QStringLiteral("事業所郵便番号データがありません"));
+      CurrentDialogs().ShowMessage(this, CheckOrganization->isEnabled()
+                                             ? QStringLiteral("事業所郵便番号の欄をチェックしてください")
+                                             : QStringLiteral("事業所郵便番号データがありません"));
       return;
     default:
-      CurrentPlatform().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(brevanto::NumberOf(code)));
+      CurrentDialogs().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(brevanto::NumberOf(code)));
       return;
   }
   TVariantOffer offer = TVariantOffer::NotMade;
@@ -66,7 +67,7 @@ void TFormMain::ButtonSearchClick() {
     SetCountCaption(ListBoxMain->Count());
     ButtonNarrow->setEnabled(true);
   } else {
-    if (offer == TVariantOffer::NotMade) CurrentPlatform().ShowMessage(this, kNotFound);
+    if (offer == TVariantOffer::NotMade) CurrentDialogs().ShowMessage(this, kNotFound);
     setWindowTitle(QStringLiteral("Brevanto"));
     ButtonNarrow->setEnabled(false);
   }
@@ -84,14 +85,14 @@ void TFormMain::OfferImport() {
   const QString question = QStringLiteral(
       "検索できる郵便番号データがまだありません。\r\n\r\n"
       "日本郵便の郵便番号ファイル（KEN_ALL.CSV、JIGYOSYO.CSV）をインポートしますか？");
-  if (CurrentPlatform().Confirm(this, QStringLiteral("確認"), question)) MenuFImportClick();
+  if (CurrentDialogs().Confirm(this, QStringLiteral("確認"), question)) MenuFImportClick();
 }
 
 void TFormMain::ButtonNarrowClick() {
   if (ImportRunning) return;
   const QString text = ComboSearch->currentText();
   if (text.isEmpty()) {
-    CurrentPlatform().ShowMessage(this, kEnterText);
+    CurrentDialogs().ShowMessage(this, kEnterText);
     return;
   }
   AddHistory(text);
@@ -111,7 +112,7 @@ void TFormMain::ButtonNarrowClick() {
     if (brevanto::cp932::Contains(line, query)) kept.Add(lines[i]);
   }
   if (kept.Empty()) {
-    CurrentPlatform().ShowMessage(this, kNotFound);
+    CurrentDialogs().ShowMessage(this, kNotFound);
     return;
   }
   const size_t count = kept.Count();
@@ -149,7 +150,7 @@ void TFormMain::MenuFHistoryClick() {
 void TFormMain::ListBoxMainDblClick() {
   const int index = ListBoxMain->ItemIndex();
   if (index < 0) return;
-  CurrentPlatform().ShowMessage(this, FromCp932(ListBoxMain->Lines()[static_cast<size_t>(index)]));
+  CurrentDialogs().ShowMessage(this, FromCp932(ListBoxMain->Lines()[static_cast<size_t>(index)]));
 }
 
 void TFormMain::MenuFFontClick() {
@@ -158,7 +159,7 @@ void TFormMain::MenuFFontClick() {
   const QFont current = ListBoxMain->font();
   QFont initial = current;
   initial.setFamily(QFontInfo(current).family());
-  std::optional<QFont> font = CurrentPlatform().ChooseFont(this, initial);
+  std::optional<QFont> font = CurrentDialogs().ChooseFont(this, initial);
   if (!font) return;
   // The same face again keeps the name the list had, so the settings file
   // keeps it too until the person picks another face.

@@ -7,10 +7,10 @@
 #include <QFile>
 #include <climits>
 
-#include "IniFile.h"
-#include "ListBox.h"
-#include "frmMain.h"
-#include "platform/TextCodec.h"
+#include "files/IniFile.h"
+#include "ui/ListBox.h"
+#include "ui/TextCodec.h"
+#include "ui/frmMain.h"
 
 using brevanto::ui::FromCp932;
 using brevanto::ui::TIniFile;

@@ -3,9 +3,9 @@
 // nothing as typed offers what a search by variants finds.
 #include <QAction>
 
-#include "Kadrel.h"
-#include "frmMain.h"
-#include "platform/Platform.h"
+#include "postal/Kadrel.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
+#include "ui/frmMain.h"
 
 brevanto::SearchMatching TFormMain::Matching() const {
   return MenuFVariants->isChecked() ? brevanto::SearchMatching::Variants : brevanto::SearchMatching::Exact;
@@ -23,6 +23,6 @@ TFormMain::TVariantOffer TFormMain::OfferVariantResults(const std::string& query
   const QString question =
       QStringLiteral("見つかりませんでした。表記ゆれを区別しないと %1 件見つかります。表示しますか？")
           .arg(qvKadrel->Results().Count());
-  return brevanto::ui::CurrentPlatform().Confirm(this, QStringLiteral("確認"), question) ? TVariantOffer::Shown
-                                                                                         : TVariantOffer::Declined;
+  return brevanto::ui::CurrentDialogs().Confirm(this, QStringLiteral("確認"), question) ? TVariantOffer::Shown
+                                                                                        : TVariantOffer::Declined;
 }

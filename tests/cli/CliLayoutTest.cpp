@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "Cp932.h"
-#include "FileLayout.h"
-#include "RunProgram.h"
-#include "TempDir.h"
-#include "TestText.h"
-#include "Text.h"
+#include "files/FileLayout.h"
+#include "files/FileReading.h"
+#include "tests/TempDir.h"
+#include "tests/TestText.h"
+#include "tests/cli/RunProgram.h"
+#include "text/Cp932.h"
 
 using namespace brevanto;
 using Lines = std::vector<std::string>;

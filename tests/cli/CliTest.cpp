@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "Cp932.h"
-#include "DataFolderLock.h"
-#include "Kadrel.h"
-#include "RunProgram.h"
-#include "TempDir.h"
-#include "TestText.h"
+#include "files/DataFolderLock.h"
+#include "postal/Kadrel.h"
+#include "tests/TempDir.h"
+#include "tests/TestText.h"
+#include "tests/cli/RunProgram.h"
+#include "text/Cp932.h"
 
 extern char** environ;
 
@@ -475,7 +475,8 @@ TEST(CliSearch, VariantsAsTheStoreGives) {
     SCOPED_TRACE(q);
     const SearchMode mode = q.rfind("〒", 0) == 0 ? SearchMode::Code7 : SearchMode::All;
     ASSERT_EQ(store.Search(J(q), mode, SearchScope::Both, SearchMatching::Variants), SearchResult::Ok);
-    const Outcome o = Cli({"search", "--data", data.Path(), "--variants", "--mode", std::to_string(NumberOf(mode)), q}, scratch);
+    const Outcome o =
+        Cli({"search", "--data", data.Path(), "--variants", "--mode", std::to_string(NumberOf(mode)), q}, scratch);
     EXPECT_EQ(o.out, Expected(store.Results(), false));
     EXPECT_EQ(o.status, store.Results().Empty() ? 1 : 0) << o.err;
     if (mode == SearchMode::All) {
@@ -497,7 +498,8 @@ TEST(CliSearch, VariantsAsTheStoreGives) {
 TEST(CliOfficialFiles, VariantsAndWrittenCodes) {
   const char* csv = OfficialCsvDir();
   if (!csv || !FileFound(std::string(csv) + "/KEN_ALL.CSV") || !FileFound(std::string(csv) + "/JIGYOSYO.CSV"))
-    FAIL() << "the official KEN_ALL.CSV and JIGYOSYO.CSV are not there (the repository keeps their archives in data/postal)";
+    FAIL() << "the official KEN_ALL.CSV and JIGYOSYO.CSV are not there (the repository keeps their archives in "
+              "data/postal)";
   TempDir data, scratch;
   ASSERT_EQ(Cli({"import", "--data", data.Path(), "--area", std::string(csv) + "/KEN_ALL.CSV", "--org",
                  std::string(csv) + "/JIGYOSYO.CSV"},

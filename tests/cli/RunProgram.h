@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
-#include "Text.h"
+#include "files/FileReading.h"
+#include "tests/TempDir.h"
 
 struct Outcome {
   int status = -1;

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "ImmutableFolder.h"
-#include "Kadrel.h"
-#include "StandIn.h"
-#include "TempDir.h"
-#include "Text.h"
-#include "frmImpt.h"
-#include "frmMain.h"
+#include "files/FileReading.h"
+#include "postal/Kadrel.h"
+#include "tests/ImmutableFolder.h"
+#include "tests/TempDir.h"
+#include "tests/ui/StandIn.h"
+#include "ui/frmImpt.h"
+#include "ui/frmMain.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <ctime>
 
-#include "DataDate.h"
-#include "ImportTestSupport.h"
+#include "tests/ui/ImportTestSupport.h"
+#include "ui/DataDateWords.h"
 
 using brevanto::ui::DataDateShort;
 using brevanto::ui::DataDateWords;

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
-#include "FontSubstitutes.h"
-#include "Translations.h"
+#include "ui/FontSubstitutes.h"
+#include "ui/Translations.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include "MainWindowFixture.h"
-#include "ProgramInfo.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/ProgramInfo.h"
 
 namespace {
 
@@ -28,9 +28,8 @@ TEST_F(HelpMenu, ReadmeIsTheOneBesideTheProgram) {
 
   form->MenuHelpReadme->trigger();
   EXPECT_EQ(platform.OpenedFiles, QStringList{readme});
-  EXPECT_EQ(platform.Messages,
-            QStringList{readme + QStringLiteral("を開けませんでした。\r\n"
-                                                "テキストエディタなどで開いてみてください")});
+  EXPECT_EQ(platform.Messages, QStringList{readme + QStringLiteral("を開けませんでした。\r\n"
+                                                                   "テキストエディタなどで開いてみてください")});
 
   dir.Write("README.TXT", "here");
   platform.Messages.clear();

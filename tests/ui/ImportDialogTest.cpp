@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <iterator>
 
-#include "ImportTestSupport.h"
-#include "Kadrel.h"
+#include "postal/Kadrel.h"
+#include "tests/ui/ImportTestSupport.h"
 
 namespace {
 

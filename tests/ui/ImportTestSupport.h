@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "MainWindowFixture.h"
-#include "frmImpt.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/frmImpt.h"
 
 class TImportFixture : public TMainWindowFixture {
  protected:

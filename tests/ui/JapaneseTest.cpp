@@ -9,9 +9,9 @@
 #include <memory>
 #include <new>
 
-#include "ErrorText.h"
-#include "ImportTestSupport.h"
-#include "StoreError.h"
+#include "files/StoreError.h"
+#include "tests/ui/ImportTestSupport.h"
+#include "ui/ErrorText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "frmMain.h"
+#include "ui/frmMain.h"
 
 // Counts what the window paints and how often the event loop turns while an
 // import runs. The timer stands for whatever asks a real window to repaint

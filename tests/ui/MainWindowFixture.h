@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include "Cp932.h"
-#include "ListBox.h"
-#include "StandIn.h"
-#include "TempDir.h"
-#include "Text.h"
-#include "frmMain.h"
+#include "files/FileReading.h"
+#include "tests/TempDir.h"
+#include "tests/ui/StandIn.h"
+#include "text/Cp932.h"
+#include "ui/ListBox.h"
+#include "ui/frmMain.h"
 
 class TMainWindowFixture : public ::testing::Test {
  protected:

@@ -22,10 +22,10 @@
 #include <functional>
 #include <map>
 
-#include "Kadrel.h"
-#include "MainWindowFixture.h"
-#include "RadioGroup.h"
-#include "platform/TextCodec.h"
+#include "postal/Kadrel.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/RadioGroup.h"
+#include "ui/TextCodec.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "FileLayout.h"
-#include "MainWindowFixture.h"
+#include "files/FileLayout.h"
+#include "tests/ui/MainWindowFixture.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ namespace {
 // or the argument as the window receives it.
 std::string SettingsFilePath(const std::string& programDir, const std::string& programName, const QStringList& args) {
   const brevanto::TFileLayout layout(programDir, brevanto::TUserFolders{});
-  return layout.SettingsPath(programName, args.isEmpty() ? std::string() : QFile::encodeName(args.front()).toStdString());
+  return layout.SettingsPath(programName,
+                             args.isEmpty() ? std::string() : QFile::encodeName(args.front()).toStdString());
 }
 
 TEST(SettingsFilePath, FromTheProgramNameOrTheArgument) {

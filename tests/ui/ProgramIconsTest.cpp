@@ -8,8 +8,8 @@
 #include <QSize>
 #include <functional>
 
-#include "DeferredIcon.h"
-#include "ProgramIcons.h"
+#include "ui/DeferredIcon.h"
+#include "ui/ProgramIcons.h"
 
 namespace {
 

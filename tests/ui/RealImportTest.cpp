@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "ImportTestSupport.h"
-#include "LivenessProbe.h"
-#include "Text.h"
+#include "files/FileReading.h"
+#include "tests/ui/ImportTestSupport.h"
+#include "tests/ui/LivenessProbe.h"
 
 namespace {
 

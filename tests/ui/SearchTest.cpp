@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <QTimer>
 
-#include "MainWindowFixture.h"
-#include "RadioGroup.h"
-#include "frmImpt.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/RadioGroup.h"
+#include "ui/frmImpt.h"
 
 namespace {
 

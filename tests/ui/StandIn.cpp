@@ -1,5 +1,5 @@
 // TStandIn: recording and answering in place of the person.
-#include "StandIn.h"
+#include "tests/ui/StandIn.h"
 
 #include <QFileInfo>
 
@@ -19,9 +19,9 @@ std::optional<T> Take(std::deque<std::optional<T>>& answers) {
 
 }  // namespace
 
-TStandIn::TStandIn() { brevanto::ui::SetPlatform(this); }
+TStandIn::TStandIn() { brevanto::ui::SetDialogs(this); }
 
-TStandIn::~TStandIn() { brevanto::ui::SetPlatform(nullptr); }
+TStandIn::~TStandIn() { brevanto::ui::SetDialogs(nullptr); }
 
 void TStandIn::ShowMessage(QWidget* parent, const QString& text) {
   Messages << text;

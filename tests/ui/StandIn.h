@@ -11,9 +11,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Platform.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
 
-class TStandIn : public brevanto::ui::Platform {
+class TStandIn : public brevanto::ui::DialogsAndClipboard {
  public:
   // Installs itself as the platform until it is destroyed.
   TStandIn();

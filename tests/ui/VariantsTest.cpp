@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 
-#include "MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
 namespace {
 

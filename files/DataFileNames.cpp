@@ -1,0 +1,10 @@
+// The names of the program's data files.
+#include "files/DataFileNames.h"
+
+namespace brevanto {
+
+const char* const kAreaFileName = "KadrelA.txt";
+const char* const kOrgFileName = "KadrelO.txt";
+const char* const kDateFileName = "KadrelD.txt";
+
+}  // namespace brevanto

@@ -1,0 +1,11 @@
+// The names of the program's data files, which the layouts look for and the
+// store loads and writes.
+#pragma once
+
+namespace brevanto {
+
+extern const char* const kAreaFileName;  // "KadrelA.txt"
+extern const char* const kOrgFileName;   // "KadrelO.txt"
+extern const char* const kDateFileName;  // "KadrelD.txt"
+
+}  // namespace brevanto

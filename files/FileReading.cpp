@@ -1,0 +1,83 @@
+// Reading files whole.
+#include "files/FileReading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "files/StoreError.h"
+
+namespace brevanto {
+
+namespace {
+
+StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { return StoreError(kind, path, err); }
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError(StoreErrorKind::Open, path, errno);
+  std::string data;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw FileError(StoreErrorKind::Read, path, EISDIR);
+  }
+  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    // Read straight into the string once its size is known; the chunk buffer
+    // covers files whose size stat does not tell (pipes, /proc).
+    if (data.capacity() > data.size()) {
+      const size_t old = data.size();
+      data.resize(data.capacity());
+      const ssize_t got = ::read(fd, data.data() + old, data.size() - old);
+      if (got < 0) {
+        const int err = errno;
+        if (err == EINTR) {
+          data.resize(old);
+          continue;
+        }
+        ::close(fd);
+        throw FileError(StoreErrorKind::Read, path, err);
+      }
+      data.resize(old + static_cast<size_t>(got));
+      if (got == 0) break;
+      continue;
+    }
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got < 0) {
+      const int err = errno;
+      if (err == EINTR) continue;
+      ::close(fd);
+      throw FileError(StoreErrorKind::Read, path, err);
+    }
+    if (got == 0) break;
+    data.append(buf, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return data;
+}
+
+void cp932::RefuseFileTooLargeForList(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<uint64_t>(st.st_size) >= cp932::kMaxListBytes)
+    throw StoreError(StoreErrorKind::TooLarge, path);
+}
+
+void cp932::LoadLines(TStringList& list, const std::string& path) {
+  RefuseFileTooLargeForList(path);
+  list.AssignText(ReadFileBytes(path));
+}
+
+bool FileFound(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace brevanto

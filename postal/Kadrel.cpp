@@ -1,0 +1,80 @@
+// TqvKadrel: construction, loading and status.
+#include "postal/Kadrel.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "files/FileReading.h"
+#include "files/StoreError.h"
+#include "postal/DataDate.h"
+
+namespace brevanto {
+
+TqvKadrel::TqvKadrel(const std::string& dataDir) : DataDir_(dataDir) {
+  Status_ = Load();
+  LoadDates();
+}
+
+TqvKadrel::~TqvKadrel() = default;
+
+namespace {
+
+// Loads one data file. Running out of memory, or a file larger than the
+// lists of its lines can hold, is reported like every other load error:
+// naming the file.
+void LoadDataFile(LineText& text, const std::string& path) {
+  cp932::RefuseFileTooLargeForList(path);  // its lines may be asked for as a list
+  try {
+    text.Open(path);
+  } catch (const std::bad_alloc&) {
+    throw StoreError(StoreErrorKind::NoMemory, path);
+  } catch (const std::length_error&) {
+    throw StoreError(StoreErrorKind::TooLarge, path);
+  }
+}
+
+}  // namespace
+
+std::string TqvKadrel::Normalize(std::string_view text, NormalizeKind kind) { return brevanto::Normalize(text, kind); }
+
+LoadStatus TqvKadrel::CombineStatus(bool areaPresent, bool orgPresent) {
+  if (areaPresent) return orgPresent ? LoadStatus::Both : LoadStatus::AreaOnly;
+  return orgPresent ? LoadStatus::OrgOnly : LoadStatus::None;
+}
+
+LoadStatus TqvKadrel::Load() {
+  // Only the lines are counted: a search scans the bytes in place.
+  const std::string areaPath = DataDir_ + kAreaFileName;
+  if (FileFound(areaPath)) LoadDataFile(AreaText_, areaPath);
+  if (AreaText_.LineCount() % 2 != 0) return LoadStatus::AreaLineCount;
+  AreaCount_ = static_cast<int>(AreaText_.LineCount() / 2);
+
+  const std::string orgPath = DataDir_ + kOrgFileName;
+  if (FileFound(orgPath)) LoadDataFile(OrgText_, orgPath);
+  if (OrgText_.LineCount() % 3 != 0) return LoadStatus::OrgLineCount;
+  OrgCount_ = static_cast<int>(OrgText_.LineCount() / 3);
+
+  return CombineStatus(AreaCount_ != 0, OrgCount_ != 0);
+}
+
+namespace {
+
+const cp932::TStringList& LinesOf(const LineText& text, std::unique_ptr<cp932::TStringList>& lines) {
+  if (!lines) {
+    lines = std::make_unique<cp932::TStringList>();
+    cp932::SplitLines(*lines, text.Text());
+  }
+  return *lines;
+}
+
+}  // namespace
+
+const cp932::TStringList& TqvKadrel::AreaLines() const { return LinesOf(AreaText_, AreaLines_); }
+const cp932::TStringList& TqvKadrel::OrgLines() const { return LinesOf(OrgText_, OrgLines_); }
+
+void TqvKadrel::LoadDates() {
+  if (AreaCount_ != 0) AreaDate_ = ReadDataDate(DataDir_, kAreaFileName);
+  if (OrgCount_ != 0) OrgDate_ = ReadDataDate(DataDir_, kOrgFileName);
+}
+
+}  // namespace brevanto

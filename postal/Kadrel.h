@@ -1,0 +1,98 @@
+// TqvKadrel: the postal data store. It loads the two data files once, at
+// construction, keeps their bytes in memory, normalises text, searches the
+// records and converts the postal service's CSV files into the data files.
+// It shows no messages: expected conditions come back as status and result
+// codes, unexpected ones (a file that cannot be read or written) as
+// StoreError (StoreError.h), which names the file.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "files/DataFileNames.h"
+#include "postal/LineText.h"
+#include "postal/Normalize.h"
+#include "postal/StoreCodes.h"
+#include "text/StringList.h"
+
+namespace brevanto {
+
+class TqvKadrel {
+ public:
+  // The data files' names are appended to `dataDir` as it is: the caller
+  // ends it with "/".
+  explicit TqvKadrel(const std::string& dataDir);
+  ~TqvKadrel();
+  TqvKadrel(const TqvKadrel&) = delete;
+  TqvKadrel& operator=(const TqvKadrel&) = delete;
+
+  static LoadStatus CombineStatus(bool areaPresent, bool orgPresent);
+
+  static std::string Normalize(std::string_view text, NormalizeKind kind);
+
+  // On Ok, Results holds the sorted result lines; otherwise it is unchanged.
+  // In the code modes a postal code written with "〒" or a hyphen is taken
+  // as its digits (WrittenCode.h).
+  SearchResult Search(std::string query, SearchMode mode, SearchScope scope,
+                      SearchMatching matching = SearchMatching::Exact);
+
+  // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
+  // data files in DataDir and returns CombineStatus(area written, org written).
+  // One import at a time runs in a data folder: while another one (of any
+  // process) runs there, this one throws StoreError of kind Busy.
+  // Either path may also name the postal service's zip archive of its file,
+  // and the area path the UTF-8 edition (ImportSource.h). The date of each
+  // written file's data goes into KadrelD.txt (DataDate.h).
+  LoadStatus Import(const std::string& areaCsvPath, const std::string& orgCsvPath);
+  // The same into any data folder, without a store: when the data files
+  // there cannot be loaded, importing new ones is how they are mended.
+  static LoadStatus ImportInto(const std::string& dataDir, const std::string& areaCsvPath,
+                               const std::string& orgCsvPath, const std::function<void()>& pump);
+
+  // Called by Import once per input line and after each sort, so that a
+  // window stays live during a long import. Empty by default.
+  std::function<void()> PumpMessages;
+
+  // Every line of each data file, in file order. Load keeps no list of
+  // lines (a search scans the bytes in place): the list is built on the
+  // first call.
+  const cp932::TStringList& AreaLines() const;
+  const cp932::TStringList& OrgLines() const;
+  // The bytes of each data file as loaded (up to a NUL) and their lines.
+  const LineText& AreaText() const { return AreaText_; }
+  const LineText& OrgText() const { return OrgText_; }
+  const cp932::TStringList& Results() const { return Results_; }
+  const std::string& DataDir() const { return DataDir_; }
+  LoadStatus Status() const { return Status_; }
+  int AreaCount() const { return AreaCount_; }
+  int OrgCount() const { return OrgCount_; }
+  // The date of the loaded data of each set as "YYYY-MM-DD" (KadrelD.txt),
+  // "" when unknown or when that set is not loaded.
+  const std::string& AreaDate() const { return AreaDate_; }
+  const std::string& OrgDate() const { return OrgDate_; }
+
+ private:
+  LoadStatus Load();
+  void LoadDates();
+  void ReserveForResults();
+
+  LineText AreaText_;
+  LineText OrgText_;
+  mutable std::unique_ptr<cp932::TStringList> AreaLines_;
+  mutable std::unique_ptr<cp932::TStringList> OrgLines_;
+  std::string DataDir_;
+  cp932::TStringList Results_;
+  LoadStatus Status_ = LoadStatus::None;
+  int AreaCount_ = 0;
+  int OrgCount_ = 0;
+  std::string AreaDate_;
+  std::string OrgDate_;
+  // The record bytes with spelling variants folded, same length and
+  // positions; made by the first search by variants that needs them.
+  std::string AreaFolded_;
+  std::string OrgFolded_;
+};
+
+}  // namespace brevanto

@@ -1,0 +1,86 @@
+// Search: a plain substring or code-prefix scan over the records, on the
+// bytes of the data files in place (RecordScan.h). A search by variants runs
+// the same scan over a folded copy of those bytes, whose bytes stand where
+// the originals do, and takes the result lines from the originals.
+#include <algorithm>
+#include <exception>
+
+#include "postal/Kadrel.h"
+#include "postal/RecordScan.h"
+#include "postal/Variants.h"
+#include "postal/WrittenCode.h"
+
+namespace brevanto {
+
+namespace {
+
+// The bytes a text search scans: the file's text itself, or for a search by
+// variants its folded copy, made the first time it is needed.
+std::string_view Searched(const LineText& file, std::string& folded, SearchMatching matching) {
+  if (matching == SearchMatching::Exact) return file.Text();
+  if (folded.size() != file.Text().size()) FoldVariants(file.Text(), folded);
+  return folded;
+}
+
+}  // namespace
+
+// A search's results never hold more than the records they come from.
+// Reserving room for that many bytes at once (pages are only taken as the
+// results fill them) spares a large result the copies and the fresh pages
+// of a list that grows step by step; without the address space the list
+// grows as it would anyway. The line list is reserved for 65,536 results
+// only: at 8 bytes a line, a larger room would be a block that the
+// command-line program puts on a huge page, which costs more to clear
+// than a typical result's few pages.
+void TqvKadrel::ReserveForResults() {
+  const size_t lines = AreaText_.LineCount() / 2 + OrgText_.LineCount() / 3;
+  const size_t bytes = AreaText_.Text().size() + OrgText_.Text().size();
+  try {
+    Results_.Reserve(std::min<size_t>(lines, 64 * 1024), bytes + lines);
+  } catch (const std::exception&) {
+  }
+}
+
+SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope scope, SearchMatching matching) {
+  const int scopeBits = NumberOf(scope);
+  if (scopeBits < 1 || scopeBits > 3) return SearchResult::BadScope;
+  std::string q = Normalize(query, NormalizeKind::Organization);
+  const int modeNumber = NumberOf(mode);
+  if (modeNumber < 0 || modeNumber > 5) return SearchResult::BadMode;
+  if (mode == SearchMode::Organization && scope == SearchScope::Area) return SearchResult::OrgModeAreaScope;
+  static const size_t kCodeLength[] = {0, 0, 0, 3, 5, 7};
+  const bool codeMode = mode == SearchMode::Code3 || mode == SearchMode::Code5 || mode == SearchMode::Code7;
+  if (codeMode) q = CodeDigitsAsWritten(q);
+  if (codeMode && q.size() != kCodeLength[modeNumber]) return SearchResult::BadLength;
+  if (!codeMode && matching == SearchMatching::Variants) q = FoldVariants(q);
+
+  Results_.Clear();
+  ReserveForResults();
+  const bool area = (scopeBits & NumberOf(SearchScope::Area)) != 0;
+  const bool org = (scopeBits & NumberOf(SearchScope::Organization)) != 0;
+  const LineText& a = AreaText_;
+  const LineText& o = OrgText_;
+  auto scanArea = [&](FieldRange field) { ScanText(a, Searched(a, AreaFolded_, matching), 2, field, q, Results_); };
+  auto scanOrg = [&](FieldRange field) { ScanText(o, Searched(o, OrgFolded_, matching), 3, field, q, Results_); };
+  switch (mode) {
+    case SearchMode::All:
+      if (area) scanArea({0, 1});
+      if (org) scanOrg({0, 2});
+      break;
+    case SearchMode::Address:
+      if (area) scanArea({1, 1});
+      if (org) scanOrg({1, 1});
+      break;
+    case SearchMode::Organization:  // organization names only; area records have none
+      if (org) scanOrg({2, 2});
+      break;
+    default:  // the code modes: codes have no variants
+      if (area) ScanCode(a, a.Text(), 2, q, Results_);
+      if (org) ScanCode(o, o.Text(), 3, q, Results_);
+      break;
+  }
+  cp932::SortLines(Results_);
+  return SearchResult::Ok;
+}
+
+}  // namespace brevanto

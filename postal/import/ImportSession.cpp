@@ -1,0 +1,129 @@
+// An import phase by phase: each reads its CSV file whole, converts every
+// line, sorts the converted lines and writes the data file in one save that
+// replaces the old file only once the new one is complete. One import at a
+// time runs in a data folder.
+#include "postal/import/ImportSession.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "files/AtomicSave.h"
+#include "files/DataFileNames.h"
+#include "files/FileReading.h"
+#include "files/StoreError.h"
+#include "postal/DataDate.h"
+#include "postal/import/CsvRecords.h"
+#include "postal/import/ImportSource.h"
+
+namespace brevanto {
+
+namespace {
+
+// One phase of the import: which file it reads, how a line is converted,
+// how many data-file lines a record has and how they are cut out.
+struct Phase {
+  const std::string& csvPath;
+  const std::string dataPath;
+  bool (*convert)(std::string_view, cp932::TStringList&, std::string&);
+  size_t linesPerRecord;
+  bool organization;
+};
+
+StoreError MissingItems(const std::string& csvPath, size_t lineNumber, size_t items) {
+  return StoreError(StoreErrorKind::BadLine, csvPath, 0, lineNumber,
+                    "an organization needs a code, an address and a name, but the line gives " + std::to_string(items) +
+                        " of them (one is empty)");
+}
+
+// Runs one phase; returns true when it wrote the data file. Input and
+// working lists live only inside, so every way out releases them.
+bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
+  auto Pump = [&pump] {
+    if (pump) pump();
+  };
+  if (!FileFound(phase.csvPath)) return false;
+
+  cp932::TStringList converted;
+  std::string date;
+  {
+    cp932::TStringList lines;
+    TImportSource source = ReadImportSource(phase.csvPath, pump);
+    date = std::move(source.Date);
+    SplitCsvLines(std::move(source.Text), phase.csvPath, lines);
+    if (lines.Empty()) return false;
+    converted.Reserve(lines.Count(), lines.Arena().size());
+    cp932::TStringList fields;
+    std::string line;
+    for (size_t i = 0; i < lines.Count(); ++i) {
+      Pump();
+      // A line with too few fields, or without a postal code where the code
+      // belongs, is not a record and is skipped; anything else that goes
+      // wrong (memory) ends the import rather than silently losing the line.
+      if (!phase.convert(lines[i], fields, line)) continue;
+      if (phase.organization) {
+        // Checked here, where the line number is still known, rather than
+        // after sorting; the outcome is the same: nothing is written.
+        std::string_view items[3];
+        const int found = ReadFields(line, items, 3, fields);
+        if (found < 3) throw MissingItems(phase.csvPath, i + 1, static_cast<size_t>(found));
+      }
+      converted.Add(line);
+    }
+  }
+  if (converted.Empty()) return false;
+
+  cp932::SortLines(converted);
+  Pump();
+
+  cp932::TStringList records;
+  records.Reserve(converted.Count() * phase.linesPerRecord, converted.Arena().size());
+  cp932::TStringList items;
+  for (size_t i = 0; i < converted.Count(); ++i) {
+    Pump();
+    if (!phase.organization) {
+      AppendAreaRecord(converted[i], records);
+    } else if (!AppendOrgRecord(converted[i], items, records)) {
+      // Not reached: the first pass checked every line.
+      throw StoreError(StoreErrorKind::BadFile, phase.csvPath, 0, 0,
+                       "an organization line gives fewer than three items");
+    }
+  }
+  converted = cp932::TStringList();  // release before the save builds its text
+  cp932::SaveLines(records, phase.dataPath);
+  RecordDataDate(phase.dataPath, date);
+  return true;
+}
+
+// Errors from a phase that do not already name a file get the CSV file's name.
+bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
+  try {
+    return RunPhase(phase, pump);
+  } catch (const StoreError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw StoreError(StoreErrorKind::NoMemory, phase.csvPath);
+  } catch (const std::length_error&) {
+    throw StoreError(StoreErrorKind::TooLarge, phase.csvPath);
+  } catch (const std::exception& e) {
+    throw StoreError(StoreErrorKind::BadFile, phase.csvPath, 0, 0, e.what());
+  }
+}
+
+}  // namespace
+
+ImportSession::ImportSession(const std::string& dataDir, std::function<void()> pump)
+    : dataDir_(dataDir), pump_(std::move(pump)), lock_(FolderOf(dataDir + kAreaFileName)) {
+  RemoveStaleSaves(dataDir_ + kAreaFileName);
+  RemoveStaleSaves(dataDir_ + kOrgFileName);
+  RemoveStaleSaves(dataDir_ + kDateFileName);
+}
+
+bool ImportSession::ImportArea(const std::string& areaCsvPath) {
+  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, ConvertAreaLine, 2, false}, pump_);
+}
+
+bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
+  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, ConvertOrgLine, 3, true}, pump_);
+}
+
+}  // namespace brevanto

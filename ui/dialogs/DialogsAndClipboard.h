@@ -1,0 +1,68 @@
+// Everything the windows do that shows something outside their own widgets
+// or talks to the system goes through this interface: message boxes, the
+// confirmation box, the file and font dialogs, the clipboard and the shell's
+// "open". The program uses the Qt implementation; tests put in a stand-in
+// that records messages, answers questions and picks files without blocking.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace brevanto::ui {
+
+// What a file-open dialog opens on: its folder, the file name it offers and
+// the filter it shows (one of its filters; empty for the first).
+struct TFileDialogState {
+  QString Directory;
+  QString FileName;
+  QString Filter;
+};
+
+// What the person picked in a file-open dialog: the file's full path and the
+// filter the dialog showed at that moment.
+struct TFileChoice {
+  QString File;
+  QString Filter;
+};
+
+class DialogsAndClipboard {
+ public:
+  virtual ~DialogsAndClipboard() = default;
+
+  // A plain modal message box with one OK button, titled with the program
+  // file's name.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+
+  // The confirmation box: question icon, "はい(&Y)" (default) and "いいえ(&N)"
+  // (Esc). True only for Yes.
+  virtual bool Confirm(QWidget* parent, const QString& title, const QString& text) = 0;
+
+  // A file-open dialog. `filters` are Qt name filters in the order offered;
+  // `state` is what it opens on. Empty when cancelled.
+  virtual std::optional<TFileChoice> OpenFile(QWidget* parent, const QStringList& filters,
+                                              const TFileDialogState& state) = 0;
+
+  // The font dialog, opened on `initial`, without effects options. Empty when
+  // cancelled.
+  virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) = 0;
+
+  // The clipboard's plain text, empty when it holds none.
+  virtual QString ClipboardText() = 0;
+  virtual void SetClipboardText(const QString& text) = 0;
+
+  // The shell's "open" of a local file or an address; false when it fails.
+  // A local file that does not exist fails at once.
+  virtual bool OpenLocalFile(const QString& path) = 0;
+  virtual bool OpenAddress(const QString& url) = 0;
+};
+
+// The dialogs in use: the Qt ones unless a test has set others.
+DialogsAndClipboard& CurrentDialogs();
+// Sets them (not owned); nullptr goes back to the Qt ones.
+void SetDialogs(DialogsAndClipboard* platform);
+
+}  // namespace brevanto::ui

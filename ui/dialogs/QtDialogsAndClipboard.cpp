@@ -1,0 +1,88 @@
+// The Qt implementation of DialogsAndClipboard, and the switch tests use to replace it.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "ui/dialogs/DialogsAndClipboard.h"
+
+namespace brevanto::ui {
+
+namespace {
+
+class QtDialogsAndClipboard final : public DialogsAndClipboard {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+  }
+
+  bool Confirm(QWidget* parent, const QString& title, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+  }
+
+  std::optional<TFileChoice> OpenFile(QWidget* parent, const QStringList& filters,
+                                      const TFileDialogState& state) override {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (!state.Directory.isEmpty()) dialog.setDirectory(state.Directory);
+    if (!state.Filter.isEmpty() && filters.contains(state.Filter)) dialog.selectNameFilter(state.Filter);
+    if (!state.FileName.isEmpty()) dialog.selectFile(state.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return TFileChoice{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
+  }
+
+  std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override {
+    QFontDialog dialog(initial, parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // Qt's own dialog always has an effects group (strike-out, underline);
+    // hide it, since this dialog offers no effects.
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+      if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QFont font = dialog.selectedFont();
+    font.setUnderline(initial.underline());
+    font.setStrikeOut(initial.strikeOut());
+    return font;
+  }
+
+  QString ClipboardText() override { return QGuiApplication::clipboard()->text(); }
+  void SetClipboardText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
+
+  bool OpenLocalFile(const QString& path) override {
+    // The desktop's opener would fail later, out of sight.
+    if (!QFileInfo(path).isFile()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  }
+
+  bool OpenAddress(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+};
+
+DialogsAndClipboard* g_platform = nullptr;
+
+}  // namespace
+
+DialogsAndClipboard& CurrentDialogs() {
+  static QtDialogsAndClipboard qt;
+  return g_platform ? *g_platform : qt;
+}
+
+void SetDialogs(DialogsAndClipboard* platform) { g_platform = platform; }
+
+}  // namespace brevanto::ui
