@@ -13,9 +13,10 @@ int RunSearch(const Args& args);
 int RunNormalize(const Args& args);
 int RunImport(const Args& args);
 int RunInfo(const Args& args);
+int RunResolve(const Args& args);
 
 // Exit statuses shared by the subcommands.
-enum : int { kExitFound = 0, kExitNone = 1, kExitError = 2 };
+enum : int { kExitFound = 0, kExitNone = 1, kExitError = 2, kExitCandidates = 3 };
 
 // The data folder to read for --data DIR (empty when not given): DIR ending
 // with "/", else the folder the program's layout loads from (FileLayout.h).

@@ -119,6 +119,7 @@ int Run(brevanto::cli::Args args) {
     if (command == "normalize") return RunNormalize(args);
     if (command == "import") return RunImport(args);
     if (command == "info") return RunInfo(args);
+    if (command == "resolve") return RunResolve(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

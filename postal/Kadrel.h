@@ -15,9 +15,14 @@
 #include "postal/LineText.h"
 #include "postal/Normalize.h"
 #include "postal/StoreCodes.h"
+#include "postal/address/AddressAnswer.h"
 #include "text/StringList.h"
 
 namespace brevanto {
+
+namespace address {
+class AddressResolver;
+}
 
 class TqvKadrel {
  public:
@@ -37,6 +42,15 @@ class TqvKadrel {
   // as its digits (WrittenCode.h).
   SearchResult Search(std::string query, SearchMode mode, SearchScope scope,
                       SearchMatching matching = SearchMatching::Exact);
+
+  // Reads `written` (CP932, as typed) as a postal address and answers with
+  // the area records that hold it (KadrelAddress.cpp). The index of towns is
+  // built by the first call.
+  AddressAnswer ResolveAddress(std::string_view written) const;
+  // Area record `record` as a result line: its code, a space, its address.
+  std::string AreaResultLine(uint32_t record) const;
+  // The index behind ResolveAddress, built when first asked for.
+  const address::AddressResolver& AddressReader() const;
 
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
   // data files in DataDir and returns CombineStatus(area written, org written).
@@ -93,6 +107,7 @@ class TqvKadrel {
   // positions; made by the first search by variants that needs them.
   std::string AreaFolded_;
   std::string OrgFolded_;
+  mutable std::shared_ptr<const address::AddressResolver> AddressReader_;
 };
 
 }  // namespace brevanto

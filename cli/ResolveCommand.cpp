@@ -1,0 +1,151 @@
+// brevanto-cli resolve: from written addresses to their postal codes.
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "postal/Kadrel.h"
+#include "postal/address/AddressResolver.h"
+#include "text/Cp932.h"
+
+namespace brevanto::cli {
+
+namespace {
+
+// Reads one input line; CR LF, LF and a lone CR each end one. Returns false
+// at the end of the input when nothing was read.
+bool ReadLine(std::string& line, bool& skipLf) {
+  line.clear();
+  bool any = false;
+  for (char c; ReadInputByte(c);) {
+    if (skipLf) {
+      skipLf = false;
+      if (c == '\n') continue;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      skipLf = true;
+      return true;
+    }
+    line.push_back(c);
+  }
+  return any;
+}
+
+struct Text {
+  bool raw = false;  // --cp932: bytes in and out as they are
+  std::string In(std::string_view typed) const { return raw ? std::string(typed) : Utf8ToCp932(typed); }
+  std::string Out(std::string_view cp932) const { return raw ? std::string(cp932) : Cp932ToUtf8(cp932); }
+};
+
+const char* KindWord(AddressAnswer::Kind kind) {
+  switch (kind) {
+    case AddressAnswer::Kind::Exact:
+      return "exact";
+    case AddressAnswer::Kind::Candidates:
+      return "candidates";
+    case AddressAnswer::Kind::DigitalAddress:
+      return "digital-address";
+    default:
+      return "none";
+  }
+}
+
+// The field `n` (1-based) of a tab-separated line, "" when it has fewer.
+std::string_view Field(std::string_view line, size_t n) {
+  size_t start = 0;
+  for (size_t i = 1; i < n; ++i) {
+    const size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) return {};
+    start = tab + 1;
+  }
+  const size_t end = line.find('\t', start);
+  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+}  // namespace
+
+int RunResolve(const Args& args) {
+  std::string dataDir;
+  bool batch = false;
+  size_t field = 0;
+  Text text;
+  std::string address;
+  bool haveAddress = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--data" && hasValue) {
+      dataDir = args[++i];
+    } else if (a == "--batch") {
+      batch = true;
+    } else if (a == "--cp932") {
+      text.raw = true;
+    } else if (a == "--field" && hasValue) {
+      const std::string& v = args[++i];
+      field = 0;
+      for (char c : v) field = (c >= '0' && c <= '9' && field < 1000000) ? field * 10 + (c - '0') : 0;
+      if (field == 0 || v.empty() || v.size() > 7) return Fail("bad --field \"" + v + "\" (a field number from 1)");
+    } else if (a == "--") {
+      for (++i; i < args.size(); ++i) {
+        if (haveAddress) return Fail("resolve takes one ADDRESS (quote an address with spaces)");
+        address = args[i];
+        haveAddress = true;
+      }
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      return Fail("unknown or incomplete option \"" + a + "\"");
+    } else {
+      if (haveAddress) return Fail("resolve takes one ADDRESS (quote an address with spaces)");
+      address = a;
+      haveAddress = true;
+    }
+  }
+  if (batch == haveAddress) return Fail(batch ? "--batch takes no ADDRESS" : "resolve needs an ADDRESS or --batch");
+  if (field > 0 && !batch) return Fail("--field needs --batch");
+
+  TqvKadrel store(DataDirArgument(dataDir));
+  if (store.AreaCount() == 0) {
+    if (store.Status() == LoadStatus::AreaLineCount)
+      return Fail("\"" + store.DataDir() + kAreaFileName +
+                  "\" has an odd number of lines; the data files need a new import");
+    return Fail("no area data file in \"" + store.DataDir() + "\" (run brevanto-cli import first)");
+  }
+
+  if (!batch) {
+    const AddressAnswer answer = store.ResolveAddress(text.In(address));
+    if (answer.kind == AddressAnswer::Kind::DigitalAddress) {
+      Print(text.Out(address) + ": " +
+            "a digital address (デジタルアドレス) of Japan Post; only its online service resolves it\n");
+      return kExitNone;
+    }
+    for (uint32_t r : answer.records) Print(text.Out(store.AreaResultLine(r)) + '\n');
+    if (answer.kind == AddressAnswer::Kind::Exact) return kExitFound;
+    return answer.kind == AddressAnswer::Kind::Candidates ? kExitCandidates : kExitNone;
+  }
+
+  bool any = false;
+  std::string line;
+  bool skipLf = false;
+  while (!OutputFailed() && ReadLine(line, skipLf)) {
+    const std::string_view written = field > 0 ? Field(line, field) : std::string_view(line);
+    const AddressAnswer answer = store.ResolveAddress(text.In(written));
+    std::string codes;
+    for (uint32_t r : answer.records) {
+      if (!codes.empty()) codes += ',';
+      codes += store.AddressReader().Index().Code(r);
+    }
+    std::string out = line;  // the input line as it was, whatever its bytes
+    out += '\t';
+    out += codes;
+    out += '\t';
+    out += KindWord(answer.kind);
+    out += '\t';
+    if (!answer.records.empty()) out += text.Out(store.AddressReader().Index().Address(answer.records[0]));
+    out += '\n';
+    Print(out);
+    any = any || !answer.records.empty();
+  }
+  return any ? kExitFound : kExitNone;
+}
+
+}  // namespace brevanto::cli

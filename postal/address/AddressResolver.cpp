@@ -1,0 +1,238 @@
+// Resolving a written address.
+#include "postal/address/AddressResolver.h"
+
+#include <algorithm>
+
+#include "postal/Normalize.h"
+#include "postal/address/AddressText.h"
+#include "postal/address/DigitalAddress.h"
+#include "postal/address/WrittenBlock.h"
+
+namespace brevanto::address {
+
+namespace {
+
+struct Words {
+  std::string mark = Sjis("〒");
+  // Kyoto's streets: the town's name follows the last direction.
+  std::vector<std::string> directions{Sjis("上る"), Sjis("下る"), Sjis("入る"), Sjis("上ル"), Sjis("下ル"), Sjis("入ル")};
+};
+
+const Words& W() {
+  static const Words w;
+  return w;
+}
+
+// A leading postal code ("〒100-0005", "1000005") is dropped.
+std::string_view WithoutCode(std::string_view f) {
+  const Words& w = W();
+  size_t p = 0;
+  bool mark = false;
+  if (At(f, p, w.mark)) {
+    p += w.mark.size();
+    mark = true;
+  }
+  size_t q = p;
+  size_t digits = 0;
+  while (q < f.size() && IsDigit(f[q]) && digits < 3) ++q, ++digits;
+  if (digits == 3) {
+    if (q < f.size() && f[q] == '-') ++q;
+    size_t four = 0;
+    while (q < f.size() && IsDigit(f[q]) && four < 4) ++q, ++four;
+    if (four == 4 && (q == f.size() || !IsDigit(f[q]))) {
+      if (q < f.size() && f[q] == ' ') ++q;
+      return f.substr(q);
+    }
+  }
+  return mark ? f.substr(p) : f;
+}
+
+// What one municipality makes of the text after its name.
+struct TownAnswer {
+  bool town = false;  // a town of it was named
+  AddressAnswer answer;
+};
+
+bool IsFloorNote(const TownNote& n) { return n.kind == NoteKind::Floor || n.kind == NoteKind::FloorUnknown; }
+
+// The building's records when the address names the building.
+bool ChooseBuilding(const Municipality& m, const std::string& base, std::string_view after, const WrittenBlock& block,
+                    AddressAnswer& out) {
+  const TownEntry* chosenName = nullptr;
+  for (const auto& e : m.towns) {
+    if (!IsFloorNote(e.note) || e.building.empty() || e.base.compare(0, e.townLength, base) != 0 ||
+        e.townLength != base.size())
+      continue;
+    if (after.find(e.building) == std::string_view::npos) continue;
+    if (!chosenName || e.building.size() > chosenName->building.size()) chosenName = &e;
+  }
+  if (!chosenName) return false;
+  const TownEntry* floor = nullptr;
+  const TownEntry* unknown = nullptr;
+  std::vector<uint32_t> all;
+  for (const auto& e : m.towns) {
+    if (!IsFloorNote(e.note) || e.base != chosenName->base) continue;
+    all.push_back(e.record);
+    if (e.note.kind == NoteKind::FloorUnknown) unknown = &e;
+    else if (block.hasFloor && !block.basement && e.note.floor == block.floor) floor = &e;
+  }
+  out.kind = AddressAnswer::Kind::Exact;
+  if (floor) out.records = {floor->record};
+  else if (unknown) out.records = {unknown->record};
+  else {
+    out.kind = AddressAnswer::Kind::Candidates;
+    out.records = all;
+  }
+  return true;
+}
+
+// Among the records of one town, the one that holds the block written.
+AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const WrittenBlock& block,
+                           std::string_view after) {
+  AddressAnswer out;
+  if (group.size() == 1) {
+    out.kind = AddressAnswer::Kind::Exact;
+    out.records = {group[0]->record};
+    return out;
+  }
+  const TownEntry* best = nullptr;
+  int bestDepth = 0;
+  std::vector<const TownEntry*> partial, whole, rest;
+  for (const TownEntry* e : group) {
+    switch (e->note.kind) {
+      case NoteKind::None:
+        whole.push_back(e);
+        continue;
+      case NoteKind::Rest:
+        rest.push_back(e);
+        continue;
+      default:
+        break;
+    }
+    int depth = 0;
+    const PlaceMatch m = MatchPlaces(e->note, block, after, depth);
+    if (m == PlaceMatch::Full && (!best || depth > bestDepth)) {
+      best = e;
+      bestDepth = depth;
+    } else if (m == PlaceMatch::Partial) {
+      partial.push_back(e);
+    }
+  }
+  if (best) {
+    out.kind = AddressAnswer::Kind::Exact;
+    out.records = {best->record};
+    return out;
+  }
+  if (partial.empty()) {
+    // No listed place holds it: the town's record for the rest.
+    const TownEntry* fallback = !rest.empty() ? rest[0] : whole.size() == 1 ? whole[0] : nullptr;
+    if (fallback) {
+      out.kind = AddressAnswer::Kind::Exact;
+      out.records = {fallback->record};
+      return out;
+    }
+  }
+  out.kind = AddressAnswer::Kind::Candidates;
+  for (const auto* list : {&whole, &rest, &partial})
+    for (const TownEntry* e : *list) out.records.push_back(e->record);
+  for (const TownEntry* e : group)
+    if (std::find(out.records.begin(), out.records.end(), e->record) == out.records.end())
+      out.records.push_back(e->record);
+  return out;
+}
+
+// The longest town name of `m` that `after` begins with ("" when none).
+std::string LongestTown(const Municipality& m, std::string_view after) {
+  std::string best;
+  for (const auto& e : m.towns) {
+    if (IsFloorNote(e.note) || e.base.size() <= best.size()) continue;
+    if (At(after, 0, e.base)) best = e.base;
+  }
+  return best;
+}
+
+TownAnswer ResolveInMunicipality(const Municipality& m, std::string_view after) {
+  TownAnswer t;
+  std::string base = LongestTown(m, after);
+  if (base.empty()) {
+    // Kyoto: 烏丸通二条下る秋野々町.
+    size_t cut = std::string_view::npos;
+    for (const auto& d : W().directions) {
+      const size_t at = after.rfind(d);
+      if (at != std::string_view::npos && (cut == std::string_view::npos || at + d.size() > cut)) cut = at + d.size();
+    }
+    if (cut != std::string_view::npos) {
+      after = after.substr(cut);
+      base = LongestTown(m, after);
+    }
+  }
+  if (base.empty()) {
+    const int64_t record = m.whole >= 0 ? m.whole : m.otherTowns;
+    if (record >= 0) {
+      t.answer.kind = AddressAnswer::Kind::Exact;
+      t.answer.records = {static_cast<uint32_t>(record)};
+    }
+    return t;
+  }
+  t.town = true;
+  const std::string_view rest = after.substr(base.size());
+  const WrittenBlock block = ReadBlock(rest);
+  if (ChooseBuilding(m, base, rest, block, t.answer)) return t;
+  std::vector<const TownEntry*> group;
+  for (const auto& e : m.towns)
+    if (!IsFloorNote(e.note) && e.base == base) group.push_back(&e);
+  t.answer = ChooseInTown(group, block, rest);
+  return t;
+}
+
+}  // namespace
+
+AddressAnswer AddressResolver::Resolve(std::string_view written) const {
+  AddressAnswer none;
+  const std::string normal = Normalize(written, NormalizeKind::Area);
+  if (IsDigitalAddress(normal)) {
+    none.kind = AddressAnswer::Kind::DigitalAddress;
+    return none;
+  }
+  const std::string folded = FoldAddress(normal);
+  std::string_view text = WithoutCode(folded);
+  const auto& prefs = TownIndex::Prefectures();
+  int pref = -1;
+  for (size_t p = 0; p < prefs.size(); ++p)
+    if (At(text, 0, prefs[p])) {
+      pref = static_cast<int>(p);
+      text = text.substr(prefs[p].size());
+      break;
+    }
+  // The municipality named: per prefecture the longest name that fits.
+  std::vector<std::pair<const Municipality*, size_t>> found(prefs.size(), {nullptr, 0});
+  for (const auto& m : index_.Municipalities()) {
+    if (pref >= 0 && m.prefecture != pref) continue;
+    size_t length = 0;
+    if (At(text, 0, m.folded)) length = m.folded.size();
+    else if (!m.withoutGun.empty() && At(text, 0, m.withoutGun)) length = m.withoutGun.size();
+    if (length > found[m.prefecture].second) found[m.prefecture] = {&m, length};
+  }
+  std::vector<TownAnswer> answers;
+  for (const auto& [m, length] : found)
+    if (m) answers.push_back(ResolveInMunicipality(*m, text.substr(length)));
+  const bool anyTown = std::any_of(answers.begin(), answers.end(), [](const TownAnswer& t) { return t.town; });
+  std::vector<const TownAnswer*> kept;
+  for (const auto& t : answers)
+    if (t.town == anyTown && t.answer.kind != AddressAnswer::Kind::None) kept.push_back(&t);
+  if (kept.empty()) return none;
+  if (kept.size() == 1) return kept[0]->answer;
+  AddressAnswer out;
+  out.kind = AddressAnswer::Kind::Candidates;
+  for (const TownAnswer* t : kept) out.records.insert(out.records.end(), t->answer.records.begin(), t->answer.records.end());
+  return out;
+}
+
+std::string AddressResolver::ResultLine(uint32_t record) const {
+  std::string line(index_.Code(record));
+  line += ' ';
+  line += index_.Address(record);
+  return line;
+}
+
+}  // namespace brevanto::address

@@ -1,0 +1,157 @@
+// The canonical form of address text.
+#include "postal/address/AddressText.h"
+
+#include <vector>
+
+#include "postal/Variants.h"
+#include "text/Cp932.h"
+#include "text/TextOperations.h"
+
+namespace brevanto::address {
+
+std::string Sjis(std::string_view utf8) { return Utf8ToCp932(utf8); }
+
+size_t CharLength(std::string_view s, size_t i) {
+  return cp932::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+long ReadNumber(std::string_view s, size_t& pos) {
+  if (pos >= s.size() || !IsDigit(s[pos])) return -1;
+  long v = 0;
+  while (pos < s.size() && IsDigit(s[pos])) {
+    if (v < 100000000) v = v * 10 + (s[pos] - '0');
+    ++pos;
+  }
+  return v;
+}
+
+namespace {
+
+struct Words {
+  std::vector<std::string> blanks{" ", "\t", Sjis("　")};
+  // Dashes people type between numbers; the long-vowel marks count only
+  // after a digit, where no katakana word can stand.
+  std::vector<std::string> dashes{"-", Sjis("‐"), Sjis("ー"), Sjis("―"), Sjis("－"), "\xB0"};
+  std::vector<std::string> numerals{Sjis("〇"), Sjis("一"), Sjis("二"), Sjis("三"), Sjis("四"),
+                                    Sjis("五"), Sjis("六"), Sjis("七"), Sjis("八"), Sjis("九")};
+  std::string ten = Sjis("十"), hundred = Sjis("百"), thousand = Sjis("千"), zero = Sjis("零");
+  std::vector<std::string> counted{Sjis("丁目"), Sjis("条"), Sjis("線"), Sjis("番"), Sjis("号"), Sjis("地割")};
+  std::string oaza = Sjis("大字"), aza = Sjis("字");
+};
+
+const Words& W() {
+  static const Words w;
+  return w;
+}
+
+// The value of the kanji numeral at `pos` (one character), or -1; 十, 百 and
+// 千 give -10, -100, -1000.
+int NumeralAt(std::string_view s, size_t pos) {
+  const Words& w = W();
+  for (int d = 0; d < 10; ++d)
+    if (At(s, pos, w.numerals[d])) return d;
+  if (At(s, pos, w.zero)) return 0;
+  if (At(s, pos, w.ten)) return -10;
+  if (At(s, pos, w.hundred)) return -100;
+  if (At(s, pos, w.thousand)) return -1000;
+  return -1;
+}
+
+// 三十二 = 32, 二〇 = 20, 百一 = 101: positional digits when there is no
+// multiplier, else the sum of the multiplied parts.
+long NumeralValue(const std::vector<int>& parts) {
+  bool positional = true;
+  for (int p : parts) positional = positional && p >= 0;
+  long v = 0;
+  if (positional) {
+    for (int p : parts) v = v * 10 + p;
+    return v;
+  }
+  long current = -1;
+  for (int p : parts) {
+    if (p >= 0) {
+      current = p;
+    } else {
+      v += (current < 0 ? 1 : current) * -p;
+      current = -1;
+    }
+  }
+  return v + (current < 0 ? 0 : current);
+}
+
+// Replaces a run of kanji numerals that a counted word follows by its digits.
+std::string ArabicNumerals(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    std::vector<int> parts;
+    size_t j = i;
+    for (int v; j < s.size() && (v = NumeralAt(s, j)) != -1; j += 2) parts.push_back(v);
+    if (!parts.empty()) {
+      bool counted = false;
+      for (const auto& word : W().counted) counted = counted || At(s, j, word);
+      if (counted) out += std::to_string(NumeralValue(parts));
+      else out.append(s.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    const size_t n = CharLength(s, i);
+    out.append(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+bool OneOf(std::string_view s, size_t pos, size_t n, const std::vector<std::string>& set) {
+  for (const auto& w : set)
+    if (w.size() == n && s.substr(pos, n) == w) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string FoldAddress(std::string_view text) {
+  const Words& w = W();
+  std::string plain;
+  plain.reserve(text.size());
+  // A blank between two numbers keeps them apart ("6-10-1 38F"); any
+  // other blank goes.
+  bool blankAfterDigit = false;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = CharLength(text, i);
+    if (OneOf(text, i, n, w.blanks)) {
+      blankAfterDigit = blankAfterDigit || (!plain.empty() && IsDigit(plain.back()));
+      i += n;
+      continue;
+    }
+    if (blankAfterDigit && (IsDigit(text[i]) || text[i] == 'B' || text[i] == 'b')) plain += ' ';
+    blankAfterDigit = false;
+    if (OneOf(text, i, n, w.dashes) && !plain.empty() && IsDigit(plain.back())) {
+      plain += '-';
+    } else if (n == 1 && text[i] >= 'a' && text[i] <= 'z') {
+      plain += static_cast<char>(text[i] - 'a' + 'A');
+    } else {
+      plain.append(text.substr(i, n));
+    }
+    i += n;
+  }
+  std::string arabic = ArabicNumerals(plain);
+  std::string out;
+  out.reserve(arabic.size());
+  for (size_t i = 0; i < arabic.size();) {
+    if (At(arabic, i, w.oaza)) {
+      i += w.oaza.size();
+      continue;
+    }
+    if (At(arabic, i, w.aza)) {
+      i += w.aza.size();
+      continue;
+    }
+    const size_t n = CharLength(arabic, i);
+    out.append(arabic.substr(i, n));
+    i += n;
+  }
+  return FoldVariants(out);
+}
+
+}  // namespace brevanto::address

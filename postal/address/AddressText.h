@@ -1,0 +1,35 @@
+// The canonical form in which written addresses and the data's town names
+// are compared: blanks gone, a dash after a digit made "-", numerals before
+// 丁目, 条, 線, 番(町, 地) , 号 and 地割 in Arabic digits, 大字 and 字 left out,
+// spelling variants folded. Both sides pass through it, so what it merges
+// is merged alike in the data and in the query.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brevanto::address {
+
+// The CP932 form of a UTF-8 literal, for the words this reader looks for.
+std::string Sjis(std::string_view utf8);
+
+// The length of the character at `i`: 2 for a lead byte with a byte behind
+// it, else 1.
+size_t CharLength(std::string_view s, size_t i);
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// `text` is normalised area text (full-width digits and letters already
+// ASCII).
+std::string FoldAddress(std::string_view text);
+
+// Reads the decimal number at `pos` (ASCII digits), moving `pos` past it;
+// -1 when there is none. Numbers too long to matter saturate.
+long ReadNumber(std::string_view s, size_t& pos);
+
+// True when `s` holds `word` at `pos`.
+inline bool At(std::string_view s, size_t pos, std::string_view word) {
+  return pos <= s.size() && s.substr(pos, word.size()) == word;
+}
+
+}  // namespace brevanto::address

@@ -1,0 +1,234 @@
+// Building the index of towns from the area records.
+#include "postal/address/TownIndex.h"
+
+#include <algorithm>
+#include <map>
+
+#include "postal/address/AddressText.h"
+
+namespace brevanto::address {
+
+const std::vector<std::string>& TownIndex::Prefectures() {
+  static const std::vector<std::string> names = [] {
+    const char* utf8[] = {"北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県", "福島県", "茨城県",
+                          "栃木県", "群馬県", "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",
+                          "石川県", "福井県", "山梨県", "長野県", "岐阜県", "静岡県", "愛知県", "三重県",
+                          "滋賀県", "京都府", "大阪府", "兵庫県", "奈良県", "和歌山県", "鳥取県", "島根県",
+                          "岡山県", "広島県", "山口県", "徳島県", "香川県", "愛媛県", "高知県", "福岡県",
+                          "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"};
+    std::vector<std::string> v;
+    for (const char* p : utf8) v.push_back(Sjis(p));
+    return v;
+  }();
+  return names;
+}
+
+namespace {
+
+struct Words {
+  std::vector<std::string> municipalityEnds{Sjis("市"), Sjis("区"), Sjis("町"), Sjis("村")};
+  std::string ichien = Sjis("一円"), nextLot = Sjis("の次に番地がくる場合"), gun = Sjis("郡");
+};
+
+const Words& W() {
+  static const Words w;
+  return w;
+}
+
+bool EndsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// Ends on a character boundary: `end` is a whole character of `s`.
+bool EndsWithChar(std::string_view s, std::string_view end) {
+  if (!EndsWith(s, end)) return false;
+  size_t i = 0;
+  while (i < s.size() - end.size()) i += CharLength(s, i);
+  return i == s.size() - end.size();
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The prefecture that `address` begins with, or -1.
+int PrefectureOf(std::string_view address) {
+  const auto& prefs = TownIndex::Prefectures();
+  for (size_t p = 0; p < prefs.size(); ++p)
+    if (At(address, 0, prefs[p])) return static_cast<int>(p);
+  return -1;
+}
+
+// "…郡姫島村姫島村一円": the municipality is the text before 一円 less the
+// name it repeats at its end.
+std::string_view WholeVillage(std::string_view rest) {
+  const Words& w = W();
+  if (!EndsWithChar(rest, w.ichien)) return {};
+  const std::string_view body = rest.substr(0, rest.size() - w.ichien.size());
+  for (size_t half = body.size() / 2; half >= 2; --half) {
+    const std::string_view tail = body.substr(body.size() - half);
+    const std::string_view before = body.substr(0, body.size() - half);
+    if (EndsWith(before, tail) && EndsWithChar(before, tail)) return before;
+  }
+  return {};
+}
+
+// Splits a town into its name and the note in its last brackets.
+void SplitNote(std::string_view town, std::string_view& base, std::string_view& note) {
+  base = town;
+  note = {};
+  if (town.empty() || town.back() != ')') return;
+  const size_t open = town.rfind('(');
+  if (open == std::string_view::npos) return;
+  base = town.substr(0, open);
+  note = town.substr(open + 1, town.size() - open - 2);
+}
+
+std::string FoldTown(std::string_view base) {
+  std::string plain;
+  for (char c : base)
+    if (c != '(' && c != ')') plain += c;
+  return FoldAddress(plain);
+}
+
+}  // namespace
+
+TownIndex::TownIndex(std::string_view areaText) {
+  const std::vector<std::string_view> lines = Lines(areaText);
+  const size_t records = lines.size() / 2;
+  codes_.reserve(records);
+  addresses_.reserve(records);
+  for (size_t k = 0; k < records; ++k) {
+    codes_.push_back(lines[2 * k]);
+    addresses_.push_back(lines[2 * k + 1]);
+  }
+  const Words& w = W();
+  const auto& prefs = Prefectures();
+
+  // Municipalities: addresses that are a prefecture and a name ending in
+  // 市, 区, 町 or 村 with no shorter such name before them (a town named
+  // …町 lies inside its municipality, whose name comes first).
+  std::vector<std::vector<std::string_view>> named(prefs.size());
+  std::vector<int> prefOf(records);
+  for (size_t k = 0; k < records; ++k) {
+    const std::string_view a = addresses_[k];
+    prefOf[k] = PrefectureOf(a);
+    if (prefOf[k] < 0) continue;
+    const std::string_view rest = a.substr(prefs[prefOf[k]].size());
+    if (rest.find('(') != std::string_view::npos) continue;
+    for (const auto& end : w.municipalityEnds)
+      if (EndsWithChar(rest, end)) named[prefOf[k]].push_back(rest);
+    if (std::string_view village = WholeVillage(rest); !village.empty()) named[prefOf[k]].push_back(village);
+  }
+  std::map<std::pair<int, std::string_view>, size_t> byName;
+  for (size_t p = 0; p < prefs.size(); ++p) {
+    auto& names = named[p];
+    std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
+      return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<std::string_view> accepted;
+    for (std::string_view n : names) {
+      bool inside = false;
+      for (std::string_view a : accepted) inside = inside || At(n, 0, a);
+      if (inside) continue;
+      accepted.push_back(n);
+      byName[{static_cast<int>(p), n}] = municipalities_.size();
+      Municipality m;
+      m.prefecture = static_cast<int>(p);
+      m.name = std::string(n);
+      m.folded = FoldAddress(n);
+      municipalities_.push_back(std::move(m));
+    }
+  }
+
+  // Each record to its municipality (the longest name it begins with).
+  std::vector<std::vector<size_t>> ofPref(prefs.size());
+  for (size_t i = 0; i < municipalities_.size(); ++i) ofPref[municipalities_[i].prefecture].push_back(i);
+  for (size_t k = 0; k < records; ++k) {
+    if (prefOf[k] < 0) continue;
+    const std::string_view rest = addresses_[k].substr(prefs[prefOf[k]].size());
+    Municipality* m = nullptr;
+    for (size_t i : ofPref[prefOf[k]]) {
+      Municipality& c = municipalities_[i];
+      if (At(rest, 0, c.name) && (!m || c.name.size() > m->name.size())) m = &c;
+    }
+    if (!m) continue;
+    const std::string_view town = rest.substr(m->name.size());
+    if (town.empty()) {
+      m->otherTowns = static_cast<int64_t>(k);
+      continue;
+    }
+    if (WholeVillage(rest) == m->name) {
+      m->whole = static_cast<int64_t>(k);
+      continue;
+    }
+    if (EndsWith(town, w.nextLot)) {
+      m->whole = static_cast<int64_t>(k);
+      continue;
+    }
+    std::string_view base, note;
+    SplitNote(town, base, note);
+    TownEntry e;
+    e.record = static_cast<uint32_t>(k);
+    e.base = FoldTown(base);
+    e.note = ReadNote(note);
+    m->towns.push_back(std::move(e));
+  }
+  // A building's records: its name follows the name of the town it stands in.
+  for (auto& m : municipalities_) {
+    for (auto& e : m.towns) {
+      if (e.note.kind != NoteKind::Floor && e.note.kind != NoteKind::FloorUnknown) continue;
+      size_t best = 0;
+      for (const auto& t : m.towns)
+        if (t.note.kind != NoteKind::Floor && t.note.kind != NoteKind::FloorUnknown && t.base.size() < e.base.size() &&
+            t.base.size() > best && At(e.base, 0, t.base))
+          best = t.base.size();
+      e.townLength = best;
+      e.building = e.base.substr(best);
+    }
+  }
+
+  // The county may be left out where the rest of the name is unique in the
+  // prefecture.
+  std::map<std::pair<int, std::string>, int> shortNames;
+  for (auto& m : municipalities_) {
+    const size_t g = m.folded.find(w.gun);
+    if (g == std::string::npos || g == 0) continue;
+    std::string s = m.folded.substr(g + w.gun.size());
+    if (s.empty()) continue;
+    m.withoutGun = s;
+    ++shortNames[{m.prefecture, s}];
+  }
+  for (auto& m : municipalities_) {
+    if (m.withoutGun.empty()) continue;
+    bool clash = shortNames[{m.prefecture, m.withoutGun}] > 1;
+    for (const auto& o : municipalities_) clash = clash || (o.prefecture == m.prefecture && o.folded == m.withoutGun);
+    if (clash) m.withoutGun.clear();
+  }
+}
+
+size_t TownIndex::MemoryUse() const {
+  size_t bytes = codes_.capacity() * sizeof(std::string_view) * 2 + municipalities_.capacity() * sizeof(Municipality);
+  for (const auto& m : municipalities_) {
+    bytes += m.name.capacity() + m.folded.capacity() + m.withoutGun.capacity();
+    bytes += m.towns.capacity() * sizeof(TownEntry);
+    for (const auto& t : m.towns) {
+      bytes += t.base.capacity() + t.building.capacity() + t.note.places.capacity() * sizeof(NotePlace);
+      for (const auto& p : t.note.places) bytes += p.ranges.capacity() * sizeof(NumberRange) + p.name.capacity();
+    }
+  }
+  return bytes;
+}
+
+}  // namespace brevanto::address

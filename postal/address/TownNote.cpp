@@ -1,0 +1,248 @@
+// Reading the notes of the area data's towns.
+#include "postal/address/TownNote.h"
+
+#include <climits>
+
+#include "postal/address/AddressText.h"
+
+namespace brevanto::address {
+
+namespace {
+
+struct Words {
+  std::string rest = Sjis("その他"), chome = Sjis("丁目"), banchi = Sjis("番地");
+  std::string floorUnknown = Sjis("地階・階層不明"), kai = Sjis("階");
+  std::string comma = Sjis("，"), dot = Sjis("・"), range = Sjis("〜"), dai = Sjis("第"), ijou = Sjis("以上");
+  struct Unit {
+    std::string word;
+    BlockLevel level;
+  };
+  std::vector<Unit> units{{Sjis("丁目"), BlockLevel::Chome}, {Sjis("地割"), BlockLevel::Chome},
+                          {Sjis("条"), BlockLevel::Chome},   {Sjis("線"), BlockLevel::Chome},
+                          {Sjis("番地"), BlockLevel::Ban},   {Sjis("番"), BlockLevel::Ban},
+                          {Sjis("号"), BlockLevel::Go}};
+};
+
+const Words& W() {
+  static const Words w;
+  return w;
+}
+
+BlockLevel ReadUnit(std::string_view s, size_t& p, bool& found) {
+  for (const auto& u : W().units) {
+    if (At(s, p, u.word)) {
+      p += u.word.size();
+      found = true;
+      return u.level;
+    }
+  }
+  found = false;
+  return BlockLevel::Unknown;
+}
+
+BlockLevel Below(BlockLevel l) {
+  return l == BlockLevel::Unknown ? l : static_cast<BlockLevel>(static_cast<int>(l) + 1);
+}
+BlockLevel Above(BlockLevel l) {
+  return l == BlockLevel::Unknown || l == BlockLevel::Chome ? BlockLevel::Unknown
+                                                            : static_cast<BlockLevel>(static_cast<int>(l) - 1);
+}
+
+// One place written with numbers ("2丁目1番1〜23号", "5", "1〜3214番地",
+// "第1地割〜第3地割", "12-3番地"); false when it is something else.
+bool ReadRanges(std::string_view s, std::vector<NumberRange>& out) {
+  const Words& w = W();
+  size_t p = 0;
+  while (p < s.size()) {
+    if (At(s, p, w.dai)) p += w.dai.size();
+    NumberRange r{BlockLevel::Unknown, ReadNumber(s, p), 0};
+    if (r.low < 0) return false;
+    r.high = r.low;
+    bool unit = false;
+    r.level = ReadUnit(s, p, unit);
+    if (At(s, p, w.range)) {
+      p += w.range.size();
+      if (At(s, p, w.dai)) p += w.dai.size();
+      r.high = ReadNumber(s, p);
+      if (r.high < r.low) return false;
+      bool unit2 = false;
+      const BlockLevel second = ReadUnit(s, p, unit2);
+      if (!unit) r.level = second;
+    }
+    if (At(s, p, w.ijou)) {
+      p += w.ijou.size();
+      r.high = LONG_MAX;
+    }
+    if (p < s.size() && s[p] == '-' && p + 1 < s.size() && IsDigit(s[p + 1])) {
+      // 12-3番地: the lot 12 and its part 3, the word after both.
+      ++p;
+      const long sub = ReadNumber(s, p);
+      bool unit3 = false;
+      const BlockLevel l = ReadUnit(s, p, unit3);
+      r.level = l;
+      out.push_back(r);
+      out.push_back({Below(l), sub, sub});
+      continue;
+    }
+    out.push_back(r);
+  }
+  // A number without a word takes the level above the next one's.
+  for (size_t i = out.size(); i-- > 1;)
+    if (out[i - 1].level == BlockLevel::Unknown) out[i - 1].level = Above(out[i].level);
+  return !out.empty();
+}
+
+std::vector<std::string_view> SplitPlaces(std::string_view s) {
+  const Words& w = W();
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (At(s, i, w.comma) || At(s, i, w.dot)) {
+      parts.push_back(s.substr(start, i - start));
+      i += 2;
+      start = i;
+      continue;
+    }
+    i += CharLength(s, i);
+  }
+  parts.push_back(s.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+TownNote ReadNote(std::string_view note) {
+  const Words& w = W();
+  TownNote n;
+  if (note == w.rest) {
+    n.kind = NoteKind::Rest;
+    return n;
+  }
+  if (note == w.chome) {
+    n.kind = NoteKind::AnyChome;
+    return n;
+  }
+  if (note == w.banchi) {
+    n.kind = NoteKind::AnyBanchi;
+    return n;
+  }
+  if (note == w.floorUnknown) {
+    n.kind = NoteKind::FloorUnknown;
+    return n;
+  }
+  {
+    size_t p = 0;
+    const long floor = ReadNumber(note, p);
+    if (floor >= 0 && p + w.kai.size() == note.size() && At(note, p, w.kai)) {
+      n.kind = NoteKind::Floor;
+      n.floor = floor;
+      return n;
+    }
+  }
+  n.kind = NoteKind::Places;
+  bool anyNumbers = false;
+  for (std::string_view part : SplitPlaces(note)) {
+    NotePlace place;
+    if (ReadRanges(part, place.ranges)) {
+      anyNumbers = true;
+    } else {
+      place.ranges.clear();
+      place.name = FoldAddress(part);
+      // A place that is neither numbers nor a plain name (以上, を除く, 〜
+      // between names) is more than this reader takes apart.
+      if (place.name.empty() || place.name.find(w.range) != std::string::npos) {
+        n.kind = NoteKind::Unread;
+        n.places.clear();
+        return n;
+      }
+    }
+    n.places.push_back(std::move(place));
+  }
+  // "5，6丁目": a number without a word takes the word of the place after
+  // it; "4丁目1〜2番・10〜27番": a place that starts below the place before
+  // it lies inside that place's coarser levels.
+  for (size_t i = n.places.size(); i-- > 1;) {
+    auto& a = n.places[i - 1].ranges;
+    const auto& b = n.places[i].ranges;
+    if (a.size() == 1 && a[0].level == BlockLevel::Unknown && !b.empty()) a[0].level = b[0].level;
+  }
+  for (size_t i = 1; i < n.places.size(); ++i) {
+    auto& b = n.places[i].ranges;
+    const auto& a = n.places[i - 1].ranges;
+    if (b.empty() || a.empty() || b[0].level == BlockLevel::Unknown) continue;
+    std::vector<NumberRange> outer;
+    for (const auto& r : a)
+      if (r.level != BlockLevel::Unknown && static_cast<int>(r.level) < static_cast<int>(b[0].level)) outer.push_back(r);
+    b.insert(b.begin(), outer.begin(), outer.end());
+  }
+  (void)anyNumbers;
+  return n;
+}
+
+namespace {
+
+PlaceMatch MatchRanges(const std::vector<NumberRange>& ranges, const WrittenBlock& block, int& depth) {
+  const BlockLevel first = ranges[0].level == BlockLevel::Unknown ? BlockLevel::Chome : ranges[0].level;
+  const std::vector<BlockLevel> levels = LevelsOf(block.numbers, first);
+  bool missing = false;
+  for (const auto& r : ranges) {
+    const BlockLevel want = r.level == BlockLevel::Unknown ? first : r.level;
+    long value = -1;
+    for (size_t i = 0; i < levels.size(); ++i)
+      if (levels[i] == want) {
+        value = block.numbers[i].value;
+        break;
+      }
+    if (value < 0) {
+      missing = true;
+      continue;
+    }
+    if (value < r.low || value > r.high) return PlaceMatch::None;
+  }
+  if (missing) return PlaceMatch::Partial;
+  depth = static_cast<int>(ranges.size());
+  return PlaceMatch::Full;
+}
+
+}  // namespace
+
+PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::string_view afterTown, int& depth) {
+  depth = 0;
+  switch (note.kind) {
+    case NoteKind::AnyChome:
+      for (const auto& n : block.numbers)
+        if (n.level == BlockLevel::Chome) return PlaceMatch::Full;
+      return PlaceMatch::None;
+    case NoteKind::AnyBanchi:
+      if (block.numbers.empty()) return PlaceMatch::None;
+      for (const auto& n : block.numbers)
+        if (n.level == BlockLevel::Chome) return PlaceMatch::None;
+      return PlaceMatch::Full;
+    case NoteKind::Places:
+      break;
+    case NoteKind::Unread:
+      return PlaceMatch::Partial;
+    default:
+      return PlaceMatch::None;
+  }
+  PlaceMatch best = PlaceMatch::None;
+  for (const auto& place : note.places) {
+    if (place.ranges.empty()) {
+      if (afterTown.substr(0, place.name.size()) == place.name) {
+        depth = 1;
+        return PlaceMatch::Full;
+      }
+      continue;
+    }
+    int d = 0;
+    const PlaceMatch m = MatchRanges(place.ranges, block, d);
+    if (m == PlaceMatch::Full) {
+      depth = d;
+      return m;
+    }
+    if (m == PlaceMatch::Partial) best = m;
+  }
+  return best;
+}
+
+}  // namespace brevanto::address
