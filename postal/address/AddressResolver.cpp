@@ -88,7 +88,7 @@ bool ChooseBuilding(const Municipality& m, const std::string& base, std::string_
 
 // Among the records of one town, the one that holds the block written.
 AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const WrittenBlock& block,
-                           std::string_view after) {
+                           std::string_view after, std::string_view street) {
   AddressAnswer out;
   if (group.size() == 1) {
     out.kind = AddressAnswer::Kind::Exact;
@@ -110,7 +110,7 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
         break;
     }
     int depth = 0;
-    const PlaceMatch m = MatchPlaces(e->note, block, after, depth);
+    const PlaceMatch m = MatchPlaces(e->note, block, after, street, depth);
     if (m == PlaceMatch::Full && (!best || depth > bestDepth)) {
       best = e;
       bestDepth = depth;
@@ -153,6 +153,7 @@ std::string LongestTown(const Municipality& m, std::string_view after) {
 
 TownAnswer ResolveInMunicipality(const Municipality& m, std::string_view after) {
   TownAnswer t;
+  std::string_view street;
   std::string base = LongestTown(m, after);
   if (base.empty()) {
     // Kyoto: 烏丸通二条下る秋野々町.
@@ -162,12 +163,14 @@ TownAnswer ResolveInMunicipality(const Municipality& m, std::string_view after) 
       if (at != std::string_view::npos && (cut == std::string_view::npos || at + d.size() > cut)) cut = at + d.size();
     }
     if (cut != std::string_view::npos) {
+      street = after.substr(0, cut);
       after = after.substr(cut);
       base = LongestTown(m, after);
     }
   }
   if (base.empty()) {
-    const int64_t record = m.whole >= 0 ? m.whole : m.otherTowns;
+    const bool lot = !after.empty() && IsDigit(after[0]);
+    const int64_t record = m.whole >= 0 && (lot || !m.wholeNeedsNumber) ? m.whole : m.otherTowns;
     if (record >= 0) {
       t.answer.kind = AddressAnswer::Kind::Exact;
       t.answer.records = {static_cast<uint32_t>(record)};
@@ -181,7 +184,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, std::string_view after) 
   std::vector<const TownEntry*> group;
   for (const auto& e : m.towns)
     if (!IsFloorNote(e.note) && e.base == base) group.push_back(&e);
-  t.answer = ChooseInTown(group, block, rest);
+  t.answer = ChooseInTown(group, block, rest, street);
   return t;
 }
 
@@ -196,7 +199,11 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
   }
   const std::string folded = FoldAddress(normal);
   std::string_view text = WithoutCode(folded);
-  const auto& prefs = TownIndex::Prefectures();
+  static const std::vector<std::string> prefs = [] {
+    std::vector<std::string> v;
+    for (const auto& p : TownIndex::Prefectures()) v.push_back(FoldAddress(p));
+    return v;
+  }();
   int pref = -1;
   for (size_t p = 0; p < prefs.size(); ++p)
     if (At(text, 0, prefs[p])) {

@@ -44,16 +44,30 @@ const Words& W() {
   return w;
 }
 
+// The two bytes at `pos` as one number (0 when there are not two).
+unsigned Pair(std::string_view s, size_t pos) {
+  if (pos + 1 >= s.size()) return 0;
+  return static_cast<unsigned>(static_cast<unsigned char>(s[pos])) << 8 | static_cast<unsigned char>(s[pos + 1]);
+}
+
 // The value of the kanji numeral at `pos` (one character), or -1; 十, 百 and
-// 千 give -10, -100, -1000.
+// 千 give -10, -100, -1000. Compared as numbers: this runs on every
+// character of every town when the index is built.
 int NumeralAt(std::string_view s, size_t pos) {
-  const Words& w = W();
-  for (int d = 0; d < 10; ++d)
-    if (At(s, pos, w.numerals[d])) return d;
-  if (At(s, pos, w.zero)) return 0;
-  if (At(s, pos, w.ten)) return -10;
-  if (At(s, pos, w.hundred)) return -100;
-  if (At(s, pos, w.thousand)) return -1000;
+  static const std::vector<std::pair<unsigned, int>> kValues = [] {
+    const Words& w = W();
+    std::vector<std::pair<unsigned, int>> v;
+    for (int d = 0; d < 10; ++d) v.push_back({Pair(w.numerals[d], 0), d});
+    v.push_back({Pair(w.zero, 0), 0});
+    v.push_back({Pair(w.ten, 0), -10});
+    v.push_back({Pair(w.hundred, 0), -100});
+    v.push_back({Pair(w.thousand, 0), -1000});
+    return v;
+  }();
+  if (!cp932::IsLeadByte(static_cast<unsigned char>(s[pos]))) return -1;
+  const unsigned c = Pair(s, pos);
+  for (const auto& [code, value] : kValues)
+    if (code == c) return value;
   return -1;
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "postal/address/AddressText.h"
 
@@ -130,20 +132,28 @@ TownIndex::TownIndex(std::string_view areaText) {
       if (EndsWithChar(rest, end)) named[prefOf[k]].push_back(rest);
     if (std::string_view village = WholeVillage(rest); !village.empty()) named[prefOf[k]].push_back(village);
   }
-  std::map<std::pair<int, std::string_view>, size_t> byName;
+  // Names are looked up by each prefix of an address, ending on a
+  // character, longest first: a handful of lookups per record.
+  std::vector<std::unordered_map<std::string_view, size_t>> byName(prefs.size());
+  auto longestName = [&](int p, std::string_view rest, bool shorterOnly) -> int64_t {
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < rest.size(); i += CharLength(rest, i)) ends.push_back(i);
+    if (!shorterOnly) ends.push_back(rest.size());
+    for (size_t j = ends.size(); j-- > 1;) {
+      auto it = byName[p].find(rest.substr(0, ends[j]));
+      if (it != byName[p].end()) return static_cast<int64_t>(it->second);
+    }
+    return -1;
+  };
   for (size_t p = 0; p < prefs.size(); ++p) {
     auto& names = named[p];
     std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
       return a.size() != b.size() ? a.size() < b.size() : a < b;
     });
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    std::vector<std::string_view> accepted;
     for (std::string_view n : names) {
-      bool inside = false;
-      for (std::string_view a : accepted) inside = inside || At(n, 0, a);
-      if (inside) continue;
-      accepted.push_back(n);
-      byName[{static_cast<int>(p), n}] = municipalities_.size();
+      if (longestName(static_cast<int>(p), n, true) >= 0) continue;
+      byName[p][n] = municipalities_.size();
       Municipality m;
       m.prefecture = static_cast<int>(p);
       m.name = std::string(n);
@@ -153,17 +163,12 @@ TownIndex::TownIndex(std::string_view areaText) {
   }
 
   // Each record to its municipality (the longest name it begins with).
-  std::vector<std::vector<size_t>> ofPref(prefs.size());
-  for (size_t i = 0; i < municipalities_.size(); ++i) ofPref[municipalities_[i].prefecture].push_back(i);
   for (size_t k = 0; k < records; ++k) {
     if (prefOf[k] < 0) continue;
     const std::string_view rest = addresses_[k].substr(prefs[prefOf[k]].size());
-    Municipality* m = nullptr;
-    for (size_t i : ofPref[prefOf[k]]) {
-      Municipality& c = municipalities_[i];
-      if (At(rest, 0, c.name) && (!m || c.name.size() > m->name.size())) m = &c;
-    }
-    if (!m) continue;
+    const int64_t found = longestName(prefOf[k], rest, false);
+    if (found < 0) continue;
+    Municipality* m = &municipalities_[static_cast<size_t>(found)];
     const std::string_view town = rest.substr(m->name.size());
     if (town.empty()) {
       m->otherTowns = static_cast<int64_t>(k);
@@ -175,6 +180,7 @@ TownIndex::TownIndex(std::string_view areaText) {
     }
     if (EndsWith(town, w.nextLot)) {
       m->whole = static_cast<int64_t>(k);
+      m->wholeNeedsNumber = true;
       continue;
     }
     std::string_view base, note;
@@ -187,13 +193,19 @@ TownIndex::TownIndex(std::string_view areaText) {
   }
   // A building's records: its name follows the name of the town it stands in.
   for (auto& m : municipalities_) {
+    std::unordered_set<std::string_view> towns;
+    for (const auto& t : m.towns)
+      if (t.note.kind != NoteKind::Floor && t.note.kind != NoteKind::FloorUnknown) towns.insert(t.base);
     for (auto& e : m.towns) {
       if (e.note.kind != NoteKind::Floor && e.note.kind != NoteKind::FloorUnknown) continue;
       size_t best = 0;
-      for (const auto& t : m.towns)
-        if (t.note.kind != NoteKind::Floor && t.note.kind != NoteKind::FloorUnknown && t.base.size() < e.base.size() &&
-            t.base.size() > best && At(e.base, 0, t.base))
-          best = t.base.size();
+      std::vector<size_t> ends;
+      for (size_t i = 0; i < e.base.size(); i += CharLength(e.base, i)) ends.push_back(i);
+      for (size_t j = ends.size(); j-- > 1;)
+        if (towns.count(std::string_view(e.base).substr(0, ends[j]))) {
+          best = ends[j];
+          break;
+        }
       e.townLength = best;
       e.building = e.base.substr(best);
     }

@@ -32,6 +32,7 @@ struct Municipality {
   // A record that holds the whole municipality ("…村一円") or every lot
   // written right after its name ("…の次に番地がくる場合"), -1 when none.
   int64_t whole = -1;
+  bool wholeNeedsNumber = false;  // "…の次に番地がくる場合": only a lot number after the name
   std::vector<TownEntry> towns;
 };
 

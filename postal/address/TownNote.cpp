@@ -206,7 +206,8 @@ PlaceMatch MatchRanges(const std::vector<NumberRange>& ranges, const WrittenBloc
 
 }  // namespace
 
-PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::string_view afterTown, int& depth) {
+PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::string_view afterTown,
+                       std::string_view street, int& depth) {
   depth = 0;
   switch (note.kind) {
     case NoteKind::AnyChome:
@@ -228,7 +229,8 @@ PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::str
   PlaceMatch best = PlaceMatch::None;
   for (const auto& place : note.places) {
     if (place.ranges.empty()) {
-      if (afterTown.substr(0, place.name.size()) == place.name) {
+      if (afterTown.substr(0, place.name.size()) == place.name ||
+          (!street.empty() && street.find(place.name) != std::string_view::npos)) {
         depth = 1;
         return PlaceMatch::Full;
       }

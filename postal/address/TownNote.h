@@ -49,7 +49,10 @@ enum class PlaceMatch { None, Partial, Full };
 
 // Whether the address's block (and the folded text after the town, for
 // names) lies in the place. Partial: the address does not say enough.
+// `street` is what a Kyoto address writes before the town (烏丸通二条下る),
+// which the notes of Kyoto's towns of one name tell them apart by.
 // `depth` is set to how many levels a full match compared.
-PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::string_view afterTown, int& depth);
+PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::string_view afterTown,
+                       std::string_view street, int& depth);
 
 }  // namespace brevanto::address
