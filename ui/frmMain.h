@@ -198,6 +198,12 @@ class TFormMain : public QMainWindow {
   brevanto::SearchMatching Matching() const;
   enum class TVariantOffer { NotMade, Shown, Declined };
   TVariantOffer OfferVariantResults(const std::string& query, brevanto::SearchMode mode, brevanto::SearchScope scope);
+  // After a search in the modes 全体 and 住所 found nothing as typed
+  // (frmMainAddress.cpp): a postal code written with its hyphen or 〒 is
+  // searched as its digits, else the query is read as an address and the
+  // records that hold it are shown, the caption saying so. True when it
+  // showed something (or said that the query is a digital address).
+  bool ShowAddressReading(const std::string& query, brevanto::SearchMode mode, brevanto::SearchScope scope);
   // Gives the list and then the search box a copy of `font`.
   void SetListFont(const QFont& font);
   // Runs the opening step, then the item's command if it is enabled.

@@ -60,6 +60,7 @@ void TFormMain::ButtonSearchClick() {
       CurrentDialogs().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(brevanto::NumberOf(code)));
       return;
   }
+  if (qvKadrel->Results().Empty() && ShowAddressReading(query, Mode(), scope)) return;
   TVariantOffer offer = TVariantOffer::NotMade;
   if (qvKadrel->Results().Empty()) offer = OfferVariantResults(query, Mode(), scope);
   ListBoxMain->SetLines(offer == TVariantOffer::Declined ? brevanto::cp932::TStringList() : qvKadrel->Results());
