@@ -38,6 +38,7 @@ struct Text {
   std::string Out(std::string_view cp932) const { return raw ? std::string(cp932) : Cp932ToUtf8(cp932); }
 };
 
+// A digital address is "none" here: no record holds it.
 const char* KindWord(AddressAnswer::Kind kind) {
   switch (kind) {
     case AddressAnswer::Kind::Exact:
@@ -45,7 +46,7 @@ const char* KindWord(AddressAnswer::Kind kind) {
     case AddressAnswer::Kind::Candidates:
       return "candidates";
     case AddressAnswer::Kind::DigitalAddress:
-      return "digital-address";
+      return "none";
     default:
       return "none";
   }
@@ -141,6 +142,8 @@ int RunResolve(const Args& args) {
     out += KindWord(answer.kind);
     out += '\t';
     if (!answer.records.empty()) out += text.Out(store.AddressReader().Index().Address(answer.records[0]));
+    // Found nowhere here, but the person learns why.
+    if (answer.kind == AddressAnswer::Kind::DigitalAddress) out += text.Out(Utf8ToCp932("デジタルアドレス"));
     out += '\n';
     Print(out);
     any = any || !answer.records.empty();

@@ -103,6 +103,38 @@ std::string FoldTown(std::string_view base) {
   return FoldAddress(plain);
 }
 
+// KEN_ALL.CSV cuts a long note over several lines, and the import makes a
+// record of each: a town whose bracket does not close is put whole again
+// from the other records of its code in its municipality (a piece in the
+// middle has no bracket, the last piece closes it). The sort has put the
+// pieces in the order of their text, which the lists in a note do not
+// depend on. The whole record takes the first piece's number.
+std::vector<std::pair<uint32_t, std::string>> WholeRecords(
+    const std::vector<std::pair<uint32_t, std::string_view>>& pieces, const std::vector<std::string_view>& codes) {
+  std::vector<std::pair<uint32_t, std::string>> out;
+  std::unordered_map<std::string_view, size_t> open;  // code -> the unclosed town in `out`
+  for (const auto& [record, town] : pieces) {
+    const bool opens = town.find('(') != std::string_view::npos && town.find(')') == std::string_view::npos;
+    if (opens) open[codes[record]] = out.size();
+    out.emplace_back(record, std::string(town));
+  }
+  if (open.empty()) return out;
+  std::vector<bool> joined(out.size(), false);
+  for (const auto& [code, at] : open) {
+    std::string middle, last;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (i == at || codes[out[i].first] != code || out[i].second.find('(') != std::string::npos) continue;
+      (out[i].second.find(')') != std::string::npos ? last : middle) += out[i].second;
+      joined[i] = true;
+    }
+    out[at].second += middle + last;
+  }
+  std::vector<std::pair<uint32_t, std::string>> kept;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (!joined[i]) kept.push_back(std::move(out[i]));
+  return kept;
+}
+
 }  // namespace
 
 TownIndex::TownIndex(std::string_view areaText) {
@@ -163,6 +195,7 @@ TownIndex::TownIndex(std::string_view areaText) {
   }
 
   // Each record to its municipality (the longest name it begins with).
+  std::vector<std::vector<std::pair<uint32_t, std::string_view>>> pieces(municipalities_.size());
   for (size_t k = 0; k < records; ++k) {
     if (prefOf[k] < 0) continue;
     const std::string_view rest = addresses_[k].substr(prefs[prefOf[k]].size());
@@ -183,14 +216,21 @@ TownIndex::TownIndex(std::string_view areaText) {
       m->wholeNeedsNumber = true;
       continue;
     }
-    std::string_view base, note;
-    SplitNote(town, base, note);
-    TownEntry e;
-    e.record = static_cast<uint32_t>(k);
-    e.base = FoldTown(base);
-    e.note = ReadNote(note);
-    m->towns.push_back(std::move(e));
+    pieces[static_cast<size_t>(m - municipalities_.data())].push_back({static_cast<uint32_t>(k), town});
   }
+  for (size_t i = 0; i < municipalities_.size(); ++i)
+    for (const auto& [record, town] : WholeRecords(pieces[i], codes_)) {
+      if (town.size() != addresses_[record].size() - prefs[municipalities_[i].prefecture].size() -
+                             municipalities_[i].name.size())
+        joined_[record] = prefs[municipalities_[i].prefecture] + municipalities_[i].name + town;
+      std::string_view base, note;
+      SplitNote(town, base, note);
+      TownEntry e;
+      e.record = record;
+      e.base = FoldTown(base);
+      e.note = ReadNote(note);
+      municipalities_[i].towns.push_back(std::move(e));
+    }
   // A building's records: its name follows the name of the town it stands in.
   for (auto& m : municipalities_) {
     std::unordered_set<std::string_view> towns;
@@ -228,6 +268,11 @@ TownIndex::TownIndex(std::string_view areaText) {
     for (const auto& o : municipalities_) clash = clash || (o.prefecture == m.prefecture && o.folded == m.withoutGun);
     if (clash) m.withoutGun.clear();
   }
+}
+
+std::string_view TownIndex::Address(uint32_t record) const {
+  if (auto it = joined_.find(record); it != joined_.end()) return it->second;
+  return addresses_[record];
 }
 
 size_t TownIndex::MemoryUse() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "postal/address/TownNote.h"
@@ -47,7 +48,9 @@ class TownIndex {
   static const std::vector<std::string>& Prefectures();
   size_t RecordCount() const { return codes_.size(); }
   std::string_view Code(uint32_t record) const { return codes_[record]; }
-  std::string_view Address(uint32_t record) const { return addresses_[record]; }
+  // The record's address; a record that KEN_ALL.CSV cut over several lines
+  // (and the import into several records) with the rest of it.
+  std::string_view Address(uint32_t record) const;
   // The bytes the index holds, roughly, for the benchmark's figures.
   size_t MemoryUse() const;
 
@@ -55,6 +58,7 @@ class TownIndex {
   std::vector<std::string_view> codes_;
   std::vector<std::string_view> addresses_;
   std::vector<Municipality> municipalities_;
+  std::unordered_map<uint32_t, std::string> joined_;
 };
 
 }  // namespace brevanto::address

@@ -19,7 +19,7 @@ const Words& W() {
 }
 
 // A floor at `pos`: 23階, 23F, 地下1階, B1F, B1 (a B and digits that end the
-// text or stand before F or 階).
+// text or stand before a blank).
 bool ReadFloor(std::string_view s, size_t pos, WrittenBlock& b) {
   const Words& w = W();
   size_t p = pos;
@@ -36,7 +36,8 @@ bool ReadFloor(std::string_view s, size_t pos, WrittenBlock& b) {
   if (pos > 0 && IsDigit(s[pos - 1])) return false;
   const long n = ReadNumber(s, p);
   const bool word = At(s, p, w.kai) || (p < s.size() && s[p] == 'F');
-  if (!word && !(s[pos] == 'B' && (p == s.size() || !IsDigit(s[p])))) return false;
+  // A bare B1 only where nothing but a blank follows it.
+  if (!word && !(s[pos] == 'B' && (p == s.size() || s[p] == ' '))) return false;
   b.hasFloor = true;
   b.basement = basement;
   b.floor = n;

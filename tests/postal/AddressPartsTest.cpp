@@ -1,0 +1,195 @@
+// The parts of the address reader on their own: the canonical form, block
+// numbers and floors, the towns' notes, digital addresses, and the index
+// of towns over a small area file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "postal/address/AddressResolver.h"
+#include "postal/address/AddressText.h"
+#include "postal/address/DigitalAddress.h"
+#include "postal/address/TownNote.h"
+#include "postal/address/WrittenBlock.h"
+#include "postal/Normalize.h"
+#include "text/Cp932.h"
+
+using namespace brevanto;
+using namespace brevanto::address;
+
+namespace {
+
+std::string S(const char* utf8) { return Utf8ToCp932(utf8); }
+std::string U(const std::string& cp932) { return Cp932ToUtf8(cp932); }
+
+}  // namespace
+
+TEST(AddressText, FoldsWhatPeopleWriteAlike) {
+  struct Row {
+    const char* written;
+    const char* folded;
+  } rows[] = {
+      {"北一条西", "北1条西"},
+      {"北二十四条西", "北24条西"},
+      {"第十一地割", "第11地割"},
+      {"一番町", "1番町"},
+      {"一円", "一円"},  // no counted word after it: a name
+      {"大字浅川字背戸", "浅川背戸"},
+      {"自由ヶ丘", "自由ヶ丘"},
+      {"自由が丘", "自由ヶ丘"},
+      {"丸の内 1ー9―1", "丸の内1-9-1"},
+      {"センター1", "センター1"},  // a long-vowel mark after a letter stays
+      {"6-10-1 38F", "6-10-1 38F"},
+      {"ビル 38f", "ビル38F"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.written);
+    EXPECT_EQ(U(FoldAddress(S(r.written))), U(FoldAddress(S(r.folded))));
+  }
+  EXPECT_EQ(U(FoldAddress(S("北二十四条西"))), "北24条西");
+}
+
+TEST(WrittenBlock, ReadsNumbersBuildingsAndFloors) {
+  struct Row {
+    const char* written;
+    std::vector<long> numbers;
+    const char* rest;
+    bool hasFloor;
+    bool basement;
+    long floor;
+  } rows[] = {
+      {"3丁目1番1号", {3, 1, 1}, "", false, false, 0},
+      {"3-1-1", {3, 1, 1}, "", false, false, 0},
+      {"3丁目1-1", {3, 1, 1}, "", false, false, 0},
+      {"12番地の3", {12, 3}, "", false, false, 0},
+      {"12番地3", {12, 3}, "", false, false, 0},
+      {"4028-ロ", {4028}, "", false, false, 0},
+      {"第2地割5", {2, 5}, "", false, false, 0},
+      {"6-10-1六本木ヒルズ森タワー38F", {6, 10, 1}, "六本木ヒルズ森タワー", true, false, 38},
+      {"6-10-1 38F", {6, 10, 1}, " ", true, false, 38},
+      {"1-1ビル23階2301号室", {1, 1}, "ビル", true, false, 23},
+      {"1-1ビル地下1階", {1, 1}, "ビル", true, true, 1},
+      {"1-1ビルB1F", {1, 1}, "ビル", true, true, 1},
+      {"1-1ビル B1", {1, 1}, "ビル", true, true, 1},
+      {"1-1B1ビル", {1, 1}, "B1ビル", false, false, 0},
+      {"ビル", {}, "ビル", false, false, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.written);
+    const WrittenBlock b = ReadBlock(FoldAddress(S(r.written)));
+    std::vector<long> numbers;
+    for (const auto& n : b.numbers) numbers.push_back(n.value);
+    EXPECT_EQ(numbers, r.numbers);
+    EXPECT_EQ(U(b.rest), U(FoldAddress(S(r.rest))) + (std::string(r.rest) == " " ? " " : ""));
+    EXPECT_EQ(b.hasFloor, r.hasFloor);
+    EXPECT_EQ(b.basement, r.basement);
+    EXPECT_EQ(b.floor, r.floor);
+  }
+}
+
+TEST(TownNote, HoldsTheBlocksItLists) {
+  // The notes as the data holds them (normalised: ASCII digits, "，").
+  struct Row {
+    const char* note;
+    const char* block;
+    PlaceMatch match;
+  } rows[] = {
+      {"1〜3丁目", "2丁目5-1", PlaceMatch::Full},
+      {"1〜3丁目", "4丁目", PlaceMatch::None},
+      {"1〜3丁目", "", PlaceMatch::Partial},
+      {"5，6丁目", "5-1-1", PlaceMatch::Full},
+      {"5，6丁目", "7-1-1", PlaceMatch::None},
+      {"2丁目1番1〜23号，2番", "2丁目1番5号", PlaceMatch::Full},
+      {"2丁目1番1〜23号，2番", "2-2-30", PlaceMatch::Full},
+      {"2丁目1番1〜23号，2番", "2-3-1", PlaceMatch::None},
+      {"2丁目1番1〜23号，2番", "2丁目", PlaceMatch::Partial},
+      {"4丁目1〜2番・10〜27番，5丁目", "4-11-3", PlaceMatch::Full},
+      {"4丁目1〜2番・10〜27番，5丁目", "4-5-3", PlaceMatch::None},
+      {"4丁目1〜2番・10〜27番，5丁目", "5-40", PlaceMatch::Full},
+      {"1〜3214番地", "3000", PlaceMatch::Full},
+      {"1〜3214番地", "4000番地", PlaceMatch::None},
+      {"第9地割〜第11地割", "第10地割5", PlaceMatch::Full},
+      {"第9地割〜第11地割", "第十二地割5", PlaceMatch::None},
+      {"上勇知，下勇知，夕来", "下勇知12", PlaceMatch::Full},
+      {"上勇知，下勇知，夕来", "字夕来12", PlaceMatch::Full},
+      {"上勇知，下勇知，夕来", "12", PlaceMatch::None},
+      {"丁目", "3丁目", PlaceMatch::Full},
+      {"丁目", "100", PlaceMatch::None},
+      {"番地", "100", PlaceMatch::Full},
+      {"番地", "3丁目", PlaceMatch::None},
+      {"5番以上", "7", PlaceMatch::Full},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.note) + " / " + r.block);
+    const TownNote note = ReadNote(S(r.note));
+    const std::string after = FoldAddress(S(r.block));
+    int depth = 0;
+    EXPECT_EQ(MatchPlaces(note, ReadBlock(after), after, "", depth), r.match);
+  }
+  EXPECT_EQ(ReadNote(S("その他")).kind, NoteKind::Rest);
+  EXPECT_EQ(ReadNote(S("38階")).kind, NoteKind::Floor);
+  EXPECT_EQ(ReadNote(S("38階")).floor, 38);
+  EXPECT_EQ(ReadNote(S("地階・階層不明")).kind, NoteKind::FloorUnknown);
+  EXPECT_EQ(ReadNote(S("第2地割「70〜136」〜第4地割「3〜11」")).kind, NoteKind::Unread);
+}
+
+TEST(DigitalAddress, IsSevenLettersAndDigitsWithALetter) {
+  for (const char* yes : {"A7E-2FK2", "A7E2FK2", "a7e2fk2", "Ａ７Ｅ－２ＦＫ２", " A7E2FK2 "}) {
+    SCOPED_TRACE(yes);
+    EXPECT_TRUE(IsDigitalAddress(Normalize(S(yes), NormalizeKind::Area)));
+  }
+  for (const char* no : {"1000005", "100-0005", "A7E2FK", "A7E2FK22", "A7-E2FK2", "A7E2FK2ビル", ""}) {
+    SCOPED_TRACE(no);
+    EXPECT_FALSE(IsDigitalAddress(Normalize(S(no), NormalizeKind::Area)));
+  }
+}
+
+// A small area file shows how municipalities are found without their
+// boundary being stored, and the order of the choices.
+TEST(AddressResolver, FindsMunicipalitiesFromTheRecordsThemselves) {
+  const char* records[][2] = {
+      {"1000000", "東京都千代田区"},
+      {"1000005", "東京都千代田区丸の内"},
+      {"1006890", "東京都千代田区丸の内JPタワー(地階・階層不明)"},
+      {"1006801", "東京都千代田区丸の内JPタワー(1階)"},
+      {"1010021", "東京都千代田区外神田"},
+      {"1010022", "東京都千代田区神田練塀町"},
+      {"1000301", "東京都利島村利島村一円"},
+      {"3800000", "長野県長野市"},
+      {"3800001", "長野県長野市本町(1〜3丁目)"},
+      {"3800002", "長野県長野市本町(その他)"},
+      {"3990000", "長野県上伊那郡宮田村宮田村一円"},
+  };
+  std::string text;
+  for (const auto& r : records) text += S(r[0]) + "\r\n" + S(r[1]) + "\r\n";
+  const AddressResolver resolver(text);
+  ASSERT_EQ(resolver.Index().Municipalities().size(), 4u);
+  struct Row {
+    const char* written;
+    AddressAnswer::Kind kind;
+    std::vector<const char*> codes;
+  } rows[] = {
+      {"東京都千代田区丸の内1-9-1", AddressAnswer::Kind::Exact, {"1000005"}},
+      {"千代田区丸の内1-9-1 JPタワー 1F", AddressAnswer::Kind::Exact, {"1006801"}},
+      {"千代田区丸の内1-9-1 JPタワー 5F", AddressAnswer::Kind::Exact, {"1006890"}},
+      {"千代田区丸の内1-9-1 JPタワー", AddressAnswer::Kind::Exact, {"1006890"}},
+      {"千代田区丸の内1-9-1 1F", AddressAnswer::Kind::Exact, {"1000005"}},
+      {"千代田区神田練塀町3", AddressAnswer::Kind::Exact, {"1010022"}},
+      {"千代田区神田須田町1", AddressAnswer::Kind::Exact, {"1000000"}},
+      {"東京都利島村248", AddressAnswer::Kind::Exact, {"1000301"}},
+      {"長野市本町2丁目", AddressAnswer::Kind::Exact, {"3800001"}},
+      {"長野市本町5丁目", AddressAnswer::Kind::Exact, {"3800002"}},
+      {"長野市本町", AddressAnswer::Kind::Candidates, {"3800002", "3800001"}},
+      {"宮田村123", AddressAnswer::Kind::Exact, {"3990000"}},
+      {"長野県宮田村123", AddressAnswer::Kind::Exact, {"3990000"}},
+      {"大阪府大阪市北区梅田", AddressAnswer::Kind::None, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.written);
+    const AddressAnswer a = resolver.Resolve(S(r.written));
+    EXPECT_EQ(a.kind, r.kind);
+    std::vector<std::string> codes, want;
+    for (uint32_t k : a.records) codes.emplace_back(resolver.Index().Code(k));
+    for (const char* c : r.codes) want.emplace_back(c);
+    EXPECT_EQ(codes, want);
+  }
+}

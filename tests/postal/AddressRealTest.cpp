@@ -1,0 +1,564 @@
+// Reading written addresses over the whole country's data, imported from
+// the postal service's archives kept in the repository: a table of
+// addresses written by hand, and every organisation address of
+// JIGYOSYO.CSV against the town KEN_ALL.CSV gives it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../TempDir.h"
+#include "postal/Kadrel.h"
+#include "postal/address/AddressResolver.h"
+#include "text/Cp932.h"
+
+using namespace brevanto;
+
+namespace {
+
+std::string OfficialCsv() {
+  const char* dir = std::getenv("BREVANTO_OFFICIAL_CSV");
+  return dir ? dir : "";
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class AddressReal : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string csv = OfficialCsv();
+    if (csv.empty() || ReadWhole(csv + "/KEN_ALL.CSV").empty()) return;
+    dir_ = std::make_unique<TempDir>();
+    TqvKadrel::ImportInto(dir_->Path(), csv + "/KEN_ALL.CSV", csv + "/JIGYOSYO.CSV", {});
+    store_ = std::make_unique<TqvKadrel>(dir_->Path());
+  }
+  static void TearDownTestSuite() {
+    store_.reset();
+    dir_.reset();
+  }
+  void SetUp() override {
+    if (!store_)
+      FAIL() << "the official KEN_ALL.CSV and JIGYOSYO.CSV are not there: the repository keeps their archives in "
+                "data/postal (or configure with -DBREVANTO_OFFICIAL_DATA=their folder)";
+  }
+
+  // The answer as "kind: line | line", lines in UTF-8.
+  static std::string Answer(const std::string& utf8) {
+    const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(utf8));
+    static const char* kinds[] = {"none", "exact", "candidates", "digital"};
+    std::string s = kinds[static_cast<int>(a.kind)];
+    for (size_t i = 0; i < a.records.size(); ++i)
+      s += (i == 0 ? ": " : " | ") + Cp932ToUtf8(store_->AreaResultLine(a.records[i]));
+    return s;
+  }
+
+  static std::unique_ptr<TempDir> dir_;
+  static std::unique_ptr<TqvKadrel> store_;
+};
+
+std::unique_ptr<TempDir> AddressReal::dir_;
+std::unique_ptr<TqvKadrel> AddressReal::store_;
+
+TEST_F(AddressReal, HandWrittenAddresses) {
+  struct Row {
+    const char* what;
+    const char* written;
+    const char* answer;  // kind, then the lines
+  } rows[] = {
+      {"the issue's example", "港区六本木6-10-1 六本木ヒルズ森タワー 38F",
+       "exact: 1066138 東京都港区六本木六本木ヒルズ森タワー(38階)"},
+      {"whole, with 〒 and code", "〒100-0005 東京都千代田区丸の内１丁目９番１号", "exact: 1000005 東京都千代田区丸の内"},
+      {"N-M-K", "東京都千代田区丸の内1-9-1", "exact: 1000005 東京都千代田区丸の内"},
+      {"blanks anywhere", "東京都 千代田区 丸の内 1 - 9 - 1", "exact: 1000005 東京都千代田区丸の内"},
+      {"N丁目M-K, no prefecture", "大阪市北区梅田3丁目1-1", "exact: 5300001 大阪府大阪市北区梅田"},
+      {"kanji 丁目", "千代田区丸の内一丁目9番1号", "exact: 1000005 東京都千代田区丸の内"},
+      {"kanji 条 in the data, digits written", "札幌市中央区北1条西6丁目1-2",
+       "exact: 0600001 北海道札幌市中央区北一条西(1～19丁目)"},
+      {"range of 丁目, the second record", "札幌市中央区大通西22丁目",
+       "exact: 0640820 北海道札幌市中央区大通西(20～28丁目)"},
+      {"list of 丁目", "帯広市自由が丘2丁目3", "exact: 0800848 北海道帯広市自由が丘(1，2丁目)"},
+      {"spelling variant", "帯広市自由ヶ丘3丁目", "exact: 0802476 北海道帯広市自由が丘(3～7丁目)"},
+      {"丁目 番 号 list", "新宿区西早稲田2丁目1番5号",
+       "exact: 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
+      {"丁目 番 号 list, its 2番", "新宿区西早稲田2-2-30",
+       "exact: 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
+      {"(その他) when no list holds it", "新宿区西早稲田2丁目3-1", "exact: 1690051 東京都新宿区西早稲田(その他)"},
+      {"番 ranges in a 丁目", "江戸川区西瑞江4丁目11-3",
+       "exact: 1340015 東京都江戸川区西瑞江(4丁目1～2番・10～27番，5丁目)"},
+      {"番 ranges, the other record", "江戸川区西瑞江4-3-1", "exact: 1320015 東京都江戸川区西瑞江(3丁目，4丁目3～9番)"},
+      {"番地 range", "宮崎市高岡町内山3000", "exact: 8802221 宮崎県宮崎市高岡町内山(1～3214番地)"},
+      {"番地 range, beyond it", "宮崎市高岡町内山4000番地", "exact: 8802321 宮崎県宮崎市高岡町内山(その他)"},
+      {"地割", "宮古市川井第10地割5", "exact: 0282402 岩手県宮古市川井(第9地割～第11地割)"},
+      {"地割 in kanji", "宮古市川井第十地割5", "exact: 0282402 岩手県宮古市川井(第9地割～第11地割)"},
+      {"小字 list", "稚内市抜海村上勇知123", "exact: 0984581 北海道稚内市抜海村(上勇知，下勇知，夕来，オネトマナイ)"},
+      {"字 written", "稚内市抜海村字下勇知123",
+       "exact: 0984581 北海道稚内市抜海村(上勇知，下勇知，夕来，オネトマナイ)"},
+      {"大字 written, not in the data", "石川郡浅川町大字浅川字背戸谷地112番地の15",
+       "exact: 9636204 福島県石川郡浅川町浅川"},
+      {"(丁目)", "弘前市中野3丁目", "exact: 0368155 青森県弘前市中野(丁目)"},
+      {"(番地)", "石川郡石川町新屋敷12番地", "exact: 9637884 福島県石川郡石川町新屋敷(番地)"},
+      {"without the county", "石川町新屋敷12番地", "exact: 9637884 福島県石川郡石川町新屋敷(番地)"},
+      {"floor in full width", "東京都港区六本木6ー10ー1六本木ヒルズ森タワー２３Ｆ",
+       "exact: 1066123 東京都港区六本木六本木ヒルズ森タワー(23階)"},
+      {"floor as 階, with a room", "港区六本木6丁目10番1号 六本木ヒルズ森タワー23階 2301号室",
+       "exact: 1066123 東京都港区六本木六本木ヒルズ森タワー(23階)"},
+      {"basement", "港区六本木6-10-1六本木ヒルズ森タワー地下1階",
+       "exact: 1066190 東京都港区六本木六本木ヒルズ森タワー(地階・階層不明)"},
+      {"B1F", "港区六本木6-10-1六本木ヒルズ森タワーB1F",
+       "exact: 1066190 東京都港区六本木六本木ヒルズ森タワー(地階・階層不明)"},
+      {"B1", "港区六本木6-10-1 六本木ヒルズ森タワー B1",
+       "exact: 1066190 東京都港区六本木六本木ヒルズ森タワー(地階・階層不明)"},
+      {"the building without a floor", "港区六本木6-10-1六本木ヒルズ森タワー",
+       "exact: 1066190 東京都港区六本木六本木ヒルズ森タワー(地階・階層不明)"},
+      {"no building named", "東京都港区六本木6-10-1", "exact: 1060032 東京都港区六本木"},
+      {"a town the city does not list", "東京都千代田区架空町1", "exact: 1000000 東京都千代田区"},
+      {"一円", "大分県東国東郡姫島村1234", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
+      {"一円, without the county", "大分県姫島村", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
+      {"a lot number right after the city", "静岡県下田市1-4-28", "exact: 4150001 静岡県下田市下田市の次に番地がくる場合"},
+      {"a town after that city", "静岡県下田市外ケ岡1番地の1", "exact: 4150000 静岡県下田市"},
+      {"Kyoto street", "京都市中京区烏丸通二条下る秋野々町123", "exact: 6040847 京都府京都市中京区秋野々町"},
+      {"Kyoto street with ル", "京都市中京区土手町通竹屋町下ル鉾田町287", "exact: 6040902 京都府京都市中京区鉾田町"},
+      {"Kyoto, one of three 住吉町", "京都市下京区河原町通七条上る住吉町1",
+       "exact: 6008143 京都府京都市下京区住吉町(河原町通七条上る，河原町通下枳殻馬場下る，下枳殻馬場通河原町西入，"
+       "下珠数屋町通高倉東入)"},
+      {"candidates: no 丁目 where the town is split", "新宿区西早稲田2丁目",
+       "candidates: 1690051 東京都新宿区西早稲田(その他) | 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
+      {"candidates: no block", "岩手県宮古市川井",
+       "candidates: 0282302 岩手県宮古市川井(その他) | 0282402 岩手県宮古市川井(第9地割～第11地割)"},
+      {"digital address", "A7E-2FK2", "digital"},
+      {"digital address, no hyphen", "A7E2FK2", "digital"},
+      {"a code alone", "100-0005", "none"},
+      {"empty", "", "none"},
+      {"only digits", "1234567890", "none"},
+      {"not an address", "こんにちは", "none"},
+      {"invalid UTF-8 (NUL bytes after conversion)", "\xff\xfe\xfd", "none"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.what) + ": " + r.written);
+    EXPECT_EQ(Answer(r.written), r.answer);
+  }
+}
+
+TEST_F(AddressReal, JunkNeverCrashes) {
+  std::string big;
+  for (int i = 0; i < 1000; ++i) big += "東京都千代田区丸の内1-9-1";  // about 30 kB
+  EXPECT_EQ(Answer(big).substr(0, 14), "exact: 1000005");
+  std::string bytes;
+  for (int i = 0; i < 10240; ++i) bytes += static_cast<char>((i * 7919) & 0xFF);
+  const AddressAnswer a = store_->ResolveAddress(bytes);  // raw bytes, any lead byte at the end
+  EXPECT_NE(a.kind, AddressAnswer::Kind::Exact);
+  EXPECT_EQ(store_->ResolveAddress(std::string(10240, '\x81')).kind, AddressAnswer::Kind::None);
+}
+
+// ---- The real-scale measure ----------------------------------------------
+//
+// The expected answer of each organisation address comes from KEN_ALL.CSV
+// by rules of this test's own, on the CSV fields themselves: the records of
+// the organisation's prefecture and municipality (fields compared as
+// published, so the boundary between municipality and town is the
+// postal service's, not the one the reader derives); among them the town
+// whose name (without its note) begins the organisation's town and block
+// fields, the longest such, compared after a fold of this test's own
+// (NFKC-like widths, kanji numerals before 丁目/条/線/番/号/地割, 大字 and
+// 字 left out, the variant characters); Kyoto's street directions skipped;
+// a building's records only when the block names the building; a town
+// split by 丁目 narrowed to the record whose 丁目 list holds the block's
+// 丁目; no town: the municipality's record for the towns it does not list
+// (or its 一円 record, or its "…の次に番地がくる場合" record before a
+// number). The answer counts when its first record is one of those.
+
+std::u32string Decode(const std::string& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = s[i];
+    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t v = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < n && i + k < s.size(); ++k) v = v << 6 | (s[i + k] & 0x3F);
+    out += v;
+    i += n;
+  }
+  return out;
+}
+
+std::string Encode(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+const std::u32string kKanjiDigits = U"〇一二三四五六七八九";
+
+std::u32string HalfWidth(std::u32string s) {
+  for (auto& c : s)
+    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
+  return s;
+}
+
+std::string TestFold(const std::string& utf8) {
+  static const std::map<char32_t, char32_t> kVariant = {
+      {U'ヶ', U'ケ'}, {U'が', U'ケ'}, {U'ノ', U'の'}, {U'之', U'の'}, {U'澤', U'沢'}, {U'廣', U'広'},
+      {U'冨', U'富'}, {U'髙', U'高'}, {U'﨑', U'崎'}, {U'嵜', U'崎'}, {U'濱', U'浜'}, {U'邊', U'辺'},
+      {U'邉', U'辺'}, {U'嶋', U'島'}, {U'嶌', U'島'}, {U'齋', U'斎'}, {U'齊', U'斎'}, {U'斉', U'斎'},
+      {U'德', U'徳'}, {U'櫻', U'桜'}, {U'國', U'国'}, {U'瀨', U'瀬'}, {U'槇', U'槙'}, {U'螢', U'蛍'},
+      {U'龍', U'竜'}, {U'﨔', U'欅'}, {U'－', U'-'}, {U'ー', U'-'}};
+  std::u32string s = HalfWidth(Decode(utf8));
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    size_t j = i;
+    long v = 0, cur = -1;
+    bool multiplied = false;
+    std::u32string run;
+    while (j < s.size() && (kKanjiDigits.find(s[j]) != std::u32string::npos || s[j] == U'十' || s[j] == U'百')) {
+      run += s[j];
+      ++j;
+    }
+    if (!run.empty()) {
+      const std::u32string after = s.substr(j, 2);
+      const bool counted = after == U"丁目" || after[0] == U'条' || after[0] == U'線' || after[0] == U'番' ||
+                           after[0] == U'号' || after == U"地割";
+      if (counted) {
+        for (char32_t c : run) {
+          if (c == U'十' || c == U'百') {
+            v += (cur < 0 ? 1 : cur) * (c == U'十' ? 10 : 100);
+            cur = -1;
+            multiplied = true;
+          } else {
+            const long d = static_cast<long>(kKanjiDigits.find(c));
+            cur = multiplied || cur < 0 ? d : cur * 10 + d;
+          }
+        }
+        v += cur < 0 ? 0 : cur;
+        for (char c : std::to_string(v)) out += static_cast<char32_t>(c);
+      } else {
+        out += run;
+      }
+      i = j;
+      continue;
+    }
+    if (s.compare(i, 2, U"大字") == 0) {
+      i += 2;
+      continue;
+    }
+    char32_t c = s[i++];
+    if (c == U'字' || c == U' ' || c == U'　') continue;
+    if (auto it = kVariant.find(c); it != kVariant.end()) c = it->second;
+    out += c;
+  }
+  return Encode(out);
+}
+
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string f;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') f += '"', ++i;
+      else if (c == '"') quoted = false;
+      else f += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.push_back(f);
+      f.clear();
+    } else if (c != '\r') {
+      f += c;
+    }
+  }
+  fields.push_back(f);
+  return fields;
+}
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
+  const std::string text = Cp932ToUtf8(ReadWhole(path));
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line != "\r") rows.push_back(CsvFields(line));
+  return rows;
+}
+
+std::string BaseOf(const std::string& town) { return town.substr(0, town.find("（")); }
+
+bool IsBuilding(const std::string& town) {
+  static const std::regex floor("（([０-９]+階|地階・階層不明)）$");
+  return std::regex_search(town, floor);
+}
+
+struct KenRecord {
+  std::string code, pref, city, town;
+  std::string base;  // TestFold of the town without its note
+  bool building = false;
+};
+
+// KEN_ALL.CSV with its records that are cut over several lines (a town
+// whose bracket opens on one line and closes on a later one) put whole.
+std::vector<KenRecord> ReadKenAll(const std::string& path) {
+  std::vector<KenRecord> out;
+  bool open = false;
+  for (const auto& f : ReadCsv(path)) {
+    if (f.size() < 9) continue;
+    if (open && !out.empty() && out.back().code == f[2]) {
+      out.back().town += f[8];
+    } else {
+      out.push_back({f[2], f[6], f[7], f[8]});
+    }
+    const std::string& t = out.back().town;
+    open = t.find("（") != std::string::npos && t.find("）") == std::string::npos;
+  }
+  for (auto& r : out) {
+    r.base = TestFold(BaseOf(r.town));
+    r.building = IsBuilding(r.town);
+  }
+  return out;
+}
+
+// The 丁目 that a pure list or range of 丁目 holds ("（１〜１９丁目）",
+// "（５、６丁目）"); empty when the note is something else.
+std::vector<std::pair<long, long>> ChomeList(const std::string& town) {
+  static const std::regex note("（([０-９、〜]+)丁目）$");
+  std::smatch m;
+  std::vector<std::pair<long, long>> out;
+  if (!std::regex_search(town, m, note)) return out;
+  std::string s = Encode(HalfWidth(Decode(m[1].str())));
+  std::u32string u = Decode(s);
+  long a = -1, b = -1;
+  bool range = false;
+  auto flush = [&] {
+    if (a >= 0) out.push_back({a, range && b >= 0 ? b : a});
+    a = b = -1;
+    range = false;
+  };
+  for (char32_t c : u) {
+    if (c >= U'0' && c <= U'9') {
+      long& v = range ? b : a;
+      v = (v < 0 ? 0 : v * 10) + (c - U'0');
+    } else if (c == U'〜') {
+      range = true;
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return out;
+}
+
+struct Expected {
+  std::vector<std::string> lines;  // code, space, address as the data file writes it
+};
+
+std::string DataLine(const KenRecord& r) {
+  const std::string town = r.town == "以下に掲載がない場合" ? "" : r.town;
+  return Cp932ToUtf8(Utf8ToCp932(r.code) + " " +
+                     TqvKadrel::Normalize(Utf8ToCp932(r.pref + r.city + town), NormalizeKind::Area));
+}
+
+class ExpectedTowns {
+ public:
+  explicit ExpectedTowns(const std::vector<KenRecord>& ken) {
+    for (const auto& r : ken) byCity_[r.pref + "\t" + r.city].push_back(&r);
+  }
+
+  Expected Of(const std::string& pref, const std::string& city, const std::string& town,
+              const std::string& block) const {
+    Expected e;
+    auto it = byCity_.find(pref + "\t" + city);
+    if (it == byCity_.end()) return e;
+    const auto& recs = it->second;
+    std::string full = TestFold(town + block);
+    std::string best = LongestBase(recs, full);
+    if (best.empty()) {
+      for (const char* d : {"上る", "下る", "入る", "上ル", "下ル", "入ル"}) {
+        const size_t at = full.rfind(d);
+        if (at != std::string::npos) {
+          const std::string after = full.substr(at + std::string(d).size());
+          if (!LongestBase(recs, after).empty()) {
+            full = after;
+            best = LongestBase(recs, after);
+          }
+        }
+      }
+    }
+    if (best.empty()) {
+      const bool lot = !full.empty() && full[0] >= '0' && full[0] <= '9';
+      for (const KenRecord* r : recs)
+        if ((lot && r->town.find("の次に番地がくる場合") != std::string::npos)) e.lines.push_back(DataLine(*r));
+      if (!e.lines.empty()) return e;
+      for (const KenRecord* r : recs)
+        if (r->town == "以下に掲載がない場合" || r->town.find("一円") != std::string::npos) e.lines.push_back(DataLine(*r));
+      return e;
+    }
+    const std::string rest = full.substr(best.size());
+    // A building named in the block: its records.
+    for (const KenRecord* r : recs) {
+      if (!r->building) continue;
+      const std::string& b = r->base;
+      if (b.size() > best.size() && b.compare(0, best.size(), best) == 0 &&
+          rest.find(b.substr(best.size())) != std::string::npos)
+        e.lines.push_back(DataLine(*r));
+    }
+    if (!e.lines.empty()) return e;
+    std::vector<const KenRecord*> town_;
+    for (const KenRecord* r : recs)
+      if (!r->building && r->town != "以下に掲載がない場合" && r->base == best)
+        town_.push_back(r);
+    // A town split by 丁目: the record whose list holds the block's 丁目.
+    static const std::regex chome("^([0-9]+)丁目");
+    std::smatch m;
+    if (town_.size() > 1 && std::regex_search(rest, m, chome)) {
+      const long n = std::stol(m[1].str());
+      std::vector<const KenRecord*> kept, others;
+      for (const KenRecord* r : town_) {
+        const auto list = ChomeList(r->town);
+        bool holds = false;
+        for (const auto& [a, b] : list) holds = holds || (n >= a && n <= b);
+        if (holds) kept.push_back(r);
+        else if (list.empty()) others.push_back(r);
+      }
+      town_ = !kept.empty() ? kept : !others.empty() ? others : town_;
+    }
+    for (const KenRecord* r : town_) e.lines.push_back(DataLine(*r));
+    return e;
+  }
+
+ private:
+  static std::string LongestBase(const std::vector<const KenRecord*>& recs, const std::string& full) {
+    std::string best;
+    for (const KenRecord* r : recs) {
+      if (r->town == "以下に掲載がない場合" || r->building) continue;
+      const std::string& b = r->base;
+      if (!b.empty() && b.size() > best.size() && full.compare(0, b.size(), b) == 0) best = b;
+    }
+    return best;
+  }
+
+  std::map<std::string, std::vector<const KenRecord*>> byCity_;
+};
+
+std::string KanjiNumber(long n) {
+  if (n < 10) return Encode(std::u32string(1, kKanjiDigits[n]));
+  if (n < 100) {
+    std::u32string s;
+    if (n / 10 > 1) s += kKanjiDigits[n / 10];
+    s += U'十';
+    if (n % 10) s += kKanjiDigits[n % 10];
+    return Encode(s);
+  }
+  std::u32string s;
+  for (char c : std::to_string(n)) s += kKanjiDigits[c - '0'];
+  return Encode(s);
+}
+
+// The block rewritten "N-M-K": 丁目, 番(地)(の) and 号 between numbers
+// become dashes, a last 号 goes.
+std::string DashedNumbers(const std::string& halfWidthBlock) {
+  static const std::regex three("([0-9]+)丁目([0-9]+)番地?の?([0-9]+)号?");
+  static const std::regex two("([0-9]+)丁目([0-9]+)(番地?|号)?");
+  static const std::regex lot("([0-9]+)番地?の?([0-9]+)号?");
+  std::string s = std::regex_replace(halfWidthBlock, three, "$1-$2-$3");
+  s = std::regex_replace(s, two, "$1-$2");
+  return std::regex_replace(s, lot, "$1-$2");
+}
+
+std::string KanjiChome(const std::string& block) {
+  const std::u32string u = Decode(block);
+  std::u32string out;
+  for (size_t i = 0; i < u.size();) {
+    size_t j = i;
+    long n = 0;
+    auto digit = [&](char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); };
+    while (j < u.size() && digit(u[j])) n = n * 10 + static_cast<long>(u[j] >= U'０' ? u[j] - U'０' : u[j] - U'0'), ++j;
+    if (j > i && u.compare(j, 2, U"丁目") == 0) {
+      out += Decode(KanjiNumber(n));
+      i = j;
+      continue;
+    }
+    if (j > i) {
+      out += u.substr(i, j - i);
+      i = j;
+      continue;
+    }
+    out += u[i++];
+  }
+  return Encode(out);
+}
+
+TEST_F(AddressReal, OrganisationAddressesFindTheirTown) {
+  const std::vector<KenRecord> ken = ReadKenAll(OfficialCsv() + "/KEN_ALL.CSV");
+  const ExpectedTowns expected(ken);
+  struct Form {
+    const char* name;
+    double least;
+    size_t right = 0, nothing = 0, total = 0;
+    std::vector<std::string> misses;
+  } forms[] = {{"as published", 99.5, 0, 0, 0, {}},
+               {"half-width, N-M-K", 99.0, 0, 0, 0, {}},
+               {"without the prefecture", 99.0, 0, 0, 0, {}},
+               {"kanji numerals for 丁目", 99.0, 0, 0, 0, {}}};
+  for (const auto& f : ReadCsv(OfficialCsv() + "/JIGYOSYO.CSV")) {
+    if (f.size() < 11 || f[10] != "0") continue;  // kind 1: a post-office box
+    const Expected e = expected.Of(f[3], f[4], f[5], f[6]);
+    const std::string half = Encode(HalfWidth(Decode(f[3] + f[4] + f[5])));
+    const std::string written[] = {f[3] + f[4] + f[5] + f[6], half + DashedNumbers(Encode(HalfWidth(Decode(f[6])))),
+                                   f[4] + f[5] + f[6], f[3] + f[4] + f[5] + KanjiChome(f[6])};
+    for (size_t k = 0; k < 4; ++k) {
+      Form& form = forms[k];
+      ++form.total;
+      const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(written[k]));
+      if (a.records.empty()) {
+        ++form.nothing;
+        form.misses.push_back("nothing: " + written[k]);
+        continue;
+      }
+      const std::string first = Cp932ToUtf8(store_->AreaResultLine(a.records[0]));
+      bool right = false;
+      for (const auto& l : e.lines) right = right || l == first;
+      if (right) ++form.right;
+      else if (form.misses.size() < 400) form.misses.push_back(written[k] + " -> " + first);
+    }
+  }
+  for (const Form& form : forms) {
+    const double percent = 100.0 * static_cast<double>(form.right) / static_cast<double>(form.total);
+    std::cout << "[ measure  ] " << form.name << ": " << form.right << " of " << form.total << " (" << percent
+              << "%) get their town's record first, " << form.nothing << " get nothing\n";
+    EXPECT_GT(form.total, 20000u);
+    EXPECT_GE(percent, form.least) << form.name;
+    EXPECT_EQ(form.nothing, 0u) << form.name << ": " << (form.misses.empty() ? "" : form.misses[0]);
+  }
+  if (const char* out = std::getenv("BREVANTO_ADDRESS_MISSES")) {
+    std::ofstream misses(out);
+    for (const Form& form : forms)
+      for (const auto& m : form.misses) misses << form.name << "\t" << m << "\n";
+  }
+}
+
+}  // namespace
