@@ -1,0 +1,159 @@
+// brevanto-cli resolve as a user runs it: one address, or a whole list of
+// them a line at a time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "postal/Kadrel.h"
+#include "tests/TempDir.h"
+#include "tests/cli/RunProgram.h"
+#include "text/Cp932.h"
+
+extern char** environ;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Outcome Resolve(const Lines& args, const TempDir& scratch, const std::string& input = "") {
+  Lines all{"resolve"};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram(BREVANTO_CLI, all, scratch, environ, input);
+}
+
+// A small area file: a town split by 丁目, a building with its floors.
+void WriteData(const TempDir& dir) {
+  const char* records[][2] = {
+      {"1000000", "東京都千代田区"},
+      {"1000005", "東京都千代田区丸の内"},
+      {"1006890", "東京都千代田区丸の内JPタワー(地階・階層不明)"},
+      {"1006805", "東京都千代田区丸の内JPタワー(5階)"},
+      {"3800000", "長野県長野市"},
+      {"3800001", "長野県長野市本町(1〜3丁目)"},
+      {"3800002", "長野県長野市本町(その他)"},
+  };
+  std::string text;
+  for (const auto& r : records) text += brevanto::Utf8ToCp932(r[0]) + "\r\n" + brevanto::Utf8ToCp932(r[1]) + "\r\n";
+  dir.Write("KadrelA.txt", text);
+}
+
+std::vector<std::string> SplitLines(const std::string& s) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '\n') {
+      lines.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  if (start < s.size()) lines.push_back(s.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+TEST(ResolveCli, OneAddressGivesItsLinesAndTellsHowSureByItsStatus) {
+  TempDir data, scratch;
+  WriteData(data);
+  struct Row {
+    const char* address;
+    int status;
+    std::string out;
+  } rows[] = {
+      {"東京都千代田区丸の内1-9-1", 0, "1000005 東京都千代田区丸の内\n"},
+      {"千代田区丸の内1-9-1 JPタワー 5F", 0, "1006805 東京都千代田区丸の内JPタワー(5階)\n"},
+      {"長野市本町2-1", 0, "3800001 長野県長野市本町(1～3丁目)\n"},
+      {"長野市本町", 3, "3800002 長野県長野市本町(その他)\n3800001 長野県長野市本町(1～3丁目)\n"},
+      {"大阪市北区梅田3丁目1-1", 1, ""},
+      {"", 1, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.address);
+    const Outcome o = Resolve({"--data", data.Path(), r.address}, scratch);
+    EXPECT_EQ(o.status, r.status);
+    EXPECT_EQ(o.out, r.out);
+  }
+  const Outcome digital = Resolve({"--data", data.Path(), "A7E-2FK2"}, scratch);
+  EXPECT_EQ(digital.status, 1);
+  EXPECT_NE(digital.out.find("デジタルアドレス"), std::string::npos);
+  const Outcome raw = Resolve({"--data", data.Path(), "--cp932", brevanto::Utf8ToCp932("千代田区丸の内")}, scratch);
+  EXPECT_EQ(raw.out, brevanto::Utf8ToCp932("1000005 東京都千代田区丸の内\n"));
+}
+
+TEST(ResolveCli, ErrorsAreStatusTwoWithAMessage) {
+  TempDir data, empty, scratch;
+  WriteData(data);
+  const Lines cases[] = {
+      {"--data", empty.Path(), "千代田区"},          // no data files
+      {"--data", data.Path()},                       // nothing to resolve
+      {"--data", data.Path(), "--batch", "千代田区"},  // both
+      {"--data", data.Path(), "--field", "2", "千代田区"},
+      {"--data", data.Path(), "--batch", "--field", "0"},
+      {"--data", data.Path(), "--batch", "--field", "x"},
+      {"--data", data.Path(), "--bogus", "千代田区"},
+      {"--data", data.Path(), "a", "b"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.back());
+    const Outcome o = Resolve(args, scratch);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("brevanto-cli: ", 0), 0u) << o.err;
+  }
+  empty.Write("KadrelA.txt", "1000000\r\n");  // an odd number of lines
+  const Outcome odd = Resolve({"--data", empty.Path(), "千代田区"}, scratch);
+  EXPECT_EQ(odd.status, 2);
+  EXPECT_NE(odd.err.find("odd number of lines"), std::string::npos);
+}
+
+TEST(ResolveCli, BatchWritesOneLinePerInputLineInOrder) {
+  TempDir data, scratch;
+  WriteData(data);
+  std::string junk(10240, 'x');
+  const std::string input = "東京都千代田区丸の内1-9-1\r\n"
+                            "長野市本町\n"
+                            "\n"
+                            "1234567\r"
+                            "A7E2FK2\n"
+                            "\xff\xfe\x80\n" +
+                            junk + "\n" + "長野市本町3丁目";  // no line end at the end
+  const Outcome o = Resolve({"--data", data.Path(), "--batch"}, scratch, input);
+  EXPECT_EQ(o.status, 0);
+  const std::vector<std::string> lines = SplitLines(o.out);
+  const std::vector<std::string> want = {
+      "東京都千代田区丸の内1-9-1\t1000005\texact\t東京都千代田区丸の内",
+      "長野市本町\t3800002,3800001\tcandidates\t長野県長野市本町(その他)",
+      "\t\tnone\t",
+      "1234567\t\tnone\t",
+      "A7E2FK2\t\tnone\tデジタルアドレス",
+      "\xff\xfe\x80\t\tnone\t",
+      junk + "\t\tnone\t",
+      "長野市本町3丁目\t3800001\texact\t長野県長野市本町(1～3丁目)",
+  };
+  EXPECT_EQ(lines, want);
+
+  // A column of a customer list: the whole line comes back, then the answer.
+  const Outcome f = Resolve({"--data", data.Path(), "--batch", "--field", "2"}, scratch,
+                            "1\t千代田区丸の内1-9-1\tA社\n2\n3\t\tC社\r\n");
+  EXPECT_EQ(f.status, 0);
+  EXPECT_EQ(SplitLines(f.out), (std::vector<std::string>{
+                                   "1\t千代田区丸の内1-9-1\tA社\t1000005\texact\t東京都千代田区丸の内",
+                                   "2\t\tnone\t",
+                                   "3\t\tC社\t\tnone\t",
+                               }));
+
+  const Outcome nothing = Resolve({"--data", data.Path(), "--batch"}, scratch, "\n\n");
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_EQ(nothing.out, "\t\tnone\t\n\t\tnone\t\n");
+}
+
+TEST(ResolveCli, TheWholeCountry) {
+  const char* csv = std::getenv("BREVANTO_OFFICIAL_CSV");
+  if (!csv || !*csv) FAIL() << "the official KEN_ALL.CSV is not there (data/postal keeps its archive)";
+  TempDir data, scratch;
+  brevanto::TqvKadrel::ImportInto(data.Path(), std::string(csv) + "/KEN_ALL.CSV", "", {});
+  const Outcome o = Resolve({"--data", data.Path(), "港区六本木6-10-1 六本木ヒルズ森タワー 38F"}, scratch);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "1066138 東京都港区六本木六本木ヒルズ森タワー(38階)\n");
+}
