@@ -218,7 +218,8 @@ TownIndex::TownIndex(std::string_view areaText) {
     }
     pieces[static_cast<size_t>(m - municipalities_.data())].push_back({static_cast<uint32_t>(k), town});
   }
-  for (size_t i = 0; i < municipalities_.size(); ++i)
+  for (size_t i = 0; i < municipalities_.size(); ++i) {
+    municipalities_[i].towns.reserve(pieces[i].size());
     for (const auto& [record, town] : WholeRecords(pieces[i], codes_)) {
       if (town.size() != addresses_[record].size() - prefs[municipalities_[i].prefecture].size() -
                              municipalities_[i].name.size())
@@ -231,6 +232,7 @@ TownIndex::TownIndex(std::string_view areaText) {
       e.note = ReadNote(note);
       municipalities_[i].towns.push_back(std::move(e));
     }
+  }
   // A building's records: its name follows the name of the town it stands in.
   for (auto& m : municipalities_) {
     std::unordered_set<std::string_view> towns;
@@ -275,14 +277,23 @@ std::string_view TownIndex::Address(uint32_t record) const {
   return addresses_[record];
 }
 
+namespace {
+
+// What a string holds on the heap: nothing while it fits in the object.
+size_t HeapOf(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
+
+}  // namespace
+
 size_t TownIndex::MemoryUse() const {
-  size_t bytes = codes_.capacity() * sizeof(std::string_view) * 2 + municipalities_.capacity() * sizeof(Municipality);
+  size_t bytes = (codes_.capacity() + addresses_.capacity()) * sizeof(std::string_view) +
+                 municipalities_.capacity() * sizeof(Municipality);
+  for (const auto& [record, address] : joined_) bytes += sizeof(record) + sizeof(address) + HeapOf(address) + 16;
   for (const auto& m : municipalities_) {
-    bytes += m.name.capacity() + m.folded.capacity() + m.withoutGun.capacity();
+    bytes += HeapOf(m.name) + HeapOf(m.folded) + HeapOf(m.withoutGun);
     bytes += m.towns.capacity() * sizeof(TownEntry);
     for (const auto& t : m.towns) {
-      bytes += t.base.capacity() + t.building.capacity() + t.note.places.capacity() * sizeof(NotePlace);
-      for (const auto& p : t.note.places) bytes += p.ranges.capacity() * sizeof(NumberRange) + p.name.capacity();
+      bytes += HeapOf(t.base) + HeapOf(t.building) + t.note.places.capacity() * sizeof(NotePlace);
+      for (const auto& p : t.note.places) bytes += p.ranges.capacity() * sizeof(NumberRange) + HeapOf(p.name);
     }
   }
   return bytes;
