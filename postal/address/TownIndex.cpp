@@ -2,6 +2,7 @@
 #include "postal/address/TownIndex.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -109,29 +110,31 @@ std::string FoldTown(std::string_view base) {
 // middle has no bracket, the last piece closes it). The sort has put the
 // pieces in the order of their text, which the lists in a note do not
 // depend on. The whole record takes the first piece's number.
-std::vector<std::pair<uint32_t, std::string>> WholeRecords(
-    const std::vector<std::pair<uint32_t, std::string_view>>& pieces, const std::vector<std::string_view>& codes) {
-  std::vector<std::pair<uint32_t, std::string>> out;
-  std::unordered_map<std::string_view, size_t> open;  // code -> the unclosed town in `out`
-  for (const auto& [record, town] : pieces) {
-    const bool opens = town.find('(') != std::string_view::npos && town.find(')') == std::string_view::npos;
-    if (opens) open[codes[record]] = out.size();
-    out.emplace_back(record, std::string(town));
+std::vector<std::pair<uint32_t, std::string_view>> WholeRecords(
+    const std::vector<std::pair<uint32_t, std::string_view>>& pieces, const std::vector<std::string_view>& codes,
+    std::deque<std::string>& wholeTowns) {
+  std::unordered_map<std::string_view, size_t> open;  // code -> the unclosed town in `pieces`
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const std::string_view town = pieces[i].second;
+    if (town.find('(') != std::string_view::npos && town.find(')') == std::string_view::npos)
+      open[codes[pieces[i].first]] = i;
   }
-  if (open.empty()) return out;
+  if (open.empty()) return pieces;
+  std::vector<std::pair<uint32_t, std::string_view>> out = pieces;
   std::vector<bool> joined(out.size(), false);
   for (const auto& [code, at] : open) {
     std::string middle, last;
     for (size_t i = 0; i < out.size(); ++i) {
-      if (i == at || codes[out[i].first] != code || out[i].second.find('(') != std::string::npos) continue;
-      (out[i].second.find(')') != std::string::npos ? last : middle) += out[i].second;
+      if (i == at || codes[out[i].first] != code || out[i].second.find('(') != std::string_view::npos) continue;
+      (out[i].second.find(')') != std::string_view::npos ? last : middle) += out[i].second;
       joined[i] = true;
     }
-    out[at].second += middle + last;
+    wholeTowns.push_back(std::string(out[at].second) + middle + last);
+    out[at].second = wholeTowns.back();
   }
-  std::vector<std::pair<uint32_t, std::string>> kept;
+  std::vector<std::pair<uint32_t, std::string_view>> kept;
   for (size_t i = 0; i < out.size(); ++i)
-    if (!joined[i]) kept.push_back(std::move(out[i]));
+    if (!joined[i]) kept.push_back(out[i]);
   return kept;
 }
 
@@ -167,8 +170,9 @@ TownIndex::TownIndex(std::string_view areaText) {
   // Names are looked up by each prefix of an address, ending on a
   // character, longest first: a handful of lookups per record.
   std::vector<std::unordered_map<std::string_view, size_t>> byName(prefs.size());
+  std::vector<size_t> ends;
   auto longestName = [&](int p, std::string_view rest, bool shorterOnly) -> int64_t {
-    std::vector<size_t> ends;
+    ends.clear();
     for (size_t i = 0; i < rest.size(); i += CharLength(rest, i)) ends.push_back(i);
     if (!shorterOnly) ends.push_back(rest.size());
     for (size_t j = ends.size(); j-- > 1;) {
@@ -218,12 +222,13 @@ TownIndex::TownIndex(std::string_view areaText) {
     }
     pieces[static_cast<size_t>(m - municipalities_.data())].push_back({static_cast<uint32_t>(k), town});
   }
+  std::deque<std::string> wholeTowns;
   for (size_t i = 0; i < municipalities_.size(); ++i) {
     municipalities_[i].towns.reserve(pieces[i].size());
-    for (const auto& [record, town] : WholeRecords(pieces[i], codes_)) {
+    for (const auto& [record, town] : WholeRecords(pieces[i], codes_, wholeTowns)) {
       if (town.size() != addresses_[record].size() - prefs[municipalities_[i].prefecture].size() -
                              municipalities_[i].name.size())
-        joined_[record] = prefs[municipalities_[i].prefecture] + municipalities_[i].name + town;
+        joined_[record] = prefs[municipalities_[i].prefecture] + municipalities_[i].name + std::string(town);
       std::string_view base, note;
       SplitNote(town, base, note);
       TownEntry e;
