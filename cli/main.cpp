@@ -10,6 +10,8 @@ namespace {
 const char kHelp[] = R"HELP(Usage:
   brevanto-cli search [--data DIR] [--mode M] [--scope S] [--variants] [--cp932] QUERY
   brevanto-cli search [--data DIR] [--mode M] [--scope S] [--variants] [--cp932] --batch
+  brevanto-cli resolve [--data DIR] [--cp932] ADDRESS
+  brevanto-cli resolve [--data DIR] [--field N] [--cp932] --batch
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli info [--data DIR]
@@ -46,6 +48,28 @@ search     Prints the matching lines "CODE ADDRESS [NAME]", sorted, one a line.
   Exit status: 0 lines found, 1 none, 2 an error: no data file could be
   loaded, the query was rejected (with --batch: every query was), or the
   output could not be written.
+
+resolve    Reads ADDRESS as people write it (東京都千代田区丸の内1-9-1, or
+           港区六本木6-10-1 六本木ヒルズ森タワー 38F) and prints the area
+           code(s) that hold it, "CODE ADDRESS", the best first. With or
+           without prefecture, county, 〒 and code, 大字/字, blanks; 丁目
+           etc. in kanji or digits; block numbers as 3丁目1番1号, 3-1-1 or
+           12番地の3; then building, floor (23階, 23F, 地下1階, B1F) and room.
+           When the address does not say enough, every candidate is printed,
+           the likeliest first. A Japan Post digital address (A7E-2FK2) is
+           recognised: only the postal service's online service resolves it.
+  --data DIR   folder of the data files (default: see FILES below)
+  --cp932      the address and the output are raw CP932 bytes
+  --batch      read one address a line (CR LF, LF or CR) and write one line
+               for each, in order, fields separated by a tab: the input line
+               as it was, the code (candidates' codes joined by commas, the
+               likeliest first; empty when nothing), exact, candidates or
+               none, and the (first) record's address
+  --field N    with --batch: the address is the N-th tab-separated field of
+               each line (from 1); the whole line comes back first
+  --           ends the options: what follows is the ADDRESS
+  Exit status: 0 one record holds it (--batch: some line found one), 3 only
+  candidates, 1 nothing, 2 an error.
 
 normalize  Prints TEXT in its normalised form.
   --kind K     2 (default): organization text; 1: area text
