@@ -7,8 +7,8 @@ namespace brevanto {
 const address::AddressResolver& TqvKadrel::AddressReader() const {
   // An area file whose line count does not fit its records holds none.
   if (!AddressReader_)
-    AddressReader_ = std::make_shared<const address::AddressResolver>(AreaCount_ > 0 ? AreaText_.Text()
-                                                                                      : std::string_view());
+    AddressReader_ =
+        std::make_shared<const address::AddressResolver>(AreaCount_ > 0 ? AreaText_.Text() : std::string_view());
   return *AddressReader_;
 }
 

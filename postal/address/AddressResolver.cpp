@@ -15,7 +15,8 @@ namespace {
 struct Words {
   std::string mark = Sjis("〒");
   // Kyoto's streets: the town's name follows the last direction.
-  std::vector<std::string> directions{Sjis("上る"), Sjis("下る"), Sjis("入る"), Sjis("上ル"), Sjis("下ル"), Sjis("入ル")};
+  std::vector<std::string> directions{Sjis("上る"), Sjis("下る"), Sjis("入る"),
+                                      Sjis("上ル"), Sjis("下ル"), Sjis("入ル")};
 };
 
 const Words& W() {
@@ -231,7 +232,8 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
   if (kept.size() == 1) return kept[0]->answer;
   AddressAnswer out;
   out.kind = AddressAnswer::Kind::Candidates;
-  for (const TownAnswer* t : kept) out.records.insert(out.records.end(), t->answer.records.begin(), t->answer.records.end());
+  for (const TownAnswer* t : kept)
+    out.records.insert(out.records.end(), t->answer.records.begin(), t->answer.records.end());
   return out;
 }
 

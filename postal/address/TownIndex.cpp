@@ -13,11 +13,11 @@ namespace brevanto::address {
 
 const std::vector<std::string>& TownIndex::Prefectures() {
   static const std::vector<std::string> names = [] {
-    const char* utf8[] = {"北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県", "福島県", "茨城県",
+    const char* utf8[] = {"北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県",   "福島県", "茨城県",
                           "栃木県", "群馬県", "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",
-                          "石川県", "福井県", "山梨県", "長野県", "岐阜県", "静岡県", "愛知県", "三重県",
+                          "石川県", "福井県", "山梨県", "長野県", "岐阜県", "静岡県",   "愛知県", "三重県",
                           "滋賀県", "京都府", "大阪府", "兵庫県", "奈良県", "和歌山県", "鳥取県", "島根県",
-                          "岡山県", "広島県", "山口県", "徳島県", "香川県", "愛媛県", "高知県", "福岡県",
+                          "岡山県", "広島県", "山口県", "徳島県", "香川県", "愛媛県",   "高知県", "福岡県",
                           "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"};
     std::vector<std::string> v;
     for (const char* p : utf8) v.push_back(Sjis(p));
@@ -226,8 +226,8 @@ TownIndex::TownIndex(std::string_view areaText) {
   for (size_t i = 0; i < municipalities_.size(); ++i) {
     municipalities_[i].towns.reserve(pieces[i].size());
     for (const auto& [record, town] : WholeRecords(pieces[i], codes_, wholeTowns)) {
-      if (town.size() != addresses_[record].size() - prefs[municipalities_[i].prefecture].size() -
-                             municipalities_[i].name.size())
+      if (town.size() !=
+          addresses_[record].size() - prefs[municipalities_[i].prefecture].size() - municipalities_[i].name.size())
         joined_[record] = prefs[municipalities_[i].prefecture] + municipalities_[i].name + std::string(town);
       std::string_view base, note;
       SplitNote(town, base, note);

@@ -17,18 +17,18 @@
 namespace brevanto::address {
 
 struct TownEntry {
-  uint32_t record;       // area record number
-  std::string base;      // the town's name without its note, folded
+  uint32_t record;   // area record number
+  std::string base;  // the town's name without its note, folded
   TownNote note;
-  std::string building;  // for a building's floor records: its name, folded
+  std::string building;   // for a building's floor records: its name, folded
   size_t townLength = 0;  // for those: the length of the town's part of `base`
 };
 
 struct Municipality {
   int prefecture;
-  std::string name;        // as the data writes it
-  std::string folded;      // FoldAddress(name)
-  std::string withoutGun;  // folded, the county (…郡) left out; "" when not unique in its prefecture
+  std::string name;         // as the data writes it
+  std::string folded;       // FoldAddress(name)
+  std::string withoutGun;   // folded, the county (…郡) left out; "" when not unique in its prefecture
   int64_t otherTowns = -1;  // the record of the towns not listed, -1 when none
   // A record that holds the whole municipality ("…村一円") or every lot
   // written right after its name ("…の次に番地がくる場合"), -1 when none.

@@ -172,7 +172,8 @@ TownNote ReadNote(std::string_view note) {
     if (b.empty() || a.empty() || b[0].level == BlockLevel::Unknown) continue;
     std::vector<NumberRange> outer;
     for (const auto& r : a)
-      if (r.level != BlockLevel::Unknown && static_cast<int>(r.level) < static_cast<int>(b[0].level)) outer.push_back(r);
+      if (r.level != BlockLevel::Unknown && static_cast<int>(r.level) < static_cast<int>(b[0].level))
+        outer.push_back(r);
     b.insert(b.begin(), outer.begin(), outer.end());
   }
   (void)anyNumbers;

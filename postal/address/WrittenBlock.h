@@ -21,7 +21,7 @@ struct BlockNumber {
 
 struct WrittenBlock {
   std::vector<BlockNumber> numbers;
-  std::string rest;     // what follows the numbers: building, floor, room
+  std::string rest;  // what follows the numbers: building, floor, room
   bool hasFloor = false;
   bool basement = false;  // 地下N階, BNF, BN
   long floor = 0;

@@ -85,8 +85,8 @@ TEST(ResolveCli, ErrorsAreStatusTwoWithAMessage) {
   TempDir data, empty, scratch;
   WriteData(data);
   const Lines cases[] = {
-      {"--data", empty.Path(), "千代田区"},          // no data files
-      {"--data", data.Path()},                       // nothing to resolve
+      {"--data", empty.Path(), "千代田区"},            // no data files
+      {"--data", data.Path()},                         // nothing to resolve
       {"--data", data.Path(), "--batch", "千代田区"},  // both
       {"--data", data.Path(), "--field", "2", "千代田区"},
       {"--data", data.Path(), "--batch", "--field", "0"},
@@ -111,13 +111,14 @@ TEST(ResolveCli, BatchWritesOneLinePerInputLineInOrder) {
   TempDir data, scratch;
   WriteData(data);
   std::string junk(10240, 'x');
-  const std::string input = "東京都千代田区丸の内1-9-1\r\n"
-                            "長野市本町\n"
-                            "\n"
-                            "1234567\r"
-                            "A7E2FK2\n"
-                            "\xff\xfe\x80\n" +
-                            junk + "\n" + "長野市本町3丁目";  // no line end at the end
+  const std::string input =
+      "東京都千代田区丸の内1-9-1\r\n"
+      "長野市本町\n"
+      "\n"
+      "1234567\r"
+      "A7E2FK2\n"
+      "\xff\xfe\x80\n" +
+      junk + "\n" + "長野市本町3丁目";  // no line end at the end
   const Outcome o = Resolve({"--data", data.Path(), "--batch"}, scratch, input);
   EXPECT_EQ(o.status, 0);
   const std::vector<std::string> lines = SplitLines(o.out);

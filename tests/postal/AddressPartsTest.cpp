@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "postal/Normalize.h"
 #include "postal/address/AddressResolver.h"
 #include "postal/address/AddressText.h"
 #include "postal/address/DigitalAddress.h"
 #include "postal/address/TownNote.h"
 #include "postal/address/WrittenBlock.h"
-#include "postal/Normalize.h"
 #include "text/Cp932.h"
 
 using namespace brevanto;

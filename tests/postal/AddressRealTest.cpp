@@ -79,7 +79,8 @@ TEST_F(AddressReal, HandWrittenAddresses) {
   } rows[] = {
       {"the issue's example", "港区六本木6-10-1 六本木ヒルズ森タワー 38F",
        "exact: 1066138 東京都港区六本木六本木ヒルズ森タワー(38階)"},
-      {"whole, with 〒 and code", "〒100-0005 東京都千代田区丸の内１丁目９番１号", "exact: 1000005 東京都千代田区丸の内"},
+      {"whole, with 〒 and code", "〒100-0005 東京都千代田区丸の内１丁目９番１号",
+       "exact: 1000005 東京都千代田区丸の内"},
       {"N-M-K", "東京都千代田区丸の内1-9-1", "exact: 1000005 東京都千代田区丸の内"},
       {"blanks anywhere", "東京都 千代田区 丸の内 1 - 9 - 1", "exact: 1000005 東京都千代田区丸の内"},
       {"N丁目M-K, no prefecture", "大阪市北区梅田3丁目1-1", "exact: 5300001 大阪府大阪市北区梅田"},
@@ -90,10 +91,8 @@ TEST_F(AddressReal, HandWrittenAddresses) {
        "exact: 0640820 北海道札幌市中央区大通西(20～28丁目)"},
       {"list of 丁目", "帯広市自由が丘2丁目3", "exact: 0800848 北海道帯広市自由が丘(1，2丁目)"},
       {"spelling variant", "帯広市自由ヶ丘3丁目", "exact: 0802476 北海道帯広市自由が丘(3～7丁目)"},
-      {"丁目 番 号 list", "新宿区西早稲田2丁目1番5号",
-       "exact: 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
-      {"丁目 番 号 list, its 2番", "新宿区西早稲田2-2-30",
-       "exact: 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
+      {"丁目 番 号 list", "新宿区西早稲田2丁目1番5号", "exact: 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
+      {"丁目 番 号 list, its 2番", "新宿区西早稲田2-2-30", "exact: 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
       {"(その他) when no list holds it", "新宿区西早稲田2丁目3-1", "exact: 1690051 東京都新宿区西早稲田(その他)"},
       {"番 ranges in a 丁目", "江戸川区西瑞江4丁目11-3",
        "exact: 1340015 東京都江戸川区西瑞江(4丁目1～2番・10～27番，5丁目)"},
@@ -126,7 +125,8 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"a town the city does not list", "東京都千代田区架空町1", "exact: 1000000 東京都千代田区"},
       {"一円", "大分県東国東郡姫島村1234", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
       {"一円, without the county", "大分県姫島村", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
-      {"a lot number right after the city", "静岡県下田市1-4-28", "exact: 4150001 静岡県下田市下田市の次に番地がくる場合"},
+      {"a lot number right after the city", "静岡県下田市1-4-28",
+       "exact: 4150001 静岡県下田市下田市の次に番地がくる場合"},
       {"a town after that city", "静岡県下田市外ケ岡1番地の1", "exact: 4150000 静岡県下田市"},
       {"Kyoto street", "京都市中京区烏丸通二条下る秋野々町123", "exact: 6040847 京都府京都市中京区秋野々町"},
       {"Kyoto street with ル", "京都市中京区土手町通竹屋町下ル鉾田町287", "exact: 6040902 京都府京都市中京区鉾田町"},
@@ -224,11 +224,10 @@ std::u32string HalfWidth(std::u32string s) {
 
 std::string TestFold(const std::string& utf8) {
   static const std::map<char32_t, char32_t> kVariant = {
-      {U'ヶ', U'ケ'}, {U'が', U'ケ'}, {U'ノ', U'の'}, {U'之', U'の'}, {U'澤', U'沢'}, {U'廣', U'広'},
-      {U'冨', U'富'}, {U'髙', U'高'}, {U'﨑', U'崎'}, {U'嵜', U'崎'}, {U'濱', U'浜'}, {U'邊', U'辺'},
-      {U'邉', U'辺'}, {U'嶋', U'島'}, {U'嶌', U'島'}, {U'齋', U'斎'}, {U'齊', U'斎'}, {U'斉', U'斎'},
-      {U'德', U'徳'}, {U'櫻', U'桜'}, {U'國', U'国'}, {U'瀨', U'瀬'}, {U'槇', U'槙'}, {U'螢', U'蛍'},
-      {U'龍', U'竜'}, {U'﨔', U'欅'}, {U'－', U'-'}, {U'ー', U'-'}};
+      {U'ヶ', U'ケ'}, {U'が', U'ケ'}, {U'ノ', U'の'}, {U'之', U'の'}, {U'澤', U'沢'}, {U'廣', U'広'}, {U'冨', U'富'},
+      {U'髙', U'高'}, {U'﨑', U'崎'}, {U'嵜', U'崎'}, {U'濱', U'浜'}, {U'邊', U'辺'}, {U'邉', U'辺'}, {U'嶋', U'島'},
+      {U'嶌', U'島'}, {U'齋', U'斎'}, {U'齊', U'斎'}, {U'斉', U'斎'}, {U'德', U'徳'}, {U'櫻', U'桜'}, {U'國', U'国'},
+      {U'瀨', U'瀬'}, {U'槇', U'槙'}, {U'螢', U'蛍'}, {U'龍', U'竜'}, {U'﨔', U'欅'}, {U'－', U'-'},  {U'ー', U'-'}};
   std::u32string s = HalfWidth(Decode(utf8));
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
@@ -414,7 +413,8 @@ class ExpectedTowns {
         if ((lot && r->town.find("の次に番地がくる場合") != std::string::npos)) e.lines.push_back(DataLine(*r));
       if (!e.lines.empty()) return e;
       for (const KenRecord* r : recs)
-        if (r->town == "以下に掲載がない場合" || r->town.find("一円") != std::string::npos) e.lines.push_back(DataLine(*r));
+        if (r->town == "以下に掲載がない場合" || r->town.find("一円") != std::string::npos)
+          e.lines.push_back(DataLine(*r));
       return e;
     }
     const std::string rest = full.substr(best.size());
@@ -429,8 +429,7 @@ class ExpectedTowns {
     if (!e.lines.empty()) return e;
     std::vector<const KenRecord*> town_;
     for (const KenRecord* r : recs)
-      if (!r->building && r->town != "以下に掲載がない場合" && r->base == best)
-        town_.push_back(r);
+      if (!r->building && r->town != "以下に掲載がない場合" && r->base == best) town_.push_back(r);
     // A town split by 丁目: the record whose list holds the block's 丁目.
     static const std::regex chome("^([0-9]+)丁目");
     std::smatch m;
