@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "files/AtomicSave.h"
+#include "files/DataFolderLock.h"
 #include "files/DataFileNames.h"
 #include "files/FileReading.h"
 #include "files/StoreError.h"
