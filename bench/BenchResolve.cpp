@@ -50,8 +50,6 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--no-search") withSearch = false;
 
   // In this process: the load, then the index built on it.
-  struct rusage before {};
-  ::getrusage(RUSAGE_SELF, &before);
   auto t0 = std::chrono::steady_clock::now();
   brevanto::TqvKadrel store(data);
   const double load = Seconds(t0);
@@ -63,8 +61,9 @@ int main(int argc, char** argv) {
   struct rusage indexed {};
   ::getrusage(RUSAGE_SELF, &indexed);
   std::printf("store and index of towns (%zu area records)\n", reader.Index().RecordCount());
-  std::printf("  store construction      %10s  (peak resident size +%ld KiB)\n", bench::FormatSeconds(load).c_str(),
-              loaded.ru_maxrss - before.ru_maxrss);
+  // The import above raised the peak already: the load's memory is the
+  // bytes of the data files, which the store holds whole.
+  std::printf("  store construction      %10s  (holds the data files' bytes)\n", bench::FormatSeconds(load).c_str());
   std::printf("  index build (first use) %10s  (peak resident size +%ld KiB; the index holds about %zu KiB)\n",
               bench::FormatSeconds(build).c_str(), indexed.ru_maxrss - loaded.ru_maxrss,
               reader.Index().MemoryUse() / 1024);
