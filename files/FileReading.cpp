@@ -19,8 +19,8 @@ StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { re
 
 }  // namespace
 
-std::string ReadRegularFile(const std::string& path, size_t pieceSize,
-                            const std::function<void(std::string_view piece)>& onPiece) {
+FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
+                          const std::function<void(std::string_view piece)>& onPiece) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer; what is opened
   // is then checked before a byte is read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -35,34 +35,34 @@ std::string ReadRegularFile(const std::string& path, size_t pieceSize,
     ::close(fd);
     throw StoreError(StoreErrorKind::NotRegularFile, path);
   }
-  std::string data;
   try {
-    data.resize(static_cast<size_t>(st.st_size));
+    // One byte more than the size, so that the end is seen without growing
+    // the room; a file that grew since fstat is read on to its end.
+    FileBytes bytes(static_cast<size_t>(st.st_size) + 1);
     size_t done = 0;
     size_t pieceStart = 0;
     for (;;) {
-      // A file that grew since fstat is read on to its end.
-      if (done == data.size()) data.resize(data.size() + pieceSize);
-      const size_t want = std::min(data.size(), pieceStart + pieceSize) - done;
-      const ssize_t got = ::read(fd, data.data() + done, want);
+      if (done == bytes.Capacity()) bytes.Grow(bytes.Capacity() * 2);
+      const size_t want = std::min(bytes.Capacity(), pieceStart + pieceSize) - done;
+      const ssize_t got = ::read(fd, bytes.Data() + done, want);
       if (got < 0) {
         if (errno == EINTR) continue;
         throw FileError(StoreErrorKind::Read, path, errno);
       }
       done += static_cast<size_t>(got);
       if (got == 0 || done == pieceStart + pieceSize) {
-        if (done > pieceStart && onPiece) onPiece(std::string_view(data.data() + pieceStart, done - pieceStart));
+        if (done > pieceStart && onPiece) onPiece(std::string_view(bytes.Data() + pieceStart, done - pieceStart));
         pieceStart = done;
       }
       if (got == 0) break;
     }
-    data.resize(done);
+    bytes.SetSize(done);
+    ::close(fd);
+    return bytes;
   } catch (...) {
     ::close(fd);
     throw;
   }
-  ::close(fd);
-  return data;
 }
 
 std::string ReadFileBytes(const std::string& path) {

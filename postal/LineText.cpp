@@ -161,7 +161,7 @@ void LineText::Open(const std::string& path) {
   Counter counter;
   // Pieces of whole blocks, as the counter takes them.
   owned_ = ReadRegularFile(path, 64 * kBlock, [&](std::string_view piece) { counter.Feed(piece); });
-  Take(counter, owned_);
+  Take(counter, owned_.View());
 }
 
 void LineText::Assign(std::string_view text) {

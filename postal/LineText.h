@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FileBytes.h"
+
 namespace brevanto {
 
 class LineText {
@@ -49,7 +51,7 @@ class LineText {
   // Line ends in [from, to): a CR, or an LF that no CR stands before.
   size_t EndsIn(size_t from, size_t to) const;
 
-  std::string owned_;  // the file's bytes, when read by Open
+  FileBytes owned_;  // the file's bytes, when read by Open
   std::string_view text_;
   size_t lineCount_ = 0;
   std::vector<size_t> endsBefore_;  // line ends before each block
