@@ -191,6 +191,23 @@ TownAnswer ResolveInMunicipality(const Municipality& m, std::string_view after) 
 
 }  // namespace
 
+namespace {
+
+unsigned StartOf(std::string_view s) {
+  if (s.size() < 2) return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
+  return static_cast<unsigned>(static_cast<unsigned char>(s[0])) << 8 | static_cast<unsigned char>(s[1]);
+}
+
+}  // namespace
+
+AddressResolver::AddressResolver(std::string_view areaText) : index_(areaText) {
+  for (const auto& m : index_.Municipalities()) {
+    byStart_[StartOf(m.folded)].push_back(&m);
+    if (!m.withoutGun.empty() && StartOf(m.withoutGun) != StartOf(m.folded))
+      byStart_[StartOf(m.withoutGun)].push_back(&m);
+  }
+}
+
 AddressAnswer AddressResolver::Resolve(std::string_view written) const {
   AddressAnswer none;
   const std::string normal = Normalize(written, NormalizeKind::Area);
@@ -214,7 +231,10 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
     }
   // The municipality named: per prefecture the longest name that fits.
   std::vector<std::pair<const Municipality*, size_t>> found(prefs.size(), {nullptr, 0});
-  for (const auto& m : index_.Municipalities()) {
+  const auto bucket = byStart_.find(StartOf(text));
+  if (bucket == byStart_.end()) return none;
+  for (const Municipality* candidate : bucket->second) {
+    const Municipality& m = *candidate;
     if (pref >= 0 && m.prefecture != pref) continue;
     size_t length = 0;
     if (At(text, 0, m.folded)) length = m.folded.size();

@@ -7,6 +7,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "postal/address/AddressAnswer.h"
 #include "postal/address/TownIndex.h"
@@ -16,7 +18,10 @@ namespace brevanto::address {
 class AddressResolver {
  public:
   // `areaText` as for TownIndex.
-  explicit AddressResolver(std::string_view areaText) : index_(areaText) {}
+  explicit AddressResolver(std::string_view areaText);
+  // byStart_ points into index_.
+  AddressResolver(const AddressResolver&) = delete;
+  AddressResolver& operator=(const AddressResolver&) = delete;
 
   // `written` is CP932 text as typed.
   AddressAnswer Resolve(std::string_view written) const;
@@ -27,6 +32,9 @@ class AddressResolver {
 
  private:
   TownIndex index_;
+  // The municipalities by the first two bytes of their folded names (with
+  // and without the county), so that a query compares only a few.
+  std::unordered_map<unsigned, std::vector<const Municipality*>> byStart_;
 };
 
 }  // namespace brevanto::address

@@ -116,9 +116,17 @@ std::string ArabicNumerals(std::string_view s) {
   return out;
 }
 
+// Compared as numbers: this runs on every character of every town when the
+// index is built.
 bool OneOf(std::string_view s, size_t pos, size_t n, const std::vector<std::string>& set) {
+  if (n == 1) {
+    for (const auto& w : set)
+      if (w.size() == 1 && w[0] == s[pos]) return true;
+    return false;
+  }
+  const unsigned c = Pair(s, pos);
   for (const auto& w : set)
-    if (w.size() == n && s.substr(pos, n) == w) return true;
+    if (w.size() == 2 && Pair(w, 0) == c) return true;
   return false;
 }
 

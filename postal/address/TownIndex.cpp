@@ -64,9 +64,11 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-// The prefecture that `address` begins with, or -1.
-int PrefectureOf(std::string_view address) {
+// The prefecture that `address` begins with, or -1. `likely` is tried
+// first: records in code order come a prefecture at a time.
+int PrefectureOf(std::string_view address, int likely) {
   const auto& prefs = TownIndex::Prefectures();
+  if (likely >= 0 && At(address, 0, prefs[static_cast<size_t>(likely)])) return likely;
   for (size_t p = 0; p < prefs.size(); ++p)
     if (At(address, 0, prefs[p])) return static_cast<int>(p);
   return -1;
@@ -159,7 +161,7 @@ TownIndex::TownIndex(std::string_view areaText) {
   std::vector<int> prefOf(records);
   for (size_t k = 0; k < records; ++k) {
     const std::string_view a = addresses_[k];
-    prefOf[k] = PrefectureOf(a);
+    prefOf[k] = PrefectureOf(a, k > 0 ? prefOf[k - 1] : -1);
     if (prefOf[k] < 0) continue;
     const std::string_view rest = a.substr(prefs[prefOf[k]].size());
     if (rest.find('(') != std::string_view::npos) continue;
@@ -171,10 +173,12 @@ TownIndex::TownIndex(std::string_view areaText) {
   // character, longest first: a handful of lookups per record.
   std::vector<std::unordered_map<std::string_view, size_t>> byName(prefs.size());
   std::vector<size_t> ends;
+  size_t longest = 0;  // no name is longer: no longer prefix is looked up
   auto longestName = [&](int p, std::string_view rest, bool shorterOnly) -> int64_t {
     ends.clear();
-    for (size_t i = 0; i < rest.size(); i += CharLength(rest, i)) ends.push_back(i);
-    if (!shorterOnly) ends.push_back(rest.size());
+    size_t i = 0;
+    for (; i < rest.size() && i <= longest; i += CharLength(rest, i)) ends.push_back(i);
+    if (!shorterOnly && i >= rest.size() && rest.size() <= longest) ends.push_back(rest.size());
     for (size_t j = ends.size(); j-- > 1;) {
       auto it = byName[p].find(rest.substr(0, ends[j]));
       if (it != byName[p].end()) return static_cast<int64_t>(it->second);
@@ -190,6 +194,7 @@ TownIndex::TownIndex(std::string_view areaText) {
     for (std::string_view n : names) {
       if (longestName(static_cast<int>(p), n, true) >= 0) continue;
       byName[p][n] = municipalities_.size();
+      longest = std::max(longest, n.size());
       Municipality m;
       m.prefecture = static_cast<int>(p);
       m.name = std::string(n);
