@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +84,24 @@ DialogsAndClipboard& CurrentDialogs() {
   return g_platform ? *g_platform : qt;
 }
 
-void SetDialogs(DialogsAndClipboard* platform) { g_platform = platform; }
+void SetDialogs(DialogsAndClipboard* platform) {
+  g_platform = platform;
+  NotifyClipboardChanged();
+}
+
+TClipboardNotifier& ClipboardNotifier() {
+  // Owned by the application, so it goes before the system clipboard does.
+  static QPointer<TClipboardNotifier> notifier;
+  if (!notifier) {
+    notifier = new TClipboardNotifier(QCoreApplication::instance());
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, notifier.data(),
+                     &TClipboardNotifier::Changed);
+  }
+  return *notifier;
+}
+
+void NotifyClipboardChanged() {
+  if (QCoreApplication::instance()) emit ClipboardNotifier().Changed();
+}
 
 }  // namespace brevanto::ui
