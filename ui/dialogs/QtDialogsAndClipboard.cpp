@@ -8,10 +8,13 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QPointer>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/dialogs/DialogsAndClipboard.h"
 
@@ -56,6 +59,17 @@ class QtDialogsAndClipboard final : public DialogsAndClipboard {
     // hide it, since this dialog offers no effects.
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
       if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
+    // The sample shared the effects' row; without them Qt leaves it a sliver.
+    // It is kept as tall as the chosen font needs, so it shows whole.
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+      if (!group->findChild<QLineEdit*>()) continue;
+      auto fit = [group](const QFont& font) {
+        const int frame = group->sizeHint().height() - group->contentsRect().height();
+        group->setMinimumHeight(std::max(0, frame) + QFontMetrics(font).height() * 2);
+      };
+      fit(initial);
+      QObject::connect(&dialog, &QFontDialog::currentFontChanged, group, fit);
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     QFont font = dialog.selectedFont();
     font.setUnderline(initial.underline());
