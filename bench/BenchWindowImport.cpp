@@ -34,11 +34,14 @@ int main(int argc, char** argv) {
   // The window is never closed, so it writes no settings file.
   TFormMain form(windowDir, {});
   auto* importItem = form.findChild<QAction*>(QStringLiteral("MenuFImport"));
-  auto* busy = form.findChild<QWidget*>(QStringLiteral("ImportBusy"));
   auto* areaBox = form.findChild<QCheckBox*>(QStringLiteral("CheckArea"));
-  if (!importItem || !busy || !areaBox) std::abort();
+  if (!importItem || !areaBox) std::abort();
   QCoreApplication::processEvents();
-  TLivenessProbe probe(form, [busy] { return busy->isVisible(); });
+  // The busy bar, made by the first import, is seen while one runs.
+  TLivenessProbe probe(form, [&form] {
+    const auto* busy = form.findChild<QWidget*>(QStringLiteral("ImportBusy"));
+    return busy && busy->isVisible();
+  });
 
   brevanto::TqvKadrel store(storeDir);
   auto storeImport = [&] {

@@ -53,8 +53,7 @@ class TqvKadrel {
   // and now and then while an archive is inflated, on the thread that runs
   // the import: a window that runs the import on a worker thread counts the
   // calls to show that it is working. It must not touch the store.
-  LoadStatus Import(const std::string& areaCsvPath, const std::string& orgCsvPath,
-                    const ImportProgress& progress = {});
+  LoadStatus Import(const std::string& areaCsvPath, const std::string& orgCsvPath, const ImportProgress& progress = {});
   // The same into any data folder, without a store: when the data files
   // there cannot be loaded, importing new ones is how they are mended. It
   // touches no store, so a window can run it on a worker thread while its

@@ -1,7 +1,7 @@
 // TImportRun: the worker thread and what it hands back.
 #include "ui/ImportRun.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
 
 #include "postal/Kadrel.h"
 
@@ -10,30 +10,31 @@ namespace brevanto::ui {
 TImportRun::TImportRun(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath,
                        QObject* parent)
     : QObject(parent) {
-  connect(&watcher_, &QFutureWatcherBase::finished, this, &TImportRun::Finished);
-  // The paths are copied into the task; the counter lives as long as this
-  // object, which waits for the task before it goes.
-  watcher_.setFuture(QtConcurrent::run([this, dataDir, areaCsvPath, orgCsvPath] {
-    Outcome outcome;
+  // The paths are copied into the task; the fields it writes live as long as
+  // this object, which waits for the task before it goes.
+  worker_ = QThread::create([this, dataDir, areaCsvPath, orgCsvPath] {
     try {
-      outcome.status = TqvKadrel::ImportInto(dataDir, areaCsvPath, orgCsvPath,
-                                             [this] { steps_.fetch_add(1, std::memory_order_relaxed); });
+      status_ = TqvKadrel::ImportInto(dataDir, areaCsvPath, orgCsvPath,
+                                      [this] { steps_.fetch_add(1, std::memory_order_relaxed); });
     } catch (...) {
       // Worded on the GUI thread, where the window reports it.
-      outcome.error = std::current_exception();
+      error_ = std::current_exception();
     }
-    return outcome;
-  }));
+  });
+  // Queued to this object's thread, after the worker has written its result.
+  connect(worker_, &QThread::finished, this, &TImportRun::Finished, Qt::QueuedConnection);
+  worker_->start();
 }
 
-TImportRun::~TImportRun() { Wait(); }
-
-void TImportRun::Wait() { watcher_.waitForFinished(); }
+TImportRun::~TImportRun() {
+  worker_->wait();
+  delete worker_;
+}
 
 LoadStatus TImportRun::Result() const {
-  const Outcome outcome = watcher_.result();
-  if (outcome.error) std::rethrow_exception(outcome.error);
-  return outcome.status;
+  worker_->wait();  // returns at once after Finished; orders the reads after the worker's writes
+  if (error_) std::rethrow_exception(error_);
+  return status_;
 }
 
 }  // namespace brevanto::ui

@@ -4,13 +4,14 @@
 // reloads when Finished arrives.
 #pragma once
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <atomic>
 #include <exception>
 #include <string>
 
 #include "postal/StoreCodes.h"
+
+class QThread;
 
 namespace brevanto::ui {
 
@@ -33,20 +34,16 @@ class TImportRun : public QObject {
   // After Finished: which data files were written; rethrows the error that
   // ended the import.
   LoadStatus Result() const;
-  // Blocks until the worker has ended (Finished still comes through the
-  // event loop).
-  void Wait();
 
  signals:
   void Finished();
 
  private:
-  struct Outcome {
-    LoadStatus status = LoadStatus::None;
-    std::exception_ptr error;
-  };
   std::atomic<long> steps_{0};
-  QFutureWatcher<Outcome> watcher_;
+  // Written by the worker only, read only once it has ended.
+  LoadStatus status_ = LoadStatus::None;
+  std::exception_ptr error_;
+  QThread* worker_;
 };
 
 }  // namespace brevanto::ui

@@ -12,9 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,11 +24,11 @@
 #include "text/CommaText.h"
 #include "ui/CopyFormats.h"
 #include "ui/ErrorText.h"
+#include "ui/ImportRun.h"
 #include "ui/ListBox.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextCodec.h"
-#include "ui/ImportRun.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 
 namespace {
@@ -78,7 +78,6 @@ void TFormMain::FormCreate(const QStringList& args) {
 
   CreateControls();
   CreateMenus();
-  CreateImportIndicator();
 
   ComputeIniPath(args);
   ReadSettings();
@@ -251,7 +250,6 @@ void TFormMain::CreateMenus() {
   CreateHelpMenu();
 }
 
-
 void TFormMain::CreateFileMenu() {
   auto item = [this](const char* name, const QString& caption, void (TFormMain::*handler)()) {
     QAction* a = MenuF->addAction(caption);
@@ -309,18 +307,23 @@ void TFormMain::CreateHelpMenu() {
 }
 
 void TFormMain::CreateImportIndicator() {
-  // Seen only while an import runs: what it has read so far and a busy bar.
+  // Made by the first import (most starts never import): what it has read
+  // so far and a busy bar, seen only while an import runs.
+  if (LabelImportProgress) return;
   LabelImportProgress = new QLabel(statusBar());
   LabelImportProgress->setObjectName(QStringLiteral("ImportProgress"));
+  // The bar moves on a step with each report of progress: the style's own
+  // busy animation would repaint it sixty times a second, on the thread
+  // that must stay free for the person.
   auto* busy = new QProgressBar(statusBar());
   busy->setObjectName(QStringLiteral("ImportBusy"));
-  busy->setRange(0, 0);
+  busy->setRange(0, 10);
+  busy->setTextVisible(false);
   busy->setMaximumWidth(120);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(LabelImportProgress, 1);
   statusBar()->addPermanentWidget(busy);
-  statusBar()->hide();
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {

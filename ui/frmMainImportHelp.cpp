@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <exception>
@@ -11,8 +12,8 @@
 
 #include "postal/Kadrel.h"
 #include "ui/ErrorText.h"
-#include "ui/ProgramInfo.h"
 #include "ui/ImportRun.h"
+#include "ui/ProgramInfo.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/frmImpt.h"
 #include "ui/frmMain.h"
@@ -80,12 +81,12 @@ void TFormMain::MenuFImportClick() {
   StartImport(into, area, org);
 }
 
-void TFormMain::StartImport(const std::string& dataDir, const std::string& areaCsvPath,
-                            const std::string& orgCsvPath) {
+void TFormMain::StartImport(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath) {
   // The store is left alone: searches go on over the records loaded before,
   // and the import writes only files (each one whole, by a rename).
   MenuFImport->setEnabled(false);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  CreateImportIndicator();
   ImportRun_ = new brevanto::ui::TImportRun(dataDir, areaCsvPath, orgCsvPath, this);
   connect(ImportRun_, &brevanto::ui::TImportRun::Finished, this, &TFormMain::ImportFinished);
   auto* ticker = new QTimer(ImportRun_);
@@ -97,7 +98,10 @@ void TFormMain::StartImport(const std::string& dataDir, const std::string& areaC
 
 void TFormMain::ShowImportProgress() {
   if (!ImportRun_) return;
-  LabelImportProgress->setText(QStringLiteral("郵便番号ファイルをインポートしています…（%1行）").arg(ImportRun_->Steps()));
+  LabelImportProgress->setText(
+      QStringLiteral("郵便番号ファイルをインポートしています…（%1行）").arg(ImportRun_->Steps()));
+  if (auto* busy = statusBar()->findChild<QProgressBar*>(QStringLiteral("ImportBusy")))
+    busy->setValue((busy->value() + 1) % (busy->maximum() + 1));
 }
 
 void TFormMain::ImportFinished() {

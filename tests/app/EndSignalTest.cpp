@@ -32,7 +32,7 @@ TEST_F(EndSignal, DuringAnImportEndsTheProgramAfterIt) {
     Click(dialog.ButtonOK);
   });
   c->MenuFImport->trigger();
-  ASSERT_TRUE(c->ImportBusy->isVisible()) << "no import is running";
+  ASSERT_TRUE(c->ImportShown()) << "no import is running";
   ASSERT_EQ(SettingsBytes(), "(missing)");
 
   ASSERT_EQ(::raise(SIGTERM), 0);

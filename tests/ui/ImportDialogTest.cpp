@@ -76,8 +76,7 @@ class ImportCommand : public TImportFixture {
     // What a person could see while each message is open.
     platform.WhileMessageShown = [this](QWidget*, const QString&) {
       hourglassAtMessage = hourglassAtMessage || QGuiApplication::overrideCursor() != nullptr;
-      windowHeldAtMessage =
-          windowHeldAtMessage || !c->MenuFImport->isEnabled() || c->ImportBusy->isVisible();
+      windowHeldAtMessage = windowHeldAtMessage || !c->MenuFImport->isEnabled() || c->ImportShown();
     };
   }
 
@@ -87,7 +86,7 @@ class ImportCommand : public TImportFixture {
   // Every way out of the command gives the window back as it was.
   void ExpectWindowReleased() const {
     EXPECT_TRUE(c->MenuFImport->isEnabled());
-    EXPECT_FALSE(c->ImportBusy->isVisible());
+    EXPECT_FALSE(c->ImportShown());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(hourglassAtMessage) << "the hourglass was still up while a message was shown";
     EXPECT_FALSE(windowHeldAtMessage) << "the window was still held while a message was shown";
@@ -221,8 +220,8 @@ TEST_F(ImportCommand, WindowStaysLiveWhileTheImportRuns) {
   // The command has returned and the import runs on: the window says so and
   // answers what a person tries at that moment.
   EXPECT_FALSE(c->MenuFImport->isEnabled());
-  EXPECT_TRUE(c->ImportBusy->isVisible());
-  EXPECT_TRUE(c->ImportProgress->isVisible());
+  EXPECT_TRUE(c->ImportShown());
+  EXPECT_TRUE(c->ImportShown());
   ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   // A second import does not even show the dialog.

@@ -22,8 +22,7 @@ class TImportFixture : public TMainWindowFixture {
   // Until the import item is offered again: the import has ended and its
   // result has been reported (or no import was started).
   void WaitForImport() const {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return c->MenuFImport->isEnabled(); }, 120000))
-        << "the import did not end";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return c->MenuFImport->isEnabled(); }, 120000)) << "the import did not end";
   }
 
   // Runs `act` in the import dialog once the command has shown it. The act

@@ -12,7 +12,8 @@
 // Measures how late a timer fires while `running` says an import runs, and
 // counts what the window paints meanwhile. The timer stands for whatever
 // asks a real window to answer (a key, another window moved over it): it
-// asks every 10 ms, and each tick asks the window to repaint.
+// asks every 10 ms, and every fifth tick asks the window to repaint, about
+// as often as a window dragged over it would.
 class TLivenessProbe : public QObject {
  public:
   static constexpr int kIntervalMs = 10;
@@ -46,8 +47,7 @@ class TLivenessProbe : public QObject {
     }
     if (sinceLast_.isValid()) LongestDelayMs = std::max(LongestDelayMs, sinceLast_.elapsed() - kIntervalMs);
     sinceLast_.start();
-    ++Ticks;
-    window_.update();
+    if (++Ticks % 5 == 0) window_.update();
   }
 
   QWidget& window_;

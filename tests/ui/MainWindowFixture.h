@@ -10,12 +10,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QLabel>
-#include <QMenu>
-#include <QRadioButton>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <initializer_list>
 #include <memory>
@@ -69,16 +69,20 @@ struct TMainControls {
   QAction* MenuEditCopyOrganization = Find<QAction>("MenuEditCopyOrganization");
   QAction* MenuEditCopyAll = Find<QAction>("MenuEditCopyAll");
   QAction* MenuEditCopyAllWithBar = Find<QAction>("MenuEditCopyAllWithBar");
-  QList<QAction*> MenuEditCopyItems{MenuEditCopyCode, MenuEditCopyCodeWithBar, MenuEditCopyAddress,
-                                    MenuEditCopyOrganization, MenuEditCopyAll, MenuEditCopyAllWithBar};
+  QList<QAction*> MenuEditCopyItems{MenuEditCopyCode,         MenuEditCopyCodeWithBar, MenuEditCopyAddress,
+                                    MenuEditCopyOrganization, MenuEditCopyAll,         MenuEditCopyAllWithBar};
   QAction* MenuEditPaste = Find<QAction>("MenuEditPaste");
   QMenu* MenuHelp = Find<QMenu>("MenuHelp");
   QAction* MenuHelpReadme = Find<QAction>("MenuHelpReadme");
   QAction* MenuHelpWeb = Find<QAction>("MenuHelpWeb");
   QAction* MenuHelpVersion = Find<QAction>("MenuHelpVersion");
-  // While an import runs, the status bar shows how far it has come.
-  QWidget* ImportBusy = Find<QWidget>("ImportBusy");
-  QLabel* ImportProgress = Find<QLabel>("ImportProgress");
+  // While an import runs, the status bar shows how far it has come and a busy
+  // bar; the first import makes them.
+  bool ImportShown() const {
+    const auto* busy = form_.findChild<QWidget*>(QStringLiteral("ImportBusy"));
+    const auto* progress = form_.findChild<QLabel*>(QStringLiteral("ImportProgress"));
+    return busy && busy->isVisible() && progress && progress->isVisible();
+  }
 
   // The import dialog, once the import command has made it.
   TFormImport* FormImport() const { return form_.findChild<TFormImport*>(QStringLiteral("FormImport")); }

@@ -178,9 +178,9 @@ TEST_F(MainWindowTest, ModeItemsStandClear) {
     option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
     option.lineWidth = 1;
     const QRect caption = c->RadioGroupMode->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                                    QStyle::SC_GroupBoxLabel, c->RadioGroupMode);
+                                                                     QStyle::SC_GroupBoxLabel, c->RadioGroupMode);
     const QRect contents = c->RadioGroupMode->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                                     QStyle::SC_GroupBoxContents, c->RadioGroupMode);
+                                                                      QStyle::SC_GroupBoxContents, c->RadioGroupMode);
     const QList<QRadioButton*>& items = c->RadioGroupMode->Buttons();
     ASSERT_EQ(items.size(), 6);
     for (int i = 0; i < items.size(); ++i) {
@@ -212,9 +212,9 @@ TEST_F(MainWindowTest, NeverSmallerThan500By300) {
 TEST_F(MainWindowTest, ControlsParentsAndCaptions) {
   TFormMain& w = Open();
   const std::pair<QWidget*, QWidget*> parents[] = {
-      {c->Panel1, w.centralWidget()}, {c->Panel2, w.centralWidget()},   {c->ListBoxMain, c->Panel1},
-      {c->CheckArea, c->Panel2},       {c->CheckOrganization, c->Panel2}, {c->RadioGroupMode, c->Panel2},
-      {c->LabelSearch, c->Panel2},     {c->ComboSearch, c->Panel2},       {c->ButtonNarrow, c->Panel2},
+      {c->Panel1, w.centralWidget()}, {c->Panel2, w.centralWidget()},    {c->ListBoxMain, c->Panel1},
+      {c->CheckArea, c->Panel2},      {c->CheckOrganization, c->Panel2}, {c->RadioGroupMode, c->Panel2},
+      {c->LabelSearch, c->Panel2},    {c->ComboSearch, c->Panel2},       {c->ButtonNarrow, c->Panel2},
       {c->ButtonSearch, c->Panel2},
   };
   for (const auto& [child, parent] : parents) {
@@ -252,9 +252,10 @@ TEST_F(MainWindowTest, TabOrder) {
   // The next of each control in the focus chain, skipping what takes no
   // focus by Tab (and the radio buttons other than the checked one, which
   // Qt skips by itself).
-  QList<QWidget*> expected{
-      c->ListBoxMain, c->RadioGroupMode->Buttons()[0], c->ButtonSearch, c->CheckArea, c->CheckOrganization, c->ButtonNarrow,
-      c->ComboSearch};
+  QList<QWidget*> expected{c->ListBoxMain,       c->RadioGroupMode->Buttons()[0],
+                           c->ButtonSearch,      c->CheckArea,
+                           c->CheckOrganization, c->ButtonNarrow,
+                           c->ComboSearch};
   QList<QWidget*> seen;
   QWidget* start = c->ListBoxMain;
   QWidget* next = start;
@@ -366,8 +367,7 @@ TEST_F(MainWindowTest, SettingsValueRules) {
          EXPECT_TRUE(c->ComboSearch->font().italic());
        },
        "Font", "Name", "ＭＳ Ｐ明朝"},
-      {"charset keeps its low 8 bits", "[Font]\r\nCharset=0x180\r\n",
-       [](TFormMain&) {}, "Font", "Charset", "128"},
+      {"charset keeps its low 8 bits", "[Font]\r\nCharset=0x180\r\n", [](TFormMain&) {}, "Font", "Charset", "128"},
       {"mode above 5", "[Others]\r\nMode=9\r\n",
        [this](TFormMain&) {
          EXPECT_EQ(c->ModeIndex(), 5);

@@ -32,7 +32,7 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
   platform.WhileMessageShown = [&](QWidget*, const QString&) {
     if (importMs < 0) importMs = clock.elapsed();
   };
-  TLivenessProbe probe(*form, [this] { return c->ImportBusy->isVisible(); });
+  TLivenessProbe probe(*form, [this] { return c->ImportShown(); });
   WhenDialogShows([&](TFormImport& dialog) {
     Click(dialog.ButtonArea);
     Click(dialog.ButtonOrganization);
@@ -40,7 +40,7 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
     Click(dialog.ButtonOK);
   });
   c->MenuFImport->trigger();
-  ASSERT_TRUE(c->ImportBusy->isVisible()) << "no import is running";
+  ASSERT_TRUE(c->ImportShown()) << "no import is running";
   // While it runs, a search answers from the records loaded before.
   Search(QStringLiteral("皇居"));
   EXPECT_EQ(ListLines(), QStringList{QStringLiteral("1000002 東京都千代田区皇居外苑")});
@@ -48,8 +48,8 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
   const qint64 totalMs = clock.elapsed();
 
   std::cout << "[ measured ] import of the official files from the window: " << importMs << " ms, with the reload "
-            << totalMs << " ms; the event loop answered " << probe.Ticks << " times (latest "
-            << probe.LongestDelayMs << " ms after it was due), " << probe.Paints << " paints\n";
+            << totalMs << " ms; the event loop answered " << probe.Ticks << " times (latest " << probe.LongestDelayMs
+            << " ms after it was due), " << probe.Paints << " paints\n";
   RecordProperty("import_ms", static_cast<int>(importMs));
   RecordProperty("longest_delay_ms", static_cast<int>(probe.LongestDelayMs));
 

@@ -203,7 +203,7 @@ TEST_F(SearchTest, NothingToSearchOffersTheImport) {
       platform.Questions.clear();
       platform.ConfirmAnswer = yes;
       TFormMain& w = Open();
-            bool dialogShown = false;
+      bool dialogShown = false;
       QTimer::singleShot(0, &w, [&] {
         dialogShown = QApplication::activeModalWidget() == c->FormImport();
         if (dialogShown) c->FormImport()->reject();
