@@ -1,11 +1,12 @@
 // Search: a plain substring or code-prefix scan over the records, on the
-// bytes of the data files in place (RecordScan.h). A search by variants runs
+// bytes of the data files as loaded (RecordScan.h). A search by variants runs
 // the same scan over a folded copy of those bytes, whose bytes stand where
 // the originals do, and takes the result lines from the originals.
 #include <algorithm>
 #include <exception>
 
 #include "postal/Kadrel.h"
+#include "postal/RecordLines.h"
 #include "postal/RecordScan.h"
 #include "postal/Variants.h"
 #include "postal/WrittenCode.h"
@@ -24,16 +25,12 @@ std::string_view Searched(const LineText& file, std::string& folded, SearchMatch
 
 }  // namespace
 
-// A search's results never hold more than the records they come from.
-// Reserving room for that many bytes at once (pages are only taken as the
-// results fill them) spares a large result the copies and the fresh pages
-// of a list that grows step by step; without the address space the list
-// grows as it would anyway. The line list is reserved for 65,536 results
-// only: at 8 bytes a line, a larger room would be a block that the
-// command-line program puts on a huge page, which costs more to clear
-// than a typical result's few pages.
+// A search's results never hold more than the records they come from, so
+// room for that many bytes is reserved at once: a large result is never
+// copied as it grows, and the system gives the pages only as the results
+// fill them. The line list is reserved for a typical result only.
 void TqvKadrel::ReserveForResults() {
-  const size_t lines = AreaText_.LineCount() / 2 + OrgText_.LineCount() / 3;
+  const size_t lines = AreaText_.LineCount() / kAreaRecordLines + OrgText_.LineCount() / kOrgRecordLines;
   const size_t bytes = AreaText_.Text().size() + OrgText_.Text().size();
   try {
     Results_.Reserve(std::min<size_t>(lines, 64 * 1024), bytes + lines);
@@ -60,8 +57,12 @@ SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope s
   const bool org = (scopeBits & NumberOf(SearchScope::Organization)) != 0;
   const LineText& a = AreaText_;
   const LineText& o = OrgText_;
-  auto scanArea = [&](FieldRange field) { ScanText(a, Searched(a, AreaFolded_, matching), 2, field, q, Results_); };
-  auto scanOrg = [&](FieldRange field) { ScanText(o, Searched(o, OrgFolded_, matching), 3, field, q, Results_); };
+  auto scanArea = [&](FieldRange field) {
+    ScanText(a, Searched(a, AreaFolded_, matching), kAreaRecordLines, field, q, Results_);
+  };
+  auto scanOrg = [&](FieldRange field) {
+    ScanText(o, Searched(o, OrgFolded_, matching), kOrgRecordLines, field, q, Results_);
+  };
   switch (mode) {
     case SearchMode::All:
       if (area) scanArea({0, 1});
@@ -75,8 +76,8 @@ SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope s
       if (org) scanOrg({2, 2});
       break;
     default:  // the code modes: codes have no variants
-      if (area) ScanCode(a, a.Text(), 2, q, Results_);
-      if (org) ScanCode(o, o.Text(), 3, q, Results_);
+      if (area) ScanCode(a, a.Text(), kAreaRecordLines, q, Results_);
+      if (org) ScanCode(o, o.Text(), kOrgRecordLines, q, Results_);
       break;
   }
   cp932::SortLines(Results_);

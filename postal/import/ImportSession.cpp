@@ -9,9 +9,11 @@
 
 #include "files/AtomicSave.h"
 #include "files/DataFileNames.h"
+#include "files/DataFolderLock.h"
 #include "files/FileReading.h"
 #include "files/StoreError.h"
 #include "postal/DataDate.h"
+#include "postal/RecordLines.h"
 #include "postal/import/CsvRecords.h"
 #include "postal/import/ImportSource.h"
 
@@ -119,11 +121,11 @@ ImportSession::ImportSession(const std::string& dataDir, std::function<void()> p
 }
 
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {
-  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, ConvertAreaLine, 2, false}, progress_);
+  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, ConvertAreaLine, kAreaRecordLines, false}, progress_);
 }
 
 bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
-  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, ConvertOrgLine, 3, true}, progress_);
+  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, ConvertOrgLine, kOrgRecordLines, true}, progress_);
 }
 
 }  // namespace brevanto
