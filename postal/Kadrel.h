@@ -24,6 +24,9 @@ namespace address {
 class AddressResolver;
 }
 
+// What an import reports while it works (see TqvKadrel::Import).
+using ImportProgress = std::function<void()>;
+
 class TqvKadrel {
  public:
   // The data files' names are appended to `dataDir` as it is: the caller
@@ -59,15 +62,18 @@ class TqvKadrel {
   // Either path may also name the postal service's zip archive of its file,
   // and the area path the UTF-8 edition (ImportSource.h). The date of each
   // written file's data goes into KadrelD.txt (DataDate.h).
-  LoadStatus Import(const std::string& areaCsvPath, const std::string& orgCsvPath);
+  //
+  // `progress` (may be empty) is called once per input line, after each sort
+  // and now and then while an archive is inflated, on the thread that runs
+  // the import: a window that runs the import on a worker thread counts the
+  // calls to show that it is working. It must not touch the store.
+  LoadStatus Import(const std::string& areaCsvPath, const std::string& orgCsvPath, const ImportProgress& progress = {});
   // The same into any data folder, without a store: when the data files
-  // there cannot be loaded, importing new ones is how they are mended.
+  // there cannot be loaded, importing new ones is how they are mended. It
+  // touches no store, so a window can run it on a worker thread while its
+  // store goes on answering searches with the records loaded before.
   static LoadStatus ImportInto(const std::string& dataDir, const std::string& areaCsvPath,
-                               const std::string& orgCsvPath, const std::function<void()>& pump);
-
-  // Called by Import once per input line and after each sort, so that a
-  // window stays live during a long import. Empty by default.
-  std::function<void()> PumpMessages;
+                               const std::string& orgCsvPath, const ImportProgress& progress = {});
 
   // Every line of each data file, in file order. Load keeps no list of
   // lines (a search scans the bytes as loaded): the list is built on the

@@ -39,9 +39,9 @@ StoreError MissingItems(const std::string& csvPath, size_t lineNumber, size_t it
 
 // Runs one phase; returns true when it wrote the data file. Input and
 // working lists live only inside, so every way out releases them.
-bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
-  auto Pump = [&pump] {
-    if (pump) pump();
+bool RunPhase(const Phase& phase, const std::function<void()>& progress) {
+  auto Tick = [&progress] {
+    if (progress) progress();
   };
   if (!FileFound(phase.csvPath)) return false;
 
@@ -49,7 +49,7 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   std::string date;
   {
     cp932::TStringList lines;
-    TImportSource source = ReadImportSource(phase.csvPath, pump);
+    TImportSource source = ReadImportSource(phase.csvPath, progress);
     date = std::move(source.Date);
     SplitCsvLines(std::move(source.Text), phase.csvPath, lines);
     if (lines.Empty()) return false;
@@ -57,7 +57,7 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
     cp932::TStringList fields;
     std::string line;
     for (size_t i = 0; i < lines.Count(); ++i) {
-      Pump();
+      Tick();
       // A line with too few fields, or without a postal code where the code
       // belongs, is not a record and is skipped; anything else that goes
       // wrong (memory) ends the import rather than silently losing the line.
@@ -75,13 +75,13 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   if (converted.Empty()) return false;
 
   cp932::SortLines(converted);
-  Pump();
+  Tick();
 
   cp932::TStringList records;
   records.Reserve(converted.Count() * phase.linesPerRecord, converted.Arena().size());
   cp932::TStringList items;
   for (size_t i = 0; i < converted.Count(); ++i) {
-    Pump();
+    Tick();
     if (!phase.organization) {
       AppendAreaRecord(converted[i], records);
     } else if (!AppendOrgRecord(converted[i], items, records)) {
@@ -97,9 +97,9 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
 }
 
 // Errors from a phase that do not already name a file get the CSV file's name.
-bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
+bool RunPhaseNamed(const Phase& phase, const std::function<void()>& progress) {
   try {
-    return RunPhase(phase, pump);
+    return RunPhase(phase, progress);
   } catch (const StoreError&) {
     throw;
   } catch (const std::bad_alloc&) {
@@ -113,19 +113,19 @@ bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
 
 }  // namespace
 
-ImportSession::ImportSession(const std::string& dataDir, std::function<void()> pump)
-    : dataDir_(dataDir), pump_(std::move(pump)), lock_(FolderOf(dataDir + kAreaFileName)) {
+ImportSession::ImportSession(const std::string& dataDir, std::function<void()> progress)
+    : dataDir_(dataDir), progress_(std::move(progress)), lock_(FolderOf(dataDir + kAreaFileName)) {
   RemoveStaleSaves(dataDir_ + kAreaFileName);
   RemoveStaleSaves(dataDir_ + kOrgFileName);
   RemoveStaleSaves(dataDir_ + kDateFileName);
 }
 
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {
-  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, ConvertAreaLine, kAreaRecordLines, false}, pump_);
+  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, ConvertAreaLine, kAreaRecordLines, false}, progress_);
 }
 
 bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
-  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, ConvertOrgLine, kOrgRecordLines, true}, pump_);
+  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, ConvertOrgLine, kOrgRecordLines, true}, progress_);
 }
 
 }  // namespace brevanto
