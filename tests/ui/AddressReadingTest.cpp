@@ -23,7 +23,7 @@ class AddressReadingTest : public TMainWindowFixture {
                "2530041", "神奈川県茅ヶ崎市茅ヶ崎"});
     WriteOrg({"1008111", "東京都千代田区千代田1-1", "宮内庁"});
     TFormMain& w = Open();
-    w.CheckOrganization->setChecked(true);
+    c->CheckOrganization->setChecked(true);
     return w;
   }
 };
@@ -72,14 +72,14 @@ TEST_F(AddressReadingTest, WhatTheWindowShows) {
   TFormMain& w = OpenData();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    w.SetModeIndex(r.mode);
+    SetModeIndex(r.mode);
     platform.Messages.clear();
     platform.Questions.clear();
     platform.ConfirmAnswer = true;
     Search(r.query);
     EXPECT_EQ(ListLines(), r.shown);
     EXPECT_EQ(w.windowTitle(), r.caption);
-    EXPECT_EQ(w.ButtonNarrow->isEnabled(), !r.shown.isEmpty());
+    EXPECT_EQ(c->ButtonNarrow->isEnabled(), !r.shown.isEmpty());
     if (QString(r.query) == "A7E-2FK2") {
       ASSERT_EQ(platform.Messages.size(), 1);
       EXPECT_TRUE(platform.Messages[0].contains("デジタルアドレス")) << platform.Messages[0].toStdString();
@@ -97,12 +97,12 @@ TEST_F(AddressReadingTest, NarrowingAndCopyingWorkOnTheLines) {
   Search("長野市 本町");
   ASSERT_EQ(ListLines(), (QStringList{kHonchoOther, kHoncho1to3}));
   Type("丁目");
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   EXPECT_EQ(ListLines(), QStringList{kHoncho1to3});
   EXPECT_EQ(w.windowTitle(), "Brevanto（1件）");
   SelectLine(0);
-  QTest::keyClick(w.ListBoxMain, Qt::Key_M, Qt::ControlModifier);  // すべてコピー「-」付き
+  QTest::keyClick(c->ListBoxMain, Qt::Key_M, Qt::ControlModifier);  // すべてコピー「-」付き
   EXPECT_EQ(platform.Clipboard, "380-0001\r\n長野県長野市本町(1～3丁目)");
-  QTest::keyClick(w.ListBoxMain, Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(c->ListBoxMain, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(platform.Clipboard, "3800001\r\n長野県長野市本町(1～3丁目)");
 }
