@@ -19,6 +19,8 @@
 
 namespace brevanto {
 
+class TReadingStore;
+
 class TqvKadrel {
  public:
   // The data files' names are appended to `dataDir` as it is: the caller
@@ -50,6 +52,20 @@ class TqvKadrel {
   // there cannot be loaded, importing new ones is how they are mended.
   static LoadStatus ImportInto(const std::string& dataDir, const std::string& areaCsvPath,
                                const std::string& orgCsvPath, const std::function<void()>& pump);
+
+  // Whether a search in modes 0 to 2 also matches records by their reading
+  // (a query wholly in kana, or in Latin letters), where the data folder
+  // holds the readings of the loaded data. Off by default.
+  void SetSearchReadings(bool on) { SearchReadings_ = on; }
+  bool SearchesReadings() const { return SearchReadings_; }
+  // True when some loaded record set has its readings.
+  bool HasReadings() const;
+  // The reading (full-width katakana) of the record whose result line
+  // `line` is; "" when it has none.
+  std::string ReadingOf(std::string_view line) const;
+  // True when `query` is a reading query and the reading of the record of
+  // `line` holds it: narrowing keeps such a line as a search would find it.
+  bool ReadingHolds(std::string_view line, std::string_view query) const;
 
   // Called by Import once per input line and after each sort, so that a
   // window stays live during a long import. Empty by default.
@@ -93,6 +109,8 @@ class TqvKadrel {
   // positions; made by the first search by variants that needs them.
   std::string AreaFolded_;
   std::string OrgFolded_;
+  bool SearchReadings_ = false;
+  std::unique_ptr<TReadingStore> Readings_;  // read when first needed
 };
 
 }  // namespace brevanto

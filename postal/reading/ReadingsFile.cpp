@@ -1,0 +1,70 @@
+// Writing and reading the readings files.
+#include "postal/reading/ReadingsFile.h"
+
+#include "files/AtomicSave.h"
+#include "files/FileReading.h"
+#include "files/StoreError.h"
+#include "postal/reading/ReadingKeys.h"
+#include "text/FindBytes.h"
+#include "text/TextOperations.h"
+
+namespace brevanto {
+
+void SaveReadings(const std::string& path, const std::vector<std::string>& readings, bool area) {
+  cp932::TStringList lines;
+  size_t bytes = 0;
+  for (const auto& r : readings) bytes += r.size();
+  lines.Reserve(3 * readings.size(), 3 * bytes + 3 * readings.size());
+  for (const auto& r : readings) lines.Add(r);
+  for (const auto& r : readings) lines.Add(brevanto::KanaKey(r));
+  for (const auto& r : readings) lines.Add(RomajiKeyOfReading(r, area));
+  cp932::SaveLines(lines, path);
+}
+
+bool TReadings::Load(const std::string& path, size_t records) {
+  lines_ = cp932::TStringList();
+  records_ = 0;
+  try {
+    cp932::TStringList lines;
+    cp932::LoadLines(lines, path);
+    if (lines.Count() != 3 * records || records == 0) return false;
+    lines_ = std::move(lines);
+    records_ = records;
+    return true;
+  } catch (const StoreError&) {
+    return false;  // searched without readings, as a folder that has none
+  }
+}
+
+void TReadings::Find(std::string_view key, bool kana, std::vector<uint32_t>& records) const {
+  if (key.empty() || records_ == 0) return;
+  const size_t first = kana ? records_ : 2 * records_;
+  const std::string_view arena = lines_.Arena();
+  const size_t begin = lines_.Offset(first);
+  const size_t end = lines_.Offset(first + records_ - 1) + lines_[first + records_ - 1].size();
+  size_t line = first;  // hits come in order: the line is found by walking on
+  for (size_t from = begin; from < end;) {
+    const size_t found = FindBytes(arena.substr(from, end - from), key);
+    if (found == std::string_view::npos) break;
+    const size_t pos = from + found;
+    while (line + 1 < first + records_ && lines_.Offset(line + 1) <= pos) ++line;
+    const size_t start = lines_.Offset(line);
+    const std::string_view text = lines_[line];
+    if (pos + key.size() > start + text.size()) {  // runs past the line's end
+      from = pos + 1;
+      continue;
+    }
+    // A kana key is two-byte characters: a hit must begin on one.
+    size_t at = 0;
+    while (at < pos - start) at += cp932::IsLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+    if (at != pos - start) {
+      from = pos + 1;
+      continue;
+    }
+    records.push_back(static_cast<uint32_t>(line - first));
+    if (line + 1 >= first + records_) break;
+    from = lines_.Offset(line + 1);
+  }
+}
+
+}  // namespace brevanto
