@@ -30,6 +30,8 @@ struct Phase {
   const std::string& csvPath;
   const std::string dataPath;
   const std::string readingsPath;
+  const std::string dataDir;
+  const char* readingsName;
   bool (*convert)(std::string_view, cp932::TStringList&, std::string&);
   size_t linesPerRecord;
   bool organization;
@@ -119,7 +121,7 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   // The old readings stop answering for the data file before it is
   // replaced: whatever interrupts the import, a readings file is used only
   // with the data file it was written with (the same date recorded).
-  RecordDataDate(phase.readingsPath, "");
+  if (!ReadDataDate(phase.dataDir, phase.readingsName).empty()) RecordDataDate(phase.readingsPath, "");
   cp932::SaveLines(records, phase.dataPath);
   RecordDataDate(phase.dataPath, date);
   records = cp932::TStringList();
@@ -156,11 +158,11 @@ ImportSession::ImportSession(const std::string& dataDir, std::function<void()> p
 
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {
   return RunPhaseNamed(
-      {areaCsvPath, dataDir_ + kAreaFileName, dataDir_ + kAreaReadingsFileName, ConvertAreaLine, 2, false}, pump_);
+      {areaCsvPath, dataDir_ + kAreaFileName, dataDir_ + kAreaReadingsFileName, dataDir_, kAreaReadingsFileName, ConvertAreaLine, 2, false}, pump_);
 }
 
 bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
-  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, dataDir_ + kOrgReadingsFileName, ConvertOrgLine, 3, true},
+  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, dataDir_ + kOrgReadingsFileName, dataDir_, kOrgReadingsFileName, ConvertOrgLine, 3, true},
                        pump_);
 }
 
