@@ -118,6 +118,16 @@ std::string KanaKey(std::string_view reading) {
   return key;
 }
 
+std::string PackedKanaKey(std::string_view reading) {
+  std::string out;
+  for (const char16_t c : Cp932ToUtf16(KanaKey(reading))) {
+    if (c >= 0x30A1 && c <= 0x30F6) out.push_back(static_cast<char>(0x80 + (c - 0x30A0)));
+    else if (c >= 0x20 && c < 0x7F) out.push_back(static_cast<char>(c));
+    else out.push_back('\x7F');
+  }
+  return out;
+}
+
 std::string RomajiKeyOfReading(std::string_view reading, bool fieldsBySpaces) {
   if (!fieldsBySpaces) return RomajiOfField(reading);
   std::string out;

@@ -13,8 +13,16 @@
 
 namespace brevanto {
 
-// The kana key of a reading as kept (or of a kana query).
+// The kana key of a reading as kept (or of a kana query), in CP932.
 std::string KanaKey(std::string_view reading);
+
+// The kana key as searched: one byte a character, a katakana as 0x80 plus
+// its place in the Unicode block (0x81 to 0xD6), ASCII as it is, anything
+// else as 0x7F. Half the bytes of CP932 to scan, and a query's first and
+// last byte, which the byte finder looks for, are each as rare as a kana
+// rather than the 0x83 that leads every katakana. Not text: it is only
+// ever compared with another packed key.
+std::string PackedKanaKey(std::string_view reading);
 
 // The romaji key of a kept reading. `fields` are separated by ASCII spaces in
 // an area reading (prefecture, city, town): long vowels are collapsed within

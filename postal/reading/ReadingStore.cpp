@@ -17,7 +17,7 @@ TReadingQuery ReadingQueryOf(std::string_view q) {
   TReadingQuery rq;
   if (cp932::IsKanaOnly(q)) {
     rq.kind = TReadingQuery::Kana;
-    rq.key = KanaKey(q);
+    rq.key = PackedKanaKey(q);
   } else if (IsLatinQuery(q)) {
     rq.kind = TReadingQuery::Latin;
     rq.key = RomajiKeyOfLatin(q);
@@ -63,8 +63,9 @@ bool TReadingStore::Ready(Set& set) {
   return true;
 }
 
-std::string TReadingStore::ResultLine(const Set& set, uint32_t record, FieldRange field, std::string* fieldText) const {
-  std::string line;
+void TReadingStore::ResultLine(const Set& set, uint32_t record, FieldRange field, std::string* fieldText,
+                               std::string& line) const {
+  line.clear();
   size_t start = set.starts[record];
   for (size_t i = 0; i < set.k; ++i) {
     const size_t end = set.data.LineEnd(start);
@@ -77,6 +78,11 @@ std::string TReadingStore::ResultLine(const Set& set, uint32_t record, FieldRang
     }
     start = set.data.AfterLineEnd(end);
   }
+}
+
+std::string TReadingStore::ResultLine(const Set& set, uint32_t record) const {
+  std::string line;
+  ResultLine(set, record, {0, 0}, nullptr, line);
   return line;
 }
 
@@ -85,13 +91,15 @@ void TReadingStore::Scan(Set& set, FieldRange field, const TReadingQuery& rq, st
   if (rq.kind == TReadingQuery::None || !Ready(set)) return;
   std::vector<uint32_t> hits;
   set.readings.Find(rq.key, rq.kind == TReadingQuery::Kana, hits);
-  std::string fieldText;
+  // A record whose field holds q was found by the text scan already. When
+  // the field is the whole record, its text is the result line itself.
+  const bool whole = field.firstLine == 0 && field.lastLine == set.k - 1 && matching == SearchMatching::Exact;
+  std::string line, fieldText;
   for (const uint32_t r : hits) {
-    // A record whose field holds q was found by the text scan already.
     fieldText.clear();
-    const std::string line = ResultLine(set, r, field, &fieldText);
+    ResultLine(set, r, field, whole ? nullptr : &fieldText, line);
     if (matching == SearchMatching::Variants) fieldText = FoldVariants(fieldText);
-    if (!cp932::Contains(fieldText, q)) out.Add(line);
+    if (!cp932::Contains(whole ? line : fieldText, q)) out.Add(line);
   }
 }
 
@@ -111,16 +119,15 @@ long long TReadingStore::RecordOf(Set& set, std::string_view line) {
     std::vector<std::string> lines(set.records);
     set.byLine.resize(set.records);
     for (uint32_t r = 0; r < set.records; ++r) {
-      lines[r] = ResultLine(set, r, {0, 0}, nullptr);
+      lines[r] = ResultLine(set, r);
       set.byLine[r] = r;
     }
     std::sort(set.byLine.begin(), set.byLine.end(), [&](uint32_t a, uint32_t b) { return lines[a] < lines[b]; });
   }
   const std::string wanted(line);
-  auto it = std::lower_bound(set.byLine.begin(), set.byLine.end(), wanted, [&](uint32_t r, const std::string& w) {
-    return ResultLine(set, r, {0, 0}, nullptr) < w;
-  });
-  if (it == set.byLine.end() || ResultLine(set, *it, {0, 0}, nullptr) != wanted) return -1;
+  auto it = std::lower_bound(set.byLine.begin(), set.byLine.end(), wanted,
+                             [&](uint32_t r, const std::string& w) { return ResultLine(set, r) < w; });
+  if (it == set.byLine.end() || ResultLine(set, *it) != wanted) return -1;
   return *it;
 }
 
@@ -140,7 +147,7 @@ bool TReadingStore::ReadingHolds(std::string_view line, const TReadingQuery& rq)
     const auto record = static_cast<size_t>(r);
     const std::string_view key =
         rq.kind == TReadingQuery::Kana ? set->readings.KanaKey(record) : set->readings.RomajiKey(record);
-    return rq.kind == TReadingQuery::Kana ? cp932::Contains(key, rq.key) : key.find(rq.key) != std::string::npos;
+    return key.find(rq.key) != std::string::npos;
   }
   return false;
 }

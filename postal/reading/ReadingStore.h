@@ -20,7 +20,7 @@ namespace brevanto {
 // What a query is to the readings: not a reading, kana, or Latin letters.
 struct TReadingQuery {
   enum Kind { None, Kana, Latin } kind = None;
-  std::string key;  // the kana key or the romaji key
+  std::string key;  // the packed kana key or the romaji key
 };
 // `q` is the query as Search normalised it.
 TReadingQuery ReadingQueryOf(std::string_view q);
@@ -70,7 +70,8 @@ class TReadingStore {
             cp932::TStringList& out);
   // The record's result line; with `fieldText`, its field's lines joined
   // by spaces appended there.
-  std::string ResultLine(const Set& set, uint32_t record, FieldRange field, std::string* fieldText) const;
+  void ResultLine(const Set& set, uint32_t record, FieldRange field, std::string* fieldText, std::string& line) const;
+  std::string ResultLine(const Set& set, uint32_t record) const;
   // The record of `set` whose result line is `line`, or -1.
   long long RecordOf(Set& set, std::string_view line);
 

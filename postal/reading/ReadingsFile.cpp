@@ -16,7 +16,7 @@ void SaveReadings(const std::string& path, const std::vector<std::string>& readi
   for (const auto& r : readings) bytes += r.size();
   lines.Reserve(3 * readings.size(), 3 * bytes + 3 * readings.size());
   for (const auto& r : readings) lines.Add(r);
-  for (const auto& r : readings) lines.Add(brevanto::KanaKey(r));
+  for (const auto& r : readings) lines.Add(PackedKanaKey(r));
   for (const auto& r : readings) lines.Add(RomajiKeyOfReading(r, area));
   cp932::SaveLines(lines, path);
 }
@@ -51,13 +51,6 @@ void TReadings::Find(std::string_view key, bool kana, std::vector<uint32_t>& rec
     const size_t start = lines_.Offset(line);
     const std::string_view text = lines_[line];
     if (pos + key.size() > start + text.size()) {  // runs past the line's end
-      from = pos + 1;
-      continue;
-    }
-    // A kana key is two-byte characters: a hit must begin on one.
-    size_t at = 0;
-    while (at < pos - start) at += cp932::IsLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
-    if (at != pos - start) {
       from = pos + 1;
       continue;
     }

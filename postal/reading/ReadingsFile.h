@@ -5,7 +5,7 @@
 //
 //   1. the reading as a person writes it (full-width katakana; an area's
 //      prefecture, city and town parted by single ASCII spaces),
-//   2. its kana key, 3. its romaji key (ReadingKeys.h),
+//   2. its packed kana key, 3. its romaji key (ReadingKeys.h),
 //
 // so that loading is one read and a hit maps to its record by line number.
 // The import writes it right after its data file and records its date in
@@ -36,8 +36,8 @@ class TReadings {
   std::string_view KanaKey(size_t record) const { return lines_[records_ + record]; }
   std::string_view RomajiKey(size_t record) const { return lines_[2 * records_ + record]; }
 
-  // Appends, in record order, every record whose kana key (`kana`) or
-  // romaji key holds `key` at a character boundary.
+  // Appends, in record order, every record whose packed kana key (`kana`)
+  // or romaji key holds `key`; both are one byte a character.
   void Find(std::string_view key, bool kana, std::vector<uint32_t>& records) const;
 
  private:

@@ -233,7 +233,7 @@ TEST_F(OfficialReadings, EveryTownReadingFindsItsRecords) {
   TqvKadrel store(fromUtf8->Path());
   store.SetSearchReadings(true);
   for (const auto& [town, codes] : towns) {
-    const std::string key = KanaKey(Utf16ToCp932(Hiragana(town)));
+    const std::string key = PackedKanaKey(Utf16ToCp932(Hiragana(town)));
     for (const auto& code : codes) {
       bool found = false;
       for (auto [it, end] = byCode.equal_range(code); it != end && !found; ++it)
