@@ -19,6 +19,8 @@ struct TCopyFormat {
   bool NeedsOrganization;
   // The clipboard text (CP932) from the parts of the selected line.
   std::string (*Join)(const TResultLineParts& parts);
+  // Enabled only for a line whose record has a reading.
+  bool NeedsReading = false;
 };
 
 // In menu order.

@@ -220,6 +220,10 @@ void TFormMain::CreateMenus() {
   MenuFVariants = MenuF->addAction(QStringLiteral("表記ゆれを区別しない(&V)"));
   MenuFVariants->setObjectName(QStringLiteral("MenuFVariants"));
   MenuFVariants->setCheckable(true);
+  MenuFReadings = MenuF->addAction(QStringLiteral("読みでも検索する(&Y)"));
+  MenuFReadings->setObjectName(QStringLiteral("MenuFReadings"));
+  MenuFReadings->setCheckable(true);
+  MenuFReadings->setChecked(true);
   MenuF->addSeparator()->setObjectName(QStringLiteral("MenuFSep1"));
   MenuFExit = item(MenuF, "MenuFExit", QStringLiteral("終了(&X)"), &TFormMain::MenuFExitClick);
 

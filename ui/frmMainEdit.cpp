@@ -19,10 +19,13 @@ void TFormMain::MenuEditClick() {
     for (QAction* a : MenuEditCopyItems) a->setEnabled(false);
     return;
   }
-  Selection = brevanto::SplitResultLine(ListBoxMain->Lines()[static_cast<size_t>(index)]);
+  const std::string_view line = ListBoxMain->Lines()[static_cast<size_t>(index)];
+  Selection = brevanto::SplitResultLine(line);
+  Selection.Reading = ReadingOfLine(line);
   for (QAction* a : MenuEditCopyItems) {
     const brevanto::ui::TCopyFormat* format = brevanto::ui::FindCopyFormat(a->objectName());
-    a->setEnabled(format && (!format->NeedsOrganization || Selection.HasOrganization));
+    a->setEnabled(format && (!format->NeedsOrganization || Selection.HasOrganization) &&
+                  (!format->NeedsReading || !Selection.Reading.empty()));
   }
 }
 

@@ -43,7 +43,8 @@ void TFormMain::ButtonSearchClick() {
   AddHistory(text);
   ClearListBoxMain();
   const brevanto::SearchScope scope = brevanto::ScopeOf(CheckArea->isChecked(), CheckOrganization->isChecked());
-  const std::string query = ToCp932(text);
+  const std::string query = QueryBytes(text);
+  qvKadrel->SetSearchReadings(MenuFReadings->isChecked());
   const brevanto::SearchResult code = qvKadrel->Search(query, Mode(), scope, Matching());
   switch (code) {
     case brevanto::SearchResult::Ok:
@@ -60,6 +61,7 @@ void TFormMain::ButtonSearchClick() {
       CurrentDialogs().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(brevanto::NumberOf(code)));
       return;
   }
+  NoteMissingReadings(query);
   TVariantOffer offer = TVariantOffer::NotMade;
   if (qvKadrel->Results().Empty()) offer = OfferVariantResults(query, Mode(), scope);
   ListBoxMain->SetLines(offer == TVariantOffer::Declined ? brevanto::cp932::TStringList() : qvKadrel->Results());
@@ -97,7 +99,8 @@ void TFormMain::ButtonNarrowClick() {
   }
   AddHistory(text);
   // Lines hold normalised text, so the query is normalised as a search's is.
-  std::string query = brevanto::TqvKadrel::Normalize(ToCp932(text), brevanto::NormalizeKind::Organization);
+  const std::string typed = QueryBytes(text);
+  std::string query = brevanto::TqvKadrel::Normalize(typed, brevanto::NormalizeKind::Organization);
   const bool variants = Matching() == brevanto::SearchMatching::Variants;
   if (variants) query = brevanto::FoldVariants(query);
   const brevanto::cp932::TStringList& lines = ListBoxMain->Lines();
@@ -109,7 +112,7 @@ void TFormMain::ButtonNarrowClick() {
       brevanto::FoldVariants(line, folded);
       line = folded;
     }
-    if (brevanto::cp932::Contains(line, query)) kept.Add(lines[i]);
+    if (brevanto::cp932::Contains(line, query) || ReadingKeeps(lines[i], typed)) kept.Add(lines[i]);
   }
   if (kept.Empty()) {
     CurrentDialogs().ShowMessage(this, kNotFound);

@@ -49,7 +49,7 @@ bool TReadingStore::Ready(Set& set) {
   if (!set.present) return false;
   if (!set.loaded) {
     set.loaded = true;
-    if (!set.readings.Load(set.path, set.records)) {
+    if (!set.readings.Load(set.path, set.records, set.k == 2)) {
       set.present = false;
       return false;
     }

@@ -21,13 +21,17 @@ void SaveReadings(const std::string& path, const std::vector<std::string>& readi
   cp932::SaveLines(lines, path);
 }
 
-bool TReadings::Load(const std::string& path, size_t records) {
+bool TReadings::Load(const std::string& path, size_t records, bool area) {
   lines_ = cp932::TStringList();
   records_ = 0;
   try {
     cp932::TStringList lines;
     cp932::LoadLines(lines, path);
     if (lines.Count() != 3 * records || records == 0) return false;
+    // Keys made by another version of the keys would never match a query:
+    // the first record's keys must be what this version makes of its reading.
+    if (lines[records] != PackedKanaKey(lines[0]) || lines[2 * records] != RomajiKeyOfReading(lines[0], area))
+      return false;
     lines_ = std::move(lines);
     records_ = records;
     return true;

@@ -28,9 +28,10 @@ void SaveReadings(const std::string& path, const std::vector<std::string>& readi
 
 class TReadings {
  public:
-  // Reads the file; false, keeping nothing, when it cannot be read or does
-  // not hold 3 * `records` lines.
-  bool Load(const std::string& path, size_t records);
+  // Reads the file; false, keeping nothing, when it cannot be read, does
+  // not hold 3 * `records` lines, or holds keys that this program does not
+  // make (an older or newer form of them).
+  bool Load(const std::string& path, size_t records, bool area);
   size_t Records() const { return records_; }
   std::string_view Written(size_t record) const { return lines_[record]; }
   std::string_view KanaKey(size_t record) const { return lines_[records_ + record]; }

@@ -10,6 +10,8 @@
 #include "files/DataFileNames.h"
 #include "postal/DataDate.h"
 #include "postal/Kadrel.h"
+#include "postal/reading/ReadingKeys.h"
+#include "tests/postal/DataFileLines.h"
 #include "tests/TempDir.h"
 #include "tests/TestText.h"
 
@@ -148,7 +150,17 @@ TEST_F(ReadingSearch, UnusableReadingsAreLeftAlone) {
   EXPECT_EQ(Codes("とよたじどうしゃ", SearchMode::Organization), Lines{"4718571"});
 
   RecordDataDate(areaReadings, TqvKadrel(dir.Path()).AreaDate());
+  const Lines kept = FileLines(areaReadings);
   dir.Write(kAreaReadingsFileName, "\xBC\r\n");  // the wrong number of lines
+  EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
+
+  // The file as the import wrote it is used again; with its keys in
+  // another form than this program makes (kana as CP932) it is not.
+  dir.Write(kAreaReadingsFileName, CrLf(kept));
+  EXPECT_EQ(Codes("しぶや", SearchMode::Address), (Lines{"1500000", "1500002", "1500099"}));
+  Lines lines = kept;
+  for (size_t i = 0; i < lines.size() / 3; ++i) lines[lines.size() / 3 + i] = KanaKey(lines[i]);
+  dir.Write(kAreaReadingsFileName, CrLf(lines));
   EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
 
   std::remove(areaReadings.c_str());
