@@ -232,7 +232,7 @@ void TFormMain::CreateMenus() {
   for (const brevanto::ui::TCopyFormat& format : brevanto::ui::CopyFormats()) {
     QAction* a = MenuEdit->addAction(QString::fromUtf8(format.Caption));
     a->setObjectName(QLatin1String(format.Name));
-    a->setShortcut(QKeySequence(format.Keys));
+    if (format.Keys.key() != Qt::Key_unknown) a->setShortcut(QKeySequence(format.Keys));
     connect(a, &QAction::triggered, this, [this, a] { MenuEditCopyCodeClick(a); });
     MenuEditCopyItems.append(a);
   }
@@ -243,6 +243,7 @@ void TFormMain::CreateMenus() {
   MenuEditCopyOrganization = named("MenuEditCopyOrganization");
   MenuEditCopyAll = named("MenuEditCopyAll");
   MenuEditCopyAllWithBar = named("MenuEditCopyAllWithBar");
+  MenuEditCopyReading = named("MenuEditCopyReading");
   MenuEdit->addSeparator()->setObjectName(QStringLiteral("MenuEditSep1"));
   MenuEditPaste = item(MenuEdit, "MenuEditPaste", QStringLiteral("ペースト(&P)"), &TFormMain::MenuEditPasteClick);
   MenuEditPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -260,6 +261,7 @@ void TFormMain::CreateEditShortcuts() {
   // run the menu's opening step, which may enable the item. So the items
   // only show their keys, and one window shortcut per key does the work.
   for (QAction* a : MenuEditCopyItems + QList<QAction*>{MenuEditPaste}) {
+    if (a->shortcut().isEmpty()) continue;  // an item without a key
     a->setShortcutContext(Qt::WidgetShortcut);
     auto* shortcut = new QShortcut(a->shortcut(), this);
     shortcut->setContext(Qt::WindowShortcut);

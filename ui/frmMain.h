@@ -154,6 +154,7 @@ class TFormMain : public QMainWindow {
   QAction* MenuEditCopyOrganization = nullptr;
   QAction* MenuEditCopyAll = nullptr;
   QAction* MenuEditCopyAllWithBar = nullptr;
+  QAction* MenuEditCopyReading = nullptr;
   QAction* MenuEditPaste = nullptr;
   QMenu* MenuHelp = nullptr;
   QAction* MenuHelpReadme = nullptr;

@@ -34,6 +34,7 @@ void TFormMain::NoteMissingReadings(const std::string& query) {
   if (rq.kind == brevanto::TReadingQuery::None) return;
   ReadingsNoted = true;
   brevanto::ui::CurrentDialogs().ShowMessage(
-      this, QStringLiteral("この郵便番号データには読みがないため、読み（ひらがな・カタカナ・ローマ字）では検索できません。"
-                           "郵便番号ファイルをもう一度インポートすると、読みでも検索できるようになります"));
+      this,
+      QStringLiteral("この郵便番号データには読みがないため、読み（ひらがな・カタカナ・ローマ字）では検索できません。"
+                     "郵便番号ファイルをもう一度インポートすると、読みでも検索できるようになります"));
 }

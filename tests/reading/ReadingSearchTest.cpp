@@ -11,9 +11,9 @@
 #include "postal/DataDate.h"
 #include "postal/Kadrel.h"
 #include "postal/reading/ReadingKeys.h"
-#include "tests/postal/DataFileLines.h"
 #include "tests/TempDir.h"
 #include "tests/TestText.h"
+#include "tests/postal/DataFileLines.h"
 
 using namespace brevanto;
 using Lines = std::vector<std::string>;

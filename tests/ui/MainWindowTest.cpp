@@ -263,6 +263,7 @@ TEST_F(MainWindowTest, TheMainMenu) {
         {"MenuFHistory", "履歴機能を使う(&H)", {}, true},
         {"MenuFHistoryClear", "履歴の消去(&C)", {}, false},
         {"MenuFVariants", "表記ゆれを区別しない(&V)", {}, true},
+        {"MenuFReadings", "読みでも検索する(&Y)", {}, true},
         {"MenuFSep1", "", {}, true},
         {"MenuFExit", "終了(&X)", {}, true}}},
       {"編集(&E)",
@@ -272,6 +273,7 @@ TEST_F(MainWindowTest, TheMainMenu) {
         {"MenuEditCopyOrganization", "事業所名をコピー(&O)", QKeySequence("Ctrl+O"), true},
         {"MenuEditCopyAll", "すべてコピー(&N)", QKeySequence("Ctrl+N"), true},
         {"MenuEditCopyAllWithBar", "すべてコピー「-」付き(&M)", QKeySequence("Ctrl+M"), true},
+        {"MenuEditCopyReading", "読みをコピー", {}, true},
         {"MenuEditSep1", "", {}, true},
         {"MenuEditPaste", "ペースト(&P)", QKeySequence("Ctrl+V"), true}}},
       {"ヘルプ(&H)",
@@ -309,7 +311,8 @@ TEST_F(MainWindowTest, TheFirstCloseWritesExactlyTheDefaultKeys) {
       {"Window", {{"Top", "100"}, {"Left", "100"}, {"Width", "500"}, {"Height", "300"}}},
       {"Font", {{"Name", "ＭＳ ゴシック"}, {"Charset", "128"}, {"Size", "12"}, {"Bold", "0"}, {"Italic", "0"}}},
       // No data: the area box is disabled and so unchecked.
-      {"Others", {{"Mode", "0"}, {"Area", "0"}, {"Organization", "0"}, {"History", "1"}, {"Variants", "0"}}},
+      {"Others",
+       {{"Mode", "0"}, {"Area", "0"}, {"Organization", "0"}, {"History", "1"}, {"Variants", "0"}, {"Readings", "1"}}},
   };
   EXPECT_EQ(s, expected);
 }
@@ -364,6 +367,10 @@ TEST_F(MainWindowTest, SettingsValueRules) {
        "Others", "Variants", "1"},
       {"variants not an integer", "[Others]\r\nVariants=yes\r\n",
        [](TFormMain& w) { EXPECT_FALSE(w.MenuFVariants->isChecked()); }, "Others", "Variants", "0"},
+      {"readings off", "[Others]\r\nReadings=0\r\n", [](TFormMain& w) { EXPECT_FALSE(w.MenuFReadings->isChecked()); },
+       "Others", "Readings", "0"},
+      {"readings not an integer", "[Others]\r\nReadings=no\r\n",
+       [](TFormMain& w) { EXPECT_TRUE(w.MenuFReadings->isChecked()); }, "Others", "Readings", "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
