@@ -7,6 +7,7 @@
 // nothing and leaves the import to brevanto-cli too.
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "bench/BenchSupport.h"
 #include "bench/Queries.h"
@@ -14,7 +15,10 @@
 
 int main(int argc, char** argv) {
   const bench::CsvFiles csv = bench::OfficialCsv(argc, argv);
-  const std::string cli = BREVANTO_CLI;
+  // --cli PATH measures another build.
+  std::string cli = BREVANTO_CLI;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--cli") cli = argv[i + 1];
   const std::string dir = bench::WorkDir("memory");
   long importKb = 0;
   if (bench::Run({cli, "import", "--data", dir, "--area", csv.area, "--org", csv.org}, "/dev/null", &importKb) != 0)

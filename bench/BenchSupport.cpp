@@ -15,6 +15,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "files/AtomicSave.h"
 #include "files/FileReading.h"
 #include "postal/Kadrel.h"
 
@@ -134,6 +135,8 @@ long FileSize(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
+
+void WriteFile(const std::string& path, const std::string& bytes) { brevanto::SaveFileAtomically(path, bytes); }
 
 std::string FormatSeconds(double s) {
   char buf[32];

@@ -42,6 +42,7 @@ int Run(const std::vector<std::string>& argv, const std::string& stdoutPath, lon
         const std::vector<std::string>& extraEnv = {});
 
 long FileSize(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
 
 // The plainest whole-file read: one stat, one buffer, read until the end.
 std::string ReadWholeFile(const std::string& path);

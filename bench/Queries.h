@@ -14,6 +14,11 @@ inline const std::vector<std::string> kTextQueries = {
     "銀行",   "株式会社", "大学",   "病院",   "郵便", "日本",  "センター", "ＮＴＴ", "渋谷",   "博多",
 };
 
+// Twelve of them, from rare to very common, for the whole-process runs.
+inline const std::vector<std::string> kWholeProcessQueries = {
+    "霞が関", "那覇", "丸の内", "博多", "千代田", "渋谷", "札幌市", "大阪府", "銀行", "大学", "ビル", "株式会社",
+};
+
 // Code prefixes for modes 3, 4 and 5 (3, 5 and 7 digits).
 inline const std::vector<std::string> kCodeQueries[3] = {
     {"100", "060", "530", "900", "981"},

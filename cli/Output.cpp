@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "cli/Commands.h"
-#include "postal/ScratchBuffer.h"
 
 namespace brevanto::cli {
 
@@ -27,17 +26,18 @@ int WriteAll(int fd, const char* p, size_t n) {
   return 0;
 }
 
-// The buffer is the thread's read buffer of the store (ScratchBuffer.h),
-// taken once the first text comes: by then the load no longer needs it,
-// and its pages were already touched by the load.
+// Standard output through one buffer of our own: a result of thousands of
+// lines goes out in a few writes.
+constexpr size_t kOutputBufferSize = 64 * 1024;
+
 class CheckedOutput {
  public:
   void Append(std::string_view text) {
     if (error_ != 0) return;
-    if (used_ + text.size() > kScratchSize) {
+    if (used_ + text.size() > kOutputBufferSize) {
       Drain();
       // A text as large as the buffer goes out without a copy.
-      if (text.size() >= kScratchSize) {
+      if (text.size() >= kOutputBufferSize) {
         if (error_ == 0) error_ = WriteAll(1, text.data(), text.size());
         return;
       }
@@ -46,8 +46,8 @@ class CheckedOutput {
     used_ += text.size();
   }
   char* Room(size_t size) {
-    if (error_ != 0 || size > kScratchSize) return nullptr;
-    if (used_ + size > kScratchSize) Drain();
+    if (error_ != 0 || size > kOutputBufferSize) return nullptr;
+    if (used_ + size > kOutputBufferSize) Drain();
     return error_ == 0 ? Buffer() + used_ : nullptr;
   }
   void Commit(size_t written) { used_ += written; }
@@ -61,7 +61,7 @@ class CheckedOutput {
 
  private:
   char* Buffer() {
-    if (!buf_) buf_ = BorrowScratch();
+    if (!buf_) buf_ = std::make_unique<char[]>(kOutputBufferSize);
     return buf_.get();
   }
 

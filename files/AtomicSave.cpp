@@ -1,18 +1,32 @@
 // Saving a file so that it is either the old one or the whole new one.
 #include "files/AtomicSave.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
+#include "files/DataFolderLock.h"
 #include "files/StoreError.h"
 
 namespace brevanto {
 
 namespace {
+
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// True for "." + name + "." + six characters of mkstemp's alphabet.
+bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
+  const std::string head = "." + name + ".";
+  if (entry.size() != head.size() + 6 || entry.compare(0, head.size(), head) != 0) return false;
+  for (size_t i = head.size(); i < entry.size(); ++i)
+    if (!IsAsciiAlnum(entry[i])) return false;
+  return true;
+}
 
 StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { return StoreError(kind, path, err); }
 
@@ -52,6 +66,9 @@ void SaveFileAtomically(const std::string& shownPath, std::string_view bytes) {
   std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + name + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) throw FileError(StoreErrorKind::Create, shownPath, errno);
+  // Held until the file is closed, so that RemoveStaleSaves can tell this
+  // save's file from one that a killed save left.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   auto fail = [&](StoreErrorKind what, int err) {
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -94,6 +111,27 @@ void cp932::SaveLines(const TStringList& list, const std::string& path) {
     text.append("\r\n");
   }
   SaveFileAtomically(path, text);
+}
+
+void RemoveStaleSaves(const std::string& dataFile) {
+  const std::string folder = FolderOf(dataFile);
+  const std::string name = dataFile.substr(dataFile.rfind('/') + 1);  // npos + 1 is 0
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;  // the import itself will report a folder it cannot use
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (!IsTemporaryNameOf(entry, name)) continue;
+    // A save that is still running holds a lock on its file; a killed
+    // one's lock ended with its process. A file we cannot remove is
+    // harmless: the next save picks a fresh name.
+    const std::string path = folder + entry;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace brevanto

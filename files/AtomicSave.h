@@ -13,6 +13,12 @@ namespace brevanto {
 // `path` only once it is complete. Throws StoreError.
 void SaveFileAtomically(const std::string& path, std::string_view bytes);
 
+// Removes, beside `path`, the temporary files that killed saves of it left:
+// regular files named as SaveFileAtomically names them ("." + name + "." +
+// six letters or digits) that no running save holds. Anything else in the
+// folder is left alone.
+void RemoveStaleSaves(const std::string& path);
+
 namespace cp932 {
 
 // Writes every line followed by CR LF. The text goes to a temporary file in

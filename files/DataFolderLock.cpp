@@ -1,7 +1,6 @@
-// The data folder's import lock and the clean-up of killed saves.
+// The data folder's import lock.
 #include "files/DataFolderLock.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,21 +11,6 @@
 #include "files/StoreError.h"
 
 namespace brevanto {
-
-namespace {
-
-bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// True for "." + name + "." + six characters of mkstemp's alphabet.
-bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
-  const std::string head = "." + name + ".";
-  if (entry.size() != head.size() + 6 || entry.compare(0, head.size(), head) != 0) return false;
-  for (size_t i = head.size(); i < entry.size(); ++i)
-    if (!IsAsciiAlnum(entry[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -45,20 +29,5 @@ DataFolderLock::DataFolderLock(const std::string& folder)
 }
 
 DataFolderLock::~DataFolderLock() { ::close(fd_); }
-
-void RemoveStaleSaves(const std::string& dataFile) {
-  const std::string folder = FolderOf(dataFile);
-  const std::string name = dataFile.substr(dataFile.rfind('/') + 1);  // npos + 1 is 0
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;  // the import itself will report a folder it cannot use
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string entry = e->d_name;
-    if (!IsTemporaryNameOf(entry, name)) continue;
-    struct stat st {};
-    // A file we cannot remove is harmless; the save picks a fresh name.
-    if (::lstat((folder + entry).c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink((folder + entry).c_str());
-  }
-  ::closedir(dir);
-}
 
 }  // namespace brevanto

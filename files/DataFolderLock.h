@@ -1,6 +1,5 @@
 // What keeps imports into one data folder apart: an advisory lock on the
-// folder for the whole of an import, and the removal of the temporary files
-// that an earlier, killed import left there.
+// folder for the whole of an import.
 #pragma once
 
 #include <string>
@@ -24,11 +23,5 @@ class DataFolderLock {
  private:
   int fd_;
 };
-
-// Removes, beside `dataFile`, the regular files named as SaveFileAtomically
-// names its temporary files for it ("." + name + "." + six letters or
-// digits). Only called under the folder's lock, when no save of ours can be
-// running there; anything else in the folder is left alone.
-void RemoveStaleSaves(const std::string& dataFile);
 
 }  // namespace brevanto

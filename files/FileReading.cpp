@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -17,6 +18,52 @@ namespace {
 StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { return StoreError(kind, path, err); }
 
 }  // namespace
+
+FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
+                          const std::function<void(std::string_view piece)>& onPiece) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer; what is opened
+  // is then checked before a byte is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw FileError(StoreErrorKind::Open, path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw FileError(StoreErrorKind::Open, path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw StoreError(StoreErrorKind::NotRegularFile, path);
+  }
+  try {
+    // One byte more than the size, so that the end is seen without growing
+    // the room; a file that grew since fstat is read on to its end.
+    FileBytes bytes(static_cast<size_t>(st.st_size) + 1);
+    size_t done = 0;
+    size_t pieceStart = 0;
+    for (;;) {
+      if (done == bytes.Capacity()) bytes.Grow(bytes.Capacity() * 2);
+      const size_t want = std::min(bytes.Capacity(), pieceStart + pieceSize) - done;
+      const ssize_t got = ::read(fd, bytes.Data() + done, want);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw FileError(StoreErrorKind::Read, path, errno);
+      }
+      done += static_cast<size_t>(got);
+      if (got == 0 || done == pieceStart + pieceSize) {
+        if (done > pieceStart && onPiece) onPiece(std::string_view(bytes.Data() + pieceStart, done - pieceStart));
+        pieceStart = done;
+      }
+      if (got == 0) break;
+    }
+    bytes.SetSize(done);
+    ::close(fd);
+    return bytes;
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+}
 
 std::string ReadFileBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,14 +1,26 @@
 // Reading a file whole into memory.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
+#include "files/FileBytes.h"
 #include "text/StringList.h"
 
 namespace brevanto {
 
 // Reads a whole file as bytes; throws StoreError naming it.
 std::string ReadFileBytes(const std::string& path);
+
+// Reads a regular file whole, handing each piece to `onPiece` as soon as it
+// is read, so that a caller can look at the bytes while they are fresh in
+// the cache: every piece is `pieceSize` bytes except the last, and each is
+// a view into the returned bytes. Anything but a regular file (a FIFO, a
+// device, a folder) is refused at once with StoreError NotRegularFile,
+// never waited on. Throws StoreError naming the file.
+FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
+                          const std::function<void(std::string_view piece)>& onPiece);
 
 // True for an existing file (not a folder), false otherwise.
 bool FileFound(const std::string& path);

@@ -8,7 +8,7 @@
 #include "files/FileReading.h"
 #include "text/TextOperations.h"
 
-namespace brevanto::ui {
+namespace brevanto {
 
 namespace {
 
@@ -76,6 +76,7 @@ std::string_view Truncate(std::string_view s, size_t max) {
 }  // namespace
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
+  RemoveStaleSaves(path_);
   std::string bytes;
   try {
     if (FileFound(path_)) {
@@ -210,4 +211,4 @@ void TIniFile::UpdateFile() const {
   SaveFileAtomically(path_, text);
 }
 
-}  // namespace brevanto::ui
+}  // namespace brevanto

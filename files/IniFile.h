@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-namespace brevanto::ui {
+namespace brevanto {
 
 class TIniFile {
  public:
   // Reads the file; a file that is missing or cannot be read is empty.
+  // What a killed save of it left beside it is removed first.
   explicit TIniFile(std::string path);
 
   const std::string& Path() const { return path_; }
@@ -54,4 +55,4 @@ class TIniFile {
   std::optional<std::string> onDisk_;
 };
 
-}  // namespace brevanto::ui
+}  // namespace brevanto

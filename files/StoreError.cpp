@@ -26,6 +26,8 @@ const char* Verb(StoreErrorKind kind) {
       return "cannot import";
     case StoreErrorKind::Busy:
       return "cannot import into";
+    case StoreErrorKind::NotRegularFile:
+      return "not a regular file:";
   }
   return "error with file";
 }

@@ -11,15 +11,16 @@
 namespace brevanto {
 
 enum class StoreErrorKind {
-  Open,      // the file could not be opened
-  Read,      // it opened but could not be read
-  Create,    // a new file could not be created (or put in place)
-  Write,     // writing it failed
-  NoMemory,  // not enough memory to hold or convert it
-  TooLarge,  // larger than the store can hold
-  BadLine,   // a line of an input file that cannot be imported (Detail says why)
-  BadFile,   // an input file that is not what it should be (Detail says why)
-  Busy,      // another import is writing into the same data folder
+  Open,            // the file could not be opened
+  Read,            // it opened but could not be read
+  Create,          // a new file could not be created (or put in place)
+  Write,           // writing it failed
+  NoMemory,        // not enough memory to hold or convert it
+  TooLarge,        // larger than the store can hold
+  BadLine,         // a line of an input file that cannot be imported (Detail says why)
+  BadFile,         // an input file that is not what it should be (Detail says why)
+  Busy,            // another import is writing into the same data folder
+  NotRegularFile,  // a FIFO, a device or a folder where a file must be
 };
 
 class StoreError : public std::runtime_error {

@@ -46,7 +46,7 @@ LoadStatus TqvKadrel::CombineStatus(bool areaPresent, bool orgPresent) {
 }
 
 LoadStatus TqvKadrel::Load() {
-  // Only the lines are counted: a search scans the bytes in place.
+  // Each file is read whole once; its lines are counted as it is read.
   const std::string areaPath = DataDir_ + kAreaFileName;
   if (FileFound(areaPath)) LoadDataFile(AreaText_, areaPath);
   if (AreaText_.LineCount() % 2 != 0) return LoadStatus::AreaLineCount;

@@ -72,7 +72,7 @@ class TqvKadrel {
   std::function<void()> PumpMessages;
 
   // Every line of each data file, in file order. Load keeps no list of
-  // lines (a search scans the bytes in place): the list is built on the
+  // lines (a search scans the bytes as loaded): the list is built on the
   // first call.
   const cp932::TStringList& AreaLines() const;
   const cp932::TStringList& OrgLines() const;

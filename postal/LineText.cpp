@@ -1,4 +1,4 @@
-// LineText: line count and line positions of a data file read in place.
+// LineText: line count and line positions of a data file read whole.
 #include "postal/LineText.h"
 
 #include "text/FindBytes.h"
@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-#include "postal/ScratchBuffer.h"
+#include "files/FileReading.h"
 #include "text/ProcessorFeatures.h"
 
 namespace brevanto {
@@ -115,36 +115,6 @@ size_t CountEnds(const char* p, size_t n, bool crBefore, bool* sawNul = nullptr,
   return ends;
 }
 
-// The first CR or LF in [p, last), or last.
-const char* FirstLineEnd(const char* p, const char* last) {
-#ifdef BREVANTO_COUNT_SIMD
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; last - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-  }
-#endif
-  while (p < last && !LineText::IsLineEnd(*p)) ++p;
-  return p;
-}
-
-// Just after the last CR or LF in [first, p), or first.
-const char* AfterLastLineEnd(const char* first, const char* p) {
-#ifdef BREVANTO_COUNT_SIMD
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; p - first >= 16; p -= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 16));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-    if (mask != 0) return p - 16 + (32 - __builtin_clz(static_cast<unsigned>(mask)));
-  }
-#endif
-  while (p > first && !LineText::IsLineEnd(p[-1])) --p;
-  return p;
-}
-
 }  // namespace
 
 // Counts line ends over consecutive pieces of a text, up to its first NUL,
@@ -189,8 +159,9 @@ class LineText::Counter {
 
 void LineText::Open(const std::string& path) {
   Counter counter;
-  file_ = FileSnapshot(path, [&](std::string_view piece) { counter.Feed(piece); });
-  Take(counter, file_.Bytes());
+  // Pieces of whole blocks, as the counter takes them.
+  owned_ = ReadRegularFile(path, 64 * kBlock, [&](std::string_view piece) { counter.Feed(piece); });
+  Take(counter, owned_.View());
 }
 
 void LineText::Assign(std::string_view text) {
@@ -201,7 +172,6 @@ void LineText::Assign(std::string_view text) {
 
 void LineText::Take(Counter& counter, std::string_view bytes) {
   text_ = bytes.substr(0, counter.Size());
-  ReleaseWindow();
   lineCount_ = counter.Lines();
   endsBefore_ = std::move(counter.EndsBefore());
   cursorPos_ = 0;
@@ -209,8 +179,7 @@ void LineText::Take(Counter& counter, std::string_view bytes) {
 }
 
 size_t LineText::EndsIn(size_t from, size_t to) const {
-  const std::string_view bytes = Span(from, to);
-  return CountEnds(bytes.data(), bytes.size(), from > 0 && At(from - 1) == '\r');
+  return CountEnds(text_.data() + from, to - from, from > 0 && text_[from - 1] == '\r');
 }
 
 size_t LineText::LineOf(size_t pos) const {
@@ -225,67 +194,24 @@ size_t LineText::LineOf(size_t pos) const {
 }
 
 size_t LineText::Find(size_t from, std::string_view query) const {
-  constexpr size_t kWindow = kScratchSize;
-  const size_t n = text_.size();
-  if (from > n) return std::string_view::npos;
-  if (!file_.FromLeasedFile() || query.size() > kWindow / 2) {
-    const size_t found = FindBytes(text_.substr(from), query);
-    return found == std::string_view::npos ? found : from + found;
-  }
-  if (!window_) window_ = BorrowScratch();
-  while (from + query.size() <= n) {
-    if (from < windowStart_ || from + query.size() > windowStart_ + windowLength_) {
-      // From the start of a checkpoint's block, so that the line of every
-      // hit in the window is counted in the window.
-      windowStart_ = from / kBlock * kBlock;
-      windowLength_ = std::min(kWindow, n - windowStart_);
-      file_.ReadAt(windowStart_, window_.get(), windowLength_);
-    }
-    const size_t windowEnd = windowStart_ + windowLength_;
-    const size_t found = FindBytes(std::string_view(window_.get() + (from - windowStart_), windowEnd - from), query);
-    if (found != std::string_view::npos) return from + found;
-    if (windowEnd == n) break;
-    // The next window starts where a query cut by this one's end begins.
-    from = windowEnd - (query.size() - 1);
-  }
-  return std::string_view::npos;
+  if (from > text_.size()) return std::string_view::npos;
+  const size_t found = FindBytes(text_.substr(from), query);
+  return found == std::string_view::npos ? found : from + found;
 }
 
-void LineText::ReleaseWindow() const {
-  ReturnScratch(std::move(window_));
-  windowStart_ = windowLength_ = 0;
-}
-
-// Both look in the window's copy while they are in it, sixteen bytes at a
-// time: every hit of a search walks its record's lines.
 size_t LineText::LineStart(size_t pos) const {
-  const size_t w = pos - windowStart_;
-  if (w <= windowLength_ && windowLength_ > 0) {
-    const char* const first = window_.get();
-    const char* p = AfterLastLineEnd(first, first + w);
-    if (p > first || windowStart_ == 0) return windowStart_ + static_cast<size_t>(p - first);
-    pos = windowStart_;
-  }
   while (pos > 0 && !IsLineEnd(text_[pos - 1])) --pos;
   return pos;
 }
 
 size_t LineText::LineEnd(size_t pos) const {
-  const size_t w = pos - windowStart_;
-  if (w < windowLength_) {
-    const char* const first = window_.get();
-    const char* const last = first + windowLength_;
-    const char* p = FirstLineEnd(first + w, last);
-    if (p < last) return windowStart_ + static_cast<size_t>(p - first);
-    pos = windowStart_ + windowLength_;
-  }
   while (pos < text_.size() && !IsLineEnd(text_[pos])) ++pos;
   return pos;
 }
 
 size_t LineText::AfterLineEnd(size_t end) const {
   if (end >= text_.size()) return text_.size();
-  return At(end) == '\r' && end + 1 < text_.size() && At(end + 1) == '\n' ? end + 2 : end + 1;
+  return text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? end + 2 : end + 1;
 }
 
 }  // namespace brevanto

@@ -18,27 +18,20 @@ bool HasLineEnd(std::string_view q) { return q.find_first_of("\r\n") != std::str
 
 // The start of the line `back` lines before the line that begins at `start`.
 size_t LinesBack(const LineText& file, size_t start, size_t back) {
+  const std::string_view t = file.Text();
   for (; back > 0; --back) {
     size_t end = start - 1;  // the last byte of the line end before `start`
-    if (file.At(end) == '\n' && end > 0 && file.At(end - 1) == '\r') --end;
+    if (t[end] == '\n' && end > 0 && t[end - 1] == '\r') --end;
     start = file.LineStart(end);
   }
   return start;
 }
 
-// The first place at or after `from` where q begins in `searched`: the
-// file's own text is searched through the file's window.
-size_t FindFrom(const LineText& file, std::string_view searched, size_t from, std::string_view q) {
-  if (searched.data() == file.Text().data()) return file.Find(from, q);
+// The first place at or after `from` where q begins in `searched`.
+size_t FindFrom(std::string_view searched, size_t from, std::string_view q) {
   const size_t found = FindBytes(searched.substr(from), q);
   return found == std::string_view::npos ? found : from + found;
 }
-
-// Lets go of the file's window when a scan ends, however it ends.
-struct WindowReleaser {
-  const LineText& file;
-  ~WindowReleaser() { file.ReleaseWindow(); }
-};
 
 // Appends the result line of the record that begins at `start`; returns
 // where the next record begins.
@@ -47,7 +40,7 @@ size_t AddRecord(const LineText& file, size_t start, size_t k, std::vector<std::
   lines.clear();
   for (size_t i = 0; i < k; ++i) {
     const size_t end = file.LineEnd(start);
-    lines.push_back(file.Span(start, end));
+    lines.push_back(file.Text().substr(start, end - start));
     start = file.AfterLineEnd(end);
   }
   out.AddJoined(lines.data(), lines.size());
@@ -87,7 +80,6 @@ void ScanJoined(const LineText& file, std::string_view searched, size_t k, Field
 
 void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRange field, std::string_view q,
               cp932::TStringList& out) {
-  const WindowReleaser releaser{file};
   const size_t records = file.LineCount() / k;
   if (records == 0 || q.empty() || HasLineEnd(q)) return;
   if (field.firstLine != field.lastLine && q.find(' ') != std::string_view::npos)
@@ -99,14 +91,13 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
   // checked from the start of its own line.
   const size_t linesRead = records * k;
   const char* base = searched.data();
-  const bool ownText = base == file.Text().data();
   const size_t n = searched.size();
   std::vector<std::string_view> lines;
   size_t from = 0;
   size_t lineStart = std::string_view::npos;
   size_t boundary = 0;  // a boundary of that line at or before every later hit in it
   while (from + q.size() <= n) {
-    const size_t p = FindFrom(file, searched, from, q);
+    const size_t p = FindFrom(searched, from, q);
     if (p == std::string_view::npos) break;
     const size_t line = file.LineOf(p);
     if (line >= linesRead) break;
@@ -121,8 +112,7 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
       boundary = start;
     }
     while (boundary < p) {
-      const char c = ownText ? file.At(boundary) : base[boundary];
-      boundary += cp932::IsLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+      boundary += cp932::IsLeadByte(static_cast<unsigned char>(base[boundary])) ? 2 : 1;
     }
     if (boundary != p) {
       from = p + 1;
@@ -134,7 +124,6 @@ void ScanText(const LineText& file, std::string_view searched, size_t k, FieldRa
 }
 
 void ScanCode(const LineText& file, std::string_view searched, size_t k, std::string_view q, cp932::TStringList& out) {
-  const WindowReleaser releaser{file};
   const size_t records = file.LineCount() / k;
   if (records == 0 || q.empty() || HasLineEnd(q)) return;
   const size_t linesRead = records * k;
@@ -142,11 +131,11 @@ void ScanCode(const LineText& file, std::string_view searched, size_t k, std::st
   std::vector<std::string_view> lines;
   size_t from = 0;
   while (from + q.size() <= n) {
-    const size_t p = FindFrom(file, searched, from, q);
+    const size_t p = FindFrom(searched, from, q);
     if (p == std::string_view::npos) break;
     const size_t line = file.LineOf(p);
     if (line >= linesRead) break;
-    if ((p > 0 && !LineText::IsLineEnd(file.At(p - 1))) || line % k != 0) {
+    if ((p > 0 && !LineText::IsLineEnd(searched[p - 1])) || line % k != 0) {
       from = file.LineEnd(p);
       continue;
     }

@@ -1,4 +1,4 @@
-// The scans a search runs over the records of one data file, in place.
+// The scans a search runs over the records of one data file, as loaded.
 // A record is `k` consecutive lines (2 for areas, 3 for organizations); its
 // result line is its lines joined by single spaces. Lines after the last
 // whole record are never read.

@@ -1,5 +1,5 @@
 // Search: a plain substring or code-prefix scan over the records, on the
-// bytes of the data files in place (RecordScan.h). A search by variants runs
+// bytes of the data files as loaded (RecordScan.h). A search by variants runs
 // the same scan over a folded copy of those bytes, whose bytes stand where
 // the originals do, and takes the result lines from the originals.
 #include <algorithm>
@@ -25,14 +25,10 @@ std::string_view Searched(const LineText& file, std::string& folded, SearchMatch
 
 }  // namespace
 
-// A search's results never hold more than the records they come from.
-// Reserving room for that many bytes at once (pages are only taken as the
-// results fill them) spares a large result the copies and the fresh pages
-// of a list that grows step by step; without the address space the list
-// grows as it would anyway. The line list is reserved for 65,536 results
-// only: at 8 bytes a line, a larger room would be a block that the
-// command-line program puts on a huge page, which costs more to clear
-// than a typical result's few pages.
+// A search's results never hold more than the records they come from, so
+// room for that many bytes is reserved at once: a large result is never
+// copied as it grows, and the system gives the pages only as the results
+// fill them. The line list is reserved for a typical result only.
 void TqvKadrel::ReserveForResults() {
   const size_t lines = AreaText_.LineCount() / 2 + OrgText_.LineCount() / 3;
   const size_t bytes = AreaText_.Text().size() + OrgText_.Text().size();

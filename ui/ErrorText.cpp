@@ -30,6 +30,8 @@ QString Failure(StoreErrorKind kind) {
     case StoreErrorKind::BadLine:
     case StoreErrorKind::BadFile:
       return QStringLiteral("ファイル %1 をインポートできませんでした");
+    case StoreErrorKind::NotRegularFile:
+      return QStringLiteral("%1 は通常のファイルではないため、読み込めませんでした");
     case StoreErrorKind::Busy:
       return QStringLiteral("フォルダ %1 には別のインポートが書き込んでいるため、インポートできませんでした");
   }

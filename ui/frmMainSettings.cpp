@@ -13,7 +13,7 @@
 #include "ui/frmMain.h"
 
 using brevanto::ui::FromCp932;
-using brevanto::ui::TIniFile;
+using brevanto::TIniFile;
 using brevanto::ui::ToCp932;
 
 namespace {

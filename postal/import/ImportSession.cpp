@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/AtomicSave.h"
+#include "files/DataFolderLock.h"
 #include "files/DataFileNames.h"
 #include "files/FileReading.h"
 #include "files/StoreError.h"

@@ -129,9 +129,17 @@ TImportSource ReadZipEntry(const std::string& path, const std::string& bytes, co
   int err = unzGoToFilePos64(archive.get(), &csvPos);
   if (err == UNZ_OK) err = unzGetCurrentFileInfo64(archive.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0);
   if (err != UNZ_OK) throw BadArchive(path, ZipMessage(err));
-  // The store's lists hold at most 4 GiB; a larger claim is refused before
-  // any memory is taken for it.
-  if (info.uncompressed_size >= std::numeric_limits<uint32_t>::max()) throw StoreError(StoreErrorKind::TooLarge, path);
+  // Refused on the sizes the archive claims, before any memory is taken for
+  // the entry; reading stops at the claimed size, so the claim binds.
+  if (info.uncompressed_size > kMaxZipEntryBytes)
+    throw BadArchive(path, "the zip archive's CSV entry would expand to " + std::to_string(info.uncompressed_size) +
+                               " bytes, more than the " + std::to_string(kMaxZipEntryBytes >> 20) +
+                               " MiB a postal code file can be");
+  if (info.uncompressed_size > kMaxZipExpansion * info.compressed_size)
+    throw BadArchive(path, "the zip archive's CSV entry would expand " +
+                               std::to_string(info.uncompressed_size / std::max<ZPOS64_T>(info.compressed_size, 1)) +
+                               " times its size, more than the " + std::to_string(kMaxZipExpansion) +
+                               " times a postal code file can");
   // Stored and deflated are what the postal service uses; anything else
   // would be read as it is, not decompressed.
   if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "files/AtomicSave.h"
 #include "files/FileReading.h"
 #include "files/ProgramPath.h"
+#include "files/StoreError.h"
 #include "tests/TempDir.h"
 
 using namespace brevanto;
@@ -98,4 +100,48 @@ TEST_F(FileTest, FileFound) {
 TEST(ProgramPath, TheProgramsFolderEndsWithASlash) {
   EXPECT_EQ(ProgramDir().back(), '/');
   EXPECT_EQ(ProgramDir() + ProgramFileName(), ProgramDir() + "files_tests");
+}
+
+// A regular file comes whole, in pieces of the size asked for but the last;
+// an empty file gives no piece; anything else is refused at once.
+TEST_F(FileTest, ReadRegularFileInPieces) {
+  for (const std::string& text : {std::string(), std::string("0123456789"), std::string(3 << 20, 'x')}) {
+    SCOPED_TRACE(text.size());
+    dir.Write("f", text);
+    std::vector<size_t> pieces;
+    std::string seen;
+    const size_t size = text.size() > 100 ? 65536 : 4;
+    const FileBytes bytes = ReadRegularFile(dir.Path("f"), size, [&](std::string_view piece) {
+      pieces.push_back(piece.size());
+      seen.append(piece);
+    });
+    EXPECT_EQ(bytes.View(), text);
+    EXPECT_EQ(seen, text);
+    EXPECT_EQ(pieces.size(), (text.size() + size - 1) / size);
+    if (!pieces.empty()) {
+      EXPECT_EQ(pieces.front(), std::min(size, text.size()));
+      EXPECT_EQ(pieces.back(), text.size() % size ? text.size() % size : size);
+    }
+  }
+  ::mkdir(dir.Path("d").c_str(), 0755);
+  for (const std::string& path : {dir.Path("d"), std::string("/dev/null")}) {
+    try {
+      ReadRegularFile(path, 4, {});
+      ADD_FAILURE() << path << " was read";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.Kind(), StoreErrorKind::NotRegularFile);
+      EXPECT_EQ(e.File(), path);
+    }
+  }
+}
+
+TEST(FileBytes, GrowingKeepsTheBytes) {
+  FileBytes bytes(10);
+  std::memcpy(bytes.Data(), "abc", 3);
+  bytes.SetSize(3);
+  bytes.Grow(4 << 20);
+  EXPECT_GE(bytes.Capacity(), size_t{4} << 20);
+  EXPECT_EQ(bytes.View(), "abc");
+  FileBytes moved = std::move(bytes);
+  EXPECT_EQ(moved.View(), "abc");
 }

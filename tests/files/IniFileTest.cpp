@@ -1,15 +1,19 @@
 // The settings file's value rules and the profile conventions of TIniFile.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "files/FileReading.h"
 #include "files/IniFile.h"
 #include "tests/TempDir.h"
 
-using brevanto::ui::TIniFile;
+using brevanto::TIniFile;
 
 TEST(IniFileTest, IntegerText) {
   struct Row {
@@ -178,4 +182,22 @@ TEST(IniFileTest, SavingOnlyWritesAFileWhoseTextChanges) {
     EXPECT_EQ(after.st_ino != before.st_ino, row.replaced);
     EXPECT_EQ(dir.Entries().size(), 1u);
   }
+}
+
+// What a killed save left beside the settings file goes when the file is
+// next read; the file of a save still running (it holds a lock on it) and
+// anything not named as a save's file stay.
+TEST(IniFileTest, ReadingRemovesWhatAKilledSaveLeft) {
+  TempDir dir;
+  dir.Write("a.ini", "[Window]\r\nTop=1\r\n");
+  dir.Write(".a.ini.Ab12Cd", "[Window]\r\nTo");  // killed half-way
+  dir.Write(".a.ini.Running", "");
+  dir.Write(".a.ini.toolong1", "");
+  dir.Write(".b.ini.Xy34Zw", "");
+  const int running = ::open(dir.Path(".a.ini.Running").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(running, LOCK_EX), 0);
+  const TIniFile ini(dir.Path("a.ini"));
+  ::close(running);
+  EXPECT_EQ(ini.ReadInteger("Window", "Top", 0), 1);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{".a.ini.Running", ".a.ini.toolong1", ".b.ini.Xy34Zw", "a.ini"}));
 }

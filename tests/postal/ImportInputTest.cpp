@@ -145,6 +145,18 @@ TEST_F(ImportInputTest, BadInputIsRefusedAndNothingChanges) {
   unknown[8] = 99;
   unknown[unknown.find("PK\x01\x02") + 10] = 99;
   const std::string unknownMethod = Write("method.zip", unknown);
+  // An entry of one line repeated: it expands far beyond any postal file's
+  // ratio. And one that claims 1.2 GB in both headers (offset 22 of the
+  // local header, 24 of the central directory entry).
+  std::string repeated;
+  while (repeated.size() < (2 << 20)) repeated += csv;
+  const std::string bomb = dir.Path("bomb.zip");
+  Zip(bomb, {{"KEN_ALL.CSV", repeated}}, when);
+  std::string huge = whole;
+  const std::string claim("\x00\x00\x80\x47", 4);  // 0x47800000 bytes
+  huge.replace(22, 4, claim);
+  huge.replace(huge.find("PK\x01\x02") + 24, 4, claim);
+  const std::string hugeClaim = Write("huge.zip", huge);
   const std::string junk = Write("junk.zip", std::string("PK\x03\x04", 4) + std::string(200, '\x7F'));
   const std::string outside =
       Write("outside.csv", CrLf({AreaLineUtf8("1000001", "千代田"), AreaLineUtf8("1000002", "𠮷野")}));
@@ -164,6 +176,8 @@ TEST_F(ImportInputTest, BadInputIsRefusedAndNothingChanges) {
       {"damaged entry", damaged, StoreErrorKind::BadFile, 0, "zip archive"},
       {"unknown compression", unknownMethod, StoreErrorKind::BadFile, 0, "zip archive"},
       {"not an archive after its first bytes", junk, StoreErrorKind::BadFile, 0, "zip archive"},
+      {"an entry that expands more than 100 times", bomb, StoreErrorKind::BadFile, 0, "more than the 100 times"},
+      {"an entry that claims more than 256 MiB", hugeClaim, StoreErrorKind::BadFile, 0, "more than the 256 MiB"},
       {"UTF-8 with a character CP932 cannot hold", outside, StoreErrorKind::BadLine, 2, "𠮷"},
       {"the same in an archive", outsideZipped, StoreErrorKind::BadLine, 2, "CP932 cannot hold"},
   };

@@ -102,6 +102,24 @@ TEST(Load, AFolderInPlaceOfADataFileCountsAsMissing) {
   EXPECT_EQ(store.Status(), LoadStatus::OrgOnly);
 }
 
+// A FIFO or a device where a data file should be is refused at once,
+// naming it: opening a FIFO to read would wait for a writer for ever.
+TEST(Load, ADataFileThatIsNoRegularFileIsRefusedNamingIt) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "device");
+    TempDir dir;
+    const std::string path = dir.Path("KadrelA.txt");
+    ASSERT_EQ(fifo ? ::mkfifo(path.c_str(), 0644) : ::symlink("/dev/zero", path.c_str()), 0);
+    try {
+      TqvKadrel store(dir.Path());
+      FAIL() << "constructed with status " << store.Status();
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.Kind(), StoreErrorKind::NotRegularFile);
+      EXPECT_EQ(e.File(), path);
+    }
+  }
+}
+
 // A data file that exists but cannot be read makes construction fail with
 // an error naming it. /proc/self/mem cannot be read at offset 0, even by root.
 TEST(Load, UnreadableDataFileFailsNamingIt) {

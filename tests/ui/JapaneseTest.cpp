@@ -56,6 +56,8 @@ TEST(JapaneseErrorText, StoreErrors) {
       {"a bad line, with its line and the English detail",
        StoreError(StoreErrorKind::BadLine, "/data/JIGYOSYO.CSV", 0, 12, "fewer than three items"),
        "ファイル /data/JIGYOSYO.CSV をインポートできませんでした（12行目）\nfewer than three items"},
+      {"not a regular file", StoreError(StoreErrorKind::NotRegularFile, "/data/KadrelA.txt"),
+       "/data/KadrelA.txt は通常のファイルではないため、読み込めませんでした"},
       {"a Japanese file name", StoreError(StoreErrorKind::Open, "/home/a/郵便/KEN_ALL.CSV", EACCES),
        "ファイル /home/a/郵便/KEN_ALL.CSV を開けませんでした\n理由：アクセスが許可されていません"},
       // A reason without a Japanese wording keeps the system's own.

@@ -1,8 +1,8 @@
 // Writes the CP932 <-> Unicode tables as C++ source, from the C library's
 // "CP932" converter, when the program is built. Building them at every start
-// instead cost each process about 2 ms (iconv's modules, 256 KiB of fresh
-// memory), as much as a whole search; as constant data a process reads only
-// the pages it uses, straight from the program file.
+// would load iconv's modules and fill fresh memory in every process; as
+// constant data a process reads only the pages it uses, straight from the
+// program file (bench/README.md has the figures).
 //
 // Usage: MakeCp932Tables OUTPUT.cpp
 #include <iconv.h>

@@ -45,7 +45,7 @@ void WriteInPlace(const std::string& path, const std::string& bytes, int flags) 
 
 }  // namespace
 
-TEST(LoadInPlace, ADataFileChangedAfterLoadChangesNoSearch) {
+TEST(LoadWhole, ADataFileChangedAfterLoadChangesNoSearch) {
   const Lines area = {"1000001", J("東京都千代田区千代田"), "1000005", J("東京都千代田区丸の内")};
   const Lines org = {"1000006", J("東京都千代田区丸の内1-1"), J("(株)ABC")};
   const std::string other = CrLf({"9999999", J("沖縄県那覇市"), "9999998", J("沖縄県丸の内")});
@@ -78,8 +78,6 @@ TEST(LoadInPlace, ADataFileChangedAfterLoadChangesNoSearch) {
     ASSERT_EQ(store.Search(J("丸の内"), SearchMode::All, SearchScope::Both), SearchResult::Ok);
     const Lines before = store.Results().ToVector();
     ASSERT_EQ(before.size(), 2u);
-    // Our own files on a local file system: held in place under a lease.
-    EXPECT_TRUE(store.AreaText().Mapped());
 
     for (const char* name : {"KadrelA.txt", "KadrelO.txt"}) {
       if (r.inProcess) {
@@ -102,16 +100,15 @@ TEST(LoadInPlace, ADataFileChangedAfterLoadChangesNoSearch) {
 }
 
 // A data file that another program holds open for writing while the store
-// loads cannot be held in place; the store reads it whole instead, and what
-// that program writes afterwards changes nothing either.
-TEST(LoadInPlace, AFileOpenForWritingAtLoadIsReadWhole) {
+// loads is read whole like any other, and what that program writes
+// afterwards changes nothing.
+TEST(LoadWhole, AFileOpenForWritingAtLoadIsReadWhole) {
   TempDir dir;
   const Lines area = {"1000001", "A", "1000002", "B"};
   dir.Write("KadrelA.txt", CrLf(area));
   const int writer = ::open(dir.Path("KadrelA.txt").c_str(), O_WRONLY);
   ASSERT_GE(writer, 0);
   TqvKadrel store(dir.Path());
-  EXPECT_FALSE(store.AreaText().Mapped());
   ASSERT_EQ(::ftruncate(writer, 0), 0);
   ASSERT_EQ(::write(writer, "x\r\n", 3), 3);
   ::close(writer);
@@ -119,12 +116,12 @@ TEST(LoadInPlace, AFileOpenForWritingAtLoadIsReadWhole) {
   EXPECT_EQ(store.Results().ToVector(), (Lines{"1000001 A", "1000002 B"}));
 }
 
-// Files of many 4 KiB blocks, and of more than one 64 KiB window of a
-// search, in every line-end style, with and without a
-// final line end, cut by a NUL or not: the lines counted in place and the
+// Files of many 4 KiB blocks, and of more than one piece of the load's
+// reading, in every line-end style, with and without a
+// final line end, cut by a NUL or not: the lines counted at load and the
 // records a search finds agree with splitting the bytes into lines and
 // searching those the plain way.
-TEST(LoadInPlace, LargeFilesAgreeWithTheirLinesInEveryLineEndStyle) {
+TEST(LoadWhole, LargeFilesAgreeWithTheirLinesInEveryLineEndStyle) {
   std::mt19937 rng(12);
   const std::vector<std::string> pieces = {"1", "0", " ", "\x96\x6B", "\x82", "\x81", "k", J("丸の内"), "\xB6", "A"};
   auto randomLine = [&] {
@@ -182,7 +179,7 @@ TEST(LoadInPlace, LargeFilesAgreeWithTheirLinesInEveryLineEndStyle) {
 
 // A search reads a file through a window of 64 KiB: a hit cut by the end of
 // a window, or a record begun before it, is found all the same.
-TEST(LoadInPlace, HitsAcrossTheEndOfASearchWindowAreFound) {
+TEST(LoadWhole, HitsAcrossTheEndOfASearchWindowAreFound) {
   const std::string q = J("丸の内");
   for (size_t hitStart = 65536 - q.size(); hitStart <= 65536; ++hitStart) {
     SCOPED_TRACE("hit at byte " + std::to_string(hitStart));
