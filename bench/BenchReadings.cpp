@@ -56,6 +56,26 @@ int main(int argc, char** argv) {
   std::printf("memory the readings add once read: %.1f MiB of heap\n",
               static_cast<double>(HeapInUse() - before) / (1024.0 * 1024.0));
 
+  // The first search by reading of a fresh store reads the readings files;
+  // against the first plain search of a fresh store.
+  {
+    const std::string shibuya = brevanto::Utf8ToCp932("しぶや");
+    const bench::Paired first = bench::Interleave(
+        7,
+        [&] {
+          brevanto::TqvKadrel fresh(dir);
+          fresh.Search(shibuya, brevanto::SearchMode::Address, brevanto::SearchScope::Both);
+        },
+        [&] {
+          brevanto::TqvKadrel fresh(dir);
+          fresh.SetSearchReadings(true);
+          fresh.Search(shibuya, brevanto::SearchMode::Address, brevanto::SearchScope::Both);
+        });
+    std::printf("a fresh store's construction and first search of しぶや, mode 1: by reading %s, plain %s (%.2fx)\n",
+                bench::FormatSeconds(first.subject).c_str(), bench::FormatSeconds(first.baseline).c_str(),
+                first.Ratio());
+  }
+
   std::printf(
       "by reading: the queries in kana and romaji, readings on; plain: the same places written\n"
       "in the text, readings off; off: the reading queries with readings off (text alone)\n");
