@@ -46,12 +46,20 @@ void TReadings::Find(std::string_view key, bool kana, std::vector<uint32_t>& rec
   const std::string_view arena = lines_.Arena();
   const size_t begin = lines_.Offset(first);
   const size_t end = lines_.Offset(first + records_ - 1) + lines_[first + records_ - 1].size();
-  size_t line = first;  // hits come in order: the line is found by walking on
+  size_t line = first;
   for (size_t from = begin; from < end;) {
     const size_t found = FindBytes(arena.substr(from, end - from), key);
     if (found == std::string_view::npos) break;
     const size_t pos = from + found;
-    while (line + 1 < first + records_ && lines_.Offset(line + 1) <= pos) ++line;
+    // The hit's line: the last at or after the previous hit's that begins
+    // at or before it (hits come in order; few lines hold one).
+    size_t lo = line, hi = first + records_;
+    while (hi - lo > 1) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (lines_.Offset(mid) <= pos) lo = mid;
+      else hi = mid;
+    }
+    line = lo;
     const size_t start = lines_.Offset(line);
     const std::string_view text = lines_[line];
     if (pos + key.size() > start + text.size()) {  // runs past the line's end
