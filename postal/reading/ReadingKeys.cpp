@@ -114,6 +114,9 @@ std::string RomajiOfField(std::string_view field) {
 
 std::string KanaKey(std::string_view reading) {
   std::string key = cp932::FoldKana(Utf16ToCp932(WithoutShortForms(Cp932ToUtf16(reading))));
+  // Every legal form ends in シヤ or ジン: most keys need no more looking.
+  static const std::string sha = Utf8ToCp932("シヤ"), jin = Utf8ToCp932("ジン");
+  if (!cp932::Contains(key, sha) && !cp932::Contains(key, jin)) return key;
   for (size_t i = 0; i < kLegalFormCount; ++i) key = cp932::ReplaceEvery(key, LegalForm(i), "");
   return key;
 }
