@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "postal/import/CsvRecords.h"
+#include "text/CommaText.h"
 #include "tests/postal/LiteralNormalize.h"
 
 using brevanto::cp932::TStringList;

@@ -7,6 +7,7 @@
 #include "files/FileReading.h"
 #include "files/StoreError.h"
 #include "postal/DataDate.h"
+#include "postal/RecordLines.h"
 #include "postal/reading/ReadingStore.h"
 
 namespace brevanto {
@@ -49,13 +50,13 @@ LoadStatus TqvKadrel::Load() {
   // Each file is read whole once; its lines are counted as it is read.
   const std::string areaPath = DataDir_ + kAreaFileName;
   if (FileFound(areaPath)) LoadDataFile(AreaText_, areaPath);
-  if (AreaText_.LineCount() % 2 != 0) return LoadStatus::AreaLineCount;
-  AreaCount_ = static_cast<int>(AreaText_.LineCount() / 2);
+  if (AreaText_.LineCount() % kAreaRecordLines != 0) return LoadStatus::AreaLineCount;
+  AreaCount_ = static_cast<int>(AreaText_.LineCount() / kAreaRecordLines);
 
   const std::string orgPath = DataDir_ + kOrgFileName;
   if (FileFound(orgPath)) LoadDataFile(OrgText_, orgPath);
-  if (OrgText_.LineCount() % 3 != 0) return LoadStatus::OrgLineCount;
-  OrgCount_ = static_cast<int>(OrgText_.LineCount() / 3);
+  if (OrgText_.LineCount() % kOrgRecordLines != 0) return LoadStatus::OrgLineCount;
+  OrgCount_ = static_cast<int>(OrgText_.LineCount() / kOrgRecordLines);
 
   return CombineStatus(AreaCount_ != 0, OrgCount_ != 0);
 }

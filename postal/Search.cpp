@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "postal/Kadrel.h"
+#include "postal/RecordLines.h"
 #include "postal/RecordScan.h"
 #include "postal/Variants.h"
 #include "postal/WrittenCode.h"
@@ -30,7 +31,7 @@ std::string_view Searched(const LineText& file, std::string& folded, SearchMatch
 // copied as it grows, and the system gives the pages only as the results
 // fill them. The line list is reserved for a typical result only.
 void TqvKadrel::ReserveForResults() {
-  const size_t lines = AreaText_.LineCount() / 2 + OrgText_.LineCount() / 3;
+  const size_t lines = AreaText_.LineCount() / kAreaRecordLines + OrgText_.LineCount() / kOrgRecordLines;
   const size_t bytes = AreaText_.Text().size() + OrgText_.Text().size();
   try {
     Results_.Reserve(std::min<size_t>(lines, 64 * 1024), bytes + lines);
@@ -59,8 +60,12 @@ SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope s
   const bool org = (scopeBits & NumberOf(SearchScope::Organization)) != 0;
   const LineText& a = AreaText_;
   const LineText& o = OrgText_;
-  auto scanArea = [&](FieldRange field) { ScanText(a, Searched(a, AreaFolded_, matching), 2, field, q, Results_); };
-  auto scanOrg = [&](FieldRange field) { ScanText(o, Searched(o, OrgFolded_, matching), 3, field, q, Results_); };
+  auto scanArea = [&](FieldRange field) {
+    ScanText(a, Searched(a, AreaFolded_, matching), kAreaRecordLines, field, q, Results_);
+  };
+  auto scanOrg = [&](FieldRange field) {
+    ScanText(o, Searched(o, OrgFolded_, matching), kOrgRecordLines, field, q, Results_);
+  };
   // After each text scan, the records that only their reading finds.
   auto readArea = [&](FieldRange field) { Readings_->ScanArea(field, rq, q, matching, Results_); };
   auto readOrg = [&](FieldRange field) { Readings_->ScanOrg(field, rq, q, matching, Results_); };
@@ -89,8 +94,8 @@ SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope s
       }
       break;
     default:  // the code modes: codes have no variants
-      if (area) ScanCode(a, a.Text(), 2, q, Results_);
-      if (org) ScanCode(o, o.Text(), 3, q, Results_);
+      if (area) ScanCode(a, a.Text(), kAreaRecordLines, q, Results_);
+      if (org) ScanCode(o, o.Text(), kOrgRecordLines, q, Results_);
       break;
   }
   cp932::SortLines(Results_);

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "files/AtomicSave.h"
-#include "files/DataFolderLock.h"
 #include "files/DataFileNames.h"
+#include "files/DataFolderLock.h"
 #include "files/FileReading.h"
 #include "files/StoreError.h"
 #include "postal/DataDate.h"
+#include "postal/RecordLines.h"
 #include "postal/import/CsvRecords.h"
 #include "postal/import/ImportSource.h"
 #include "postal/reading/ReadingRecords.h"
@@ -158,12 +159,14 @@ ImportSession::ImportSession(const std::string& dataDir, std::function<void()> p
 }
 
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {
-  return RunPhaseNamed(
-      {areaCsvPath, dataDir_ + kAreaFileName, dataDir_ + kAreaReadingsFileName, dataDir_, kAreaReadingsFileName, ConvertAreaLine, 2, false}, pump_);
+  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, dataDir_ + kAreaReadingsFileName, dataDir_,
+                        kAreaReadingsFileName, ConvertAreaLine, kAreaRecordLines, false},
+                       pump_);
 }
 
 bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
-  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, dataDir_ + kOrgReadingsFileName, dataDir_, kOrgReadingsFileName, ConvertOrgLine, 3, true},
+  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, dataDir_ + kOrgReadingsFileName, dataDir_,
+                        kOrgReadingsFileName, ConvertOrgLine, kOrgRecordLines, true},
                        pump_);
 }
 
