@@ -6,6 +6,7 @@
 #include "files/DataFileNames.h"
 #include "files/FileReading.h"
 #include "postal/DataDate.h"
+#include "postal/RecordLines.h"
 #include "postal/Variants.h"
 #include "postal/reading/ReadingKeys.h"
 #include "text/KanaFold.h"
@@ -39,8 +40,8 @@ bool Dated(const std::string& dataDir, const char* dataName, const char* reading
 
 TReadingStore::TReadingStore(const LineText& area, size_t areaRecords, const LineText& org, size_t orgRecords,
                              const std::string& dataDir)
-    : area_{area, 2, areaRecords, dataDir + kAreaReadingsFileName},
-      org_{org, 3, orgRecords, dataDir + kOrgReadingsFileName} {
+    : area_{area, kAreaRecordLines, areaRecords, dataDir + kAreaReadingsFileName},
+      org_{org, kOrgRecordLines, orgRecords, dataDir + kOrgReadingsFileName} {
   area_.present = areaRecords > 0 && Dated(dataDir, kAreaFileName, kAreaReadingsFileName);
   org_.present = orgRecords > 0 && Dated(dataDir, kOrgFileName, kOrgReadingsFileName);
 }
@@ -49,7 +50,7 @@ bool TReadingStore::Ready(Set& set) {
   if (!set.present) return false;
   if (!set.loaded) {
     set.loaded = true;
-    if (!set.readings.Load(set.path, set.records, set.k == 2)) {
+    if (!set.readings.Load(set.path, set.records, set.k == kAreaRecordLines)) {
       set.present = false;
       return false;
     }
