@@ -1,6 +1,8 @@
 // Readings taken from the postal service's CSV lines.
 #include "postal/reading/ReadingRecords.h"
 
+#include <unordered_map>
+
 #include "postal/Normalize.h"
 #include "postal/import/CsvRecords.h"
 #include "text/Cp932.h"
@@ -46,7 +48,11 @@ std::string Folded(const char* utf8) { return cp932::FoldKana(Utf8ToCp932(utf8))
 // as Normalize writes them in the text (the UTF-8 edition writes them in
 // full width, KEN_ALL.CSV in ASCII or half width).
 std::string Kept(std::string_view reading, bool organization = false) {
-  return Normalize(cp932::WideKatakana(reading, organization), NormalizeKind::Area);
+  std::string wide = cp932::WideKatakana(reading, organization);
+  // What Normalize changes all begins with a byte 0x81 or 0x82 (signs,
+  // full-width digits and letters); katakana lead with 0x83.
+  if (wide.find_first_of("\x81\x82") == std::string::npos) return wide;
+  return Normalize(wide, NormalizeKind::Area);
 }
 
 bool EndsWith(std::string_view s, std::string_view tail) {
@@ -78,6 +84,14 @@ std::string TownReading(std::string_view reading, std::string_view town) {
 std::vector<std::string> AreaReadings(const cp932::TStringList& csvLines) {
   std::vector<std::string> out(csvLines.Count());
   cp932::TStringList list;
+  // A few thousand prefectures and cities stand on 124,000 lines: each is
+  // converted once.
+  std::unordered_map<std::string, std::string> kept;
+  auto keptOnce = [&kept](const std::string& raw) -> const std::string& {
+    auto it = kept.find(raw);
+    if (it == kept.end()) it = kept.emplace(raw, Kept(raw)).first;
+    return it->second;
+  };
   for (size_t i = 0; i < csvLines.Count();) {
     const AreaFields first = ReadArea(csvLines[i], list);
     if (!first.ok) {
@@ -97,7 +111,7 @@ std::vector<std::string> AreaReadings(const cp932::TStringList& csvLines) {
       town.append(next.town);
       open += OpenBrackets(next.town);
     }
-    const std::string whole = Kept(pref) + " " + Kept(city) + " " + TownReading(reading, town);
+    const std::string whole = keptOnce(pref) + " " + keptOnce(city) + " " + TownReading(reading, town);
     for (size_t j = i; j < end; ++j) out[j] = whole;
     i = end;
   }

@@ -1,6 +1,9 @@
 // Writing and reading the readings files.
 #include "postal/reading/ReadingsFile.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "files/AtomicSave.h"
 #include "files/FileReading.h"
 #include "files/StoreError.h"
@@ -17,7 +20,31 @@ void SaveReadings(const std::string& path, const std::vector<std::string>& readi
   lines.Reserve(3 * readings.size(), 3 * bytes + 3 * readings.size());
   for (const auto& r : readings) lines.Add(r);
   for (const auto& r : readings) lines.Add(PackedKanaKey(r));
-  for (const auto& r : readings) lines.Add(RomajiKeyOfReading(r, area));
+  // An area's romaji key is its parts' keys run together; the prefectures
+  // and cities repeat, so each of them is keyed once.
+  std::unordered_map<std::string_view, std::string> parts;
+  std::string key;
+  for (const auto& r : readings) {
+    if (!area) {
+      lines.Add(RomajiKeyOfReading(r, false));
+      continue;
+    }
+    key.clear();
+    const std::string_view reading(r);
+    for (size_t start = 0, n = 0; start <= reading.size(); ++n) {
+      const size_t end = std::min(reading.find(' ', start), reading.size());
+      const std::string_view part = reading.substr(start, end - start);
+      if (n >= 2) {
+        key += RomajiKeyOfReading(part, false);
+      } else {
+        auto it = parts.find(part);
+        if (it == parts.end()) it = parts.emplace(part, RomajiKeyOfReading(part, false)).first;
+        key += it->second;
+      }
+      start = end + 1;
+    }
+    lines.Add(key);
+  }
   cp932::SaveLines(lines, path);
 }
 
