@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,38 +46,45 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SilentDialogs platform;
   brevanto::ui::SetDialogs(&platform);
-  // The window is never closed, so it writes no settings file.
+  // The window is never closed, so it writes no settings file. Its controls
+  // are reached by name and driven as a person drives them.
   TFormMain form(dataDir, {});
-  form.CheckArea->setChecked(true);
-  form.CheckOrganization->setChecked(true);
-  form.SetModeIndex(0);
-  form.ComboSearch->setEditText(QStringLiteral(" "));
+  auto* search = form.findChild<QPushButton*>(QStringLiteral("ButtonSearch"));
+  auto* list = form.findChild<brevanto::ui::TListBox*>(QStringLiteral("ListBoxMain"));
+  auto* combo = form.findChild<QComboBox*>(QStringLiteral("ComboSearch"));
+  auto* all = form.findChild<QRadioButton*>(QStringLiteral("RadioModeAll"));
+  if (!search || !list || !combo || !all) std::abort();
+  for (const char* name : {"CheckArea", "CheckOrganization"})
+    if (auto* box = form.findChild<QCheckBox*>(QLatin1String(name))) box->setChecked(true);
+  all->setChecked(true);
+  combo->setEditText(QStringLiteral(" "));
   QCoreApplication::processEvents();
 
+  // The same search on a store of the window's data, without the window.
+  brevanto::TqvKadrel own(dataDir);
   auto store = [&] {
-    if (form.qvKadrel->Search(" ", brevanto::SearchMode::All, brevanto::SearchScope::Both) !=
-        brevanto::SearchResult::Ok)
+    if (own.Search(" ", brevanto::SearchMode::All, brevanto::SearchScope::Both) != brevanto::SearchResult::Ok)
       std::abort();
   };
-  auto handler = [&] { form.ButtonSearchClick(); };
+  auto handler = [&] { search->click(); };
   // The handler, then everything the event loop does before the window
   // shows the new list: the list's layout and painting.
   auto shown = [&] {
-    form.ButtonSearchClick();
+    search->click();
     QCoreApplication::processEvents();
   };
 
   const bench::Paired alone = bench::Interleave(9, store, handler);
   const bench::Paired painted = bench::Interleave(9, store, shown);
-  const size_t lines = form.ListBoxMain->Count();
+  const size_t lines = list->Count();
   std::printf("window search, mode 0, query \" \", both sets: %zu lines, caption %s\n", lines,
               form.windowTitle().toUtf8().constData());
   std::printf("  store Search             %10s\n", bench::FormatSeconds(alone.baseline).c_str());
-  std::printf("  ButtonSearchClick        %10s   %.2fx\n", bench::FormatSeconds(alone.subject).c_str(), alone.Ratio());
+  std::printf("  the search button        %10s   %.2fx\n", bench::FormatSeconds(alone.subject).c_str(), alone.Ratio());
   std::printf("  ... and shown (events)   %10s   %.2fx (store %s in that run)\n",
               bench::FormatSeconds(painted.subject).c_str(), painted.Ratio(),
               bench::FormatSeconds(painted.baseline).c_str());
-  std::printf("  goal: ButtonSearchClick at most 2x the store's Search: %s\n", alone.Ratio() <= 2 ? "met" : "NOT met");
+  std::printf("  goal: the search button at most 2x the store's Search: %s\n", alone.Ratio() <= 2 ? "met" : "NOT met");
   if (platform.messages != 0) std::printf("  (%d messages were shown)\n", platform.messages);
   brevanto::ui::SetDialogs(nullptr);
   return 0;

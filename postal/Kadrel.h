@@ -21,6 +21,9 @@ namespace brevanto {
 
 class TReadingStore;
 
+// What an import reports while it works (see TqvKadrel::Import).
+using ImportProgress = std::function<void()>;
+
 class TqvKadrel {
  public:
   // The data files' names are appended to `dataDir` as it is: the caller
@@ -47,11 +50,18 @@ class TqvKadrel {
   // Either path may also name the postal service's zip archive of its file,
   // and the area path the UTF-8 edition (ImportSource.h). The date of each
   // written file's data goes into KadrelD.txt (DataDate.h).
-  LoadStatus Import(const std::string& areaCsvPath, const std::string& orgCsvPath);
+  //
+  // `progress` (may be empty) is called once per input line, after each sort
+  // and now and then while an archive is inflated, on the thread that runs
+  // the import: a window that runs the import on a worker thread counts the
+  // calls to show that it is working. It must not touch the store.
+  LoadStatus Import(const std::string& areaCsvPath, const std::string& orgCsvPath, const ImportProgress& progress = {});
   // The same into any data folder, without a store: when the data files
-  // there cannot be loaded, importing new ones is how they are mended.
+  // there cannot be loaded, importing new ones is how they are mended. It
+  // touches no store, so a window can run it on a worker thread while its
+  // store goes on answering searches with the records loaded before.
   static LoadStatus ImportInto(const std::string& dataDir, const std::string& areaCsvPath,
-                               const std::string& orgCsvPath, const std::function<void()>& pump);
+                               const std::string& orgCsvPath, const ImportProgress& progress = {});
 
   // Whether a search in modes 0 to 2 also matches records by their reading
   // (a query wholly in kana, or in Latin letters), where the data folder
@@ -66,10 +76,6 @@ class TqvKadrel {
   // True when `query` is a reading query and the reading of the record of
   // `line` holds it: narrowing keeps such a line as a search would find it.
   bool ReadingHolds(std::string_view line, std::string_view query) const;
-
-  // Called by Import once per input line and after each sort, so that a
-  // window stays live during a long import. Empty by default.
-  std::function<void()> PumpMessages;
 
   // Every line of each data file, in file order. Load keeps no list of
   // lines (a search scans the bytes as loaded): the list is built on the

@@ -4,13 +4,14 @@
 
 namespace brevanto {
 
-LoadStatus TqvKadrel::Import(const std::string& areaCsvPath, const std::string& orgCsvPath) {
-  return ImportInto(DataDir_, areaCsvPath, orgCsvPath, PumpMessages);
+LoadStatus TqvKadrel::Import(const std::string& areaCsvPath, const std::string& orgCsvPath,
+                             const ImportProgress& progress) {
+  return ImportInto(DataDir_, areaCsvPath, orgCsvPath, progress);
 }
 
 LoadStatus TqvKadrel::ImportInto(const std::string& dataDir, const std::string& areaCsvPath,
-                                 const std::string& orgCsvPath, const std::function<void()>& pump) {
-  ImportSession session(dataDir, pump);
+                                 const std::string& orgCsvPath, const ImportProgress& progress) {
+  ImportSession session(dataDir, progress);
   const bool areaWritten = session.ImportArea(areaCsvPath);
   const bool orgWritten = session.ImportOrganization(orgCsvPath);
   return CombineStatus(areaWritten, orgWritten);

@@ -60,6 +60,7 @@ TListBox::TListBox(QWidget* parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTextElideMode(Qt::ElideNone);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TListBox::SelectionChanged);
 }
 
 int TListBox::ItemIndex() const {
@@ -78,6 +79,8 @@ void TListBox::SetItemIndex(int index) {
 void TListBox::SetLines(cp932::TStringList lines) {
   model_->SetLines(std::move(lines));
   FindWidestLine();
+  // A reset drops the selection without a word from the selection model.
+  emit SelectionChanged();
 }
 
 void TListBox::FindWidestLine() {

@@ -43,6 +43,8 @@ class TListBox : public QListView {
  signals:
   // Any double click on the list, on a line or beside the lines.
   void DoubleClicked();
+  // The selected line may have changed: picked, dropped or new lines shown.
+  void SelectionChanged();
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;

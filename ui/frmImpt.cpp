@@ -3,23 +3,15 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
+#include <tuple>
 
 #include "ui/ProgramIcons.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
-
-namespace {
-
-// The controls' designed bounds are client coordinates of a dialog whose frame
-// is 506 by 160 on a fixed dialog border (3 pixels a side, a 19-pixel
-// caption); Qt sizes the client area, so that is what is fixed here.
-constexpr int kClientWidth = 506 - 2 * 3;
-constexpr int kClientHeight = 160 - 2 * 3 - 19;
-
-}  // namespace
 
 TFormImport::TFormImport(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormImport"));
@@ -49,49 +41,70 @@ void TFormImport::FormCreate() {
   setSizeGripEnabled(false);
   setWindowTitle(QStringLiteral("郵便番号ファイルのインポート"));
 
-  auto label = [this](const char* name, const QString& caption, int left, int top) {
+  auto label = [this](const char* name, const QString& caption) {
     auto* l = new QLabel(caption, this);
     l->setObjectName(QLatin1String(name));
-    l->move(left, top);
-    l->adjustSize();  // labels size themselves to their captions
     return l;
   };
-  auto edit = [this](const char* name, int left, int top) {
+  auto edit = [this](const char* name) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QLatin1String(name));
-    e->setGeometry(left, top, 297, 20);
+    e->setMinimumSize(297, 20);
     e->clear();
     return e;
   };
-  auto button = [this](const char* name, const QString& caption, int left, int top, int width) {
+  auto button = [this](const char* name, const QString& caption, int width) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(left, top, width, 25);
+    b->setMinimumSize(width, 25);
     return b;
   };
 
-  // The rows are 32 pixels apart as designed, where two lines of the
-  // labels fit with 8 pixels to spare; taller Linux fonts push the rows
-  // below down by as much, so the labels never touch.
-  constexpr int kRowGap = 8, kRowPitch = 32, kBottomMargin = kClientHeight - 96 - 25;
-  LabelTop = label("LabelTop", QStringLiteral("郵便番号が入ったCSVファイルを指定してOKボタンを押してください"), 8, 8);
-  const int areaRow = 32;
-  LabelArea = label("LabelArea", QStringLiteral("郵便番号\n（KEN_ALL.CSV）"), 8, areaRow);
-  const int organizationRow = areaRow + std::max(kRowPitch, LabelArea->height() + kRowGap);
-  LabelOrganization =
-      label("LabelOrganization", QStringLiteral("事業所郵便番号\n（JIGYOSYO.CSV）"), 8, organizationRow);
-  const int buttonRow = organizationRow + std::max(kRowPitch, LabelOrganization->height() + kRowGap);
-
+  LabelTop = label("LabelTop", QStringLiteral("郵便番号が入ったCSVファイルを指定してOKボタンを押してください"));
+  LabelArea = label("LabelArea", QStringLiteral("郵便番号\n（KEN_ALL.CSV）"));
+  LabelOrganization = label("LabelOrganization", QStringLiteral("事業所郵便番号\n（JIGYOSYO.CSV）"));
   // Created in tab order: each box, then its button, then Cancel and OK.
-  EditArea = edit("EditArea", 120, areaRow);
-  ButtonArea = button("ButtonArea", QStringLiteral("参照"), 424, areaRow, 65);
-  EditOrganization = edit("EditOrganization", 120, organizationRow);
-  ButtonOrganization = button("ButtonOrganization", QStringLiteral("参照"), 424, organizationRow, 65);
+  EditArea = edit("EditArea");
+  ButtonArea = button("ButtonArea", QStringLiteral("参照"), 65);
+  EditOrganization = edit("EditOrganization");
+  ButtonOrganization = button("ButtonOrganization", QStringLiteral("参照"), 65);
   // Esc and the close box reject the dialog, as this button does.
-  ButtonCancel = button("ButtonCancel", QStringLiteral("キャンセル"), 272, buttonRow, 105);
-  ButtonOK = button("ButtonOK", QStringLiteral("OK"), 384, buttonRow, 105);
-  setFixedSize(kClientWidth, buttonRow + 25 + kBottomMargin);
+  ButtonCancel = button("ButtonCancel", QStringLiteral("キャンセル"), 105);
+  ButtonOK = button("ButtonOK", QStringLiteral("OK"), 105);
   ButtonOK->setDefault(true);
+
+  // The designed grid: labels from the left edge, the boxes from 120, the
+  // buttons 7 pixels right of them; each row as tall as its two-line label
+  // needs, with 8 pixels between rows.
+  auto* grid = new QGridLayout;
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(7);
+  grid->setVerticalSpacing(8);
+  grid->setColumnMinimumWidth(0, 120 - 8 - 7);
+  int row = 0;
+  for (auto [l, e, b] : {std::tuple{LabelArea, EditArea, ButtonArea},
+                         std::tuple{LabelOrganization, EditOrganization, ButtonOrganization}}) {
+    grid->addWidget(l, row, 0, Qt::AlignTop);
+    grid->addWidget(e, row, 1, Qt::AlignTop);
+    grid->addWidget(b, row, 2, Qt::AlignTop);
+    ++row;
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(7);
+  buttons->addStretch(1);
+  buttons->addWidget(ButtonCancel);
+  buttons->addWidget(ButtonOK);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 11, 8);
+  layout->setSpacing(0);
+  layout->addWidget(LabelTop);
+  layout->addSpacing(32 - 8 - 12);  // the designed gap below its one line
+  layout->addLayout(grid);
+  layout->addSpacing(8);
+  layout->addLayout(buttons);
+  // As large as the layout needs and no larger: the dialog has a fixed border.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   setTabOrder(EditArea, ButtonArea);
   setTabOrder(ButtonArea, EditOrganization);

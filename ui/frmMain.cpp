@@ -1,5 +1,5 @@
 // TFormMain: creation, layout, menus, and what happens when the window is
-// closed, resized and destroyed.
+// closed and destroyed.
 #include "ui/frmMain.h"
 
 #include <QAction>
@@ -12,42 +12,45 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
 #include "postal/Kadrel.h"
 #include "text/CommaText.h"
-#include "ui/Anchors.h"
 #include "ui/CopyFormats.h"
 #include "ui/ErrorText.h"
+#include "ui/ImportRun.h"
 #include "ui/ListBox.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextCodec.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 
-using brevanto::ui::TAnchors;
-
 namespace {
 
-// The size both panels are designed at; anchor margins are measured there.
-constexpr int kPanelWidth = 481;
-constexpr int kPanelHeight = 97;
-constexpr int kMinWidth = 500;
-constexpr int kMinHeight = 300;
-
-constexpr Qt::Edges kAllEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+// The window is never smaller than it was designed to be at its smallest.
+constexpr QSize kDesignedMinimum(500, 300);
+// The designed gaps, in pixels at 96 dpi: every control keeps 8 pixels to
+// its panel's edges, the buttons 7 to each other and to the search box.
+constexpr int kMargin = 8;
+constexpr int kGap = 7;
 
 QFrame* NewPanel(const char* name, QWidget* parent) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(QLatin1String(name));
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->resize(kPanelWidth, kPanelHeight);
   return panel;
+}
+
+// Margins measured from a panel's outer edge, its frame included.
+void SetPanelMargins(QLayout* layout, const QFrame* panel) {
+  const int m = kMargin - panel->frameWidth();
+  layout->setContentsMargins(m, m, m, m);
 }
 
 bool IsEnterKey(const QKeyEvent* e) {
@@ -71,12 +74,10 @@ void TFormMain::FormCreate(const QStringList& args) {
   windowFont.setPixelSize(12);
   setFont(windowFont);
   setGeometry(318, 139, 515, 336);
-  setMinimumSize(kMinWidth, kMinHeight);
   setWindowIcon(brevanto::ui::MainWindowIcon());
 
   CreateControls();
   CreateMenus();
-  CreateEditShortcuts();
 
   ComputeIniPath(args);
   ReadSettings();
@@ -92,39 +93,58 @@ void TFormMain::CreateControls() {
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("CentralWidget"));
   setCentralWidget(central);
+  // Panel2 is a strip along the bottom as tall as its controls need; Panel1
+  // takes the rest.
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(CreateListPanel(), 1);
+  layout->addWidget(CreateSearchPanel(), 0);
+  SetTabOrder();
+}
 
-  Panel1 = NewPanel("Panel1", central);
-  Panel2 = NewPanel("Panel2", central);
-  auto* anchors1 = new TAnchors(Panel1);
-  auto* anchors2 = new TAnchors(Panel2);
-  Panel2Anchors_ = anchors2;
-
+QFrame* TFormMain::CreateListPanel() {
+  Panel1 = NewPanel("Panel1", centralWidget());
   ListBoxMain = new brevanto::ui::TListBox(Panel1);
   ListBoxMain->setObjectName(QStringLiteral("ListBoxMain"));
-  ListBoxMain->setGeometry(8, 8, 465, 81);
-  anchors1->Set(ListBoxMain, kAllEdges);
   connect(ListBoxMain, &brevanto::ui::TListBox::DoubleClicked, this, &TFormMain::ListBoxMainDblClick);
+  connect(ListBoxMain, &brevanto::ui::TListBox::SelectionChanged, this, &TFormMain::UpdateCopyItems);
+  auto* layout = new QVBoxLayout(Panel1);
+  SetPanelMargins(layout, Panel1);
+  layout->addWidget(ListBoxMain);
+  return Panel1;
+}
 
+QFrame* TFormMain::CreateSearchPanel() {
+  Panel2 = NewPanel("Panel2", centralWidget());
+  Panel2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+  // The check boxes stand where they were designed, at 96 and 288 from the
+  // panel's left edge, each at least 185 wide.
   CheckArea = new QCheckBox(QStringLiteral("地域郵便番号"), Panel2);
   CheckArea->setObjectName(QStringLiteral("CheckArea"));
-  CheckArea->setGeometry(96, 8, 185, 17);
   CheckOrganization = new QCheckBox(QStringLiteral("事業所郵便番号"), Panel2);
   CheckOrganization->setObjectName(QStringLiteral("CheckOrganization"));
-  CheckOrganization->setGeometry(288, 8, 185, 17);
+  auto* checks = new QHBoxLayout;
+  checks->setSpacing(0);
+  checks->addSpacing(96 - kMargin);
+  for (QCheckBox* box : {CheckArea, CheckOrganization}) {
+    box->setMinimumWidth(185);
+    checks->addWidget(box);
+    if (box == CheckArea) checks->addSpacing(288 - 96 - 185);
+  }
+  checks->addStretch(1);
 
   RadioGroupMode = new brevanto::ui::TRadioGroup(Panel2);
   RadioGroupMode->setObjectName(QStringLiteral("RadioGroupMode"));
   RadioGroupMode->setTitle(QStringLiteral("検索モード"));
-  RadioGroupMode->setGeometry(8, 24, 465, 33);
-  anchors2->Set(RadioGroupMode, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
   // The items come from one comma text, split the way every comma text is.
   brevanto::cp932::TStringList items;
   brevanto::cp932::SplitCommaText(
       brevanto::ui::ToCp932(QStringLiteral("全体, 住所, 事業所, 〒（3ケタ）, 〒（5ケタ）, 〒（7ケタ)")), items);
   QStringList captions;
   for (size_t i = 0; i < items.Count(); ++i) captions << brevanto::ui::FromCp932(items[i]);
-  RadioGroupMode->SetColumns(6);
-  RadioGroupMode->SetItems(captions);
+  RadioGroupMode->SetItems(captions, 6);
   const char* const modeNames[] = {"RadioModeAll",   "RadioModeAddress", "RadioModeOrganization",
                                    "RadioModeCode3", "RadioModeCode5",   "RadioModeCode7"};
   for (int i = 0; i < RadioGroupMode->Buttons().size() && i < 6; ++i)
@@ -133,17 +153,16 @@ void TFormMain::CreateControls() {
 
   LabelSearch = new QLabel(QStringLiteral("検索文字列"), Panel2);
   LabelSearch->setObjectName(QStringLiteral("LabelSearch"));
-  LabelSearch->setGeometry(8, 68, 62, 12);
-  anchors2->Set(LabelSearch, Qt::LeftEdge | Qt::TopEdge);
+  LabelSearch->setMinimumWidth(62);
 
   ComboSearch = new QComboBox(Panel2);
   ComboSearch->setObjectName(QStringLiteral("ComboSearch"));
   ComboSearch->setEditable(true);
   ComboSearch->setCompleter(nullptr);
   ComboSearch->setInsertPolicy(QComboBox::NoInsert);
-  ComboSearch->setGeometry(80, 64, 233, 20);
+  ComboSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  ComboSearch->setMinimumSize(40, 20);
   ComboSearch->clearEditText();
-  anchors2->Set(ComboSearch, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
   // Enter starts the search, and the Edit menu's keys win over the box's
   // own editing keys; both need to be seen before the box acts on them.
   ComboSearch->installEventFilter(this);
@@ -151,30 +170,44 @@ void TFormMain::CreateControls() {
 
   ButtonNarrow = new QPushButton(QStringLiteral("絞り込み"), Panel2);
   ButtonNarrow->setObjectName(QStringLiteral("ButtonNarrow"));
-  ButtonNarrow->setGeometry(320, 64, 73, 25);
   ButtonNarrow->setAutoDefault(true);  // Enter on the focused button clicks it
   ButtonNarrow->setEnabled(false);
-  anchors2->Set(ButtonNarrow, Qt::TopEdge | Qt::RightEdge);
   connect(ButtonNarrow, &QPushButton::clicked, this, &TFormMain::ButtonNarrowClick);
 
   ButtonSearch = new QPushButton(QStringLiteral("検索"), Panel2);
   ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
-  ButtonSearch->setGeometry(400, 64, 73, 25);
   ButtonSearch->setAutoDefault(true);
   ButtonSearch->setDefault(true);
-  anchors2->Set(ButtonSearch, Qt::TopEdge | Qt::RightEdge);
   connect(ButtonSearch, &QPushButton::clicked, this, &TFormMain::ButtonSearchClick);
 
-  // Panel2 is a strip of its designed height along the bottom; Panel1 takes
-  // the rest.
-  Panel2->setFixedHeight(kPanelHeight);
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(Panel1, 1);
-  layout->addWidget(Panel2, 0);
-  FitControlsToFonts();
+  // The label keeps its place, the box stretches, the buttons follow the
+  // right edge. The label and the box are centred on the row at their own
+  // heights (the box grows with the list font, the label with the window's),
+  // so neither caps the row at its own height.
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(LabelSearch, 0, Qt::AlignVCenter);
+  row->addSpacing(80 - kMargin - 62);
+  row->addWidget(ComboSearch, 1, Qt::AlignVCenter);
+  for (QPushButton* button : {ButtonNarrow, ButtonSearch}) {
+    // As tall as the row, so as tall as the box beside them at least.
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    button->setMinimumSize(73, 25);
+    row->addSpacing(kGap);
+    row->addWidget(button);
+  }
 
+  auto* layout = new QVBoxLayout(Panel2);
+  SetPanelMargins(layout, Panel2);
+  layout->setSpacing(0);
+  layout->addLayout(checks);
+  layout->addWidget(RadioGroupMode);
+  layout->addSpacing(64 - 24 - 33);
+  layout->addLayout(row);
+  return Panel2;
+}
+
+void TFormMain::SetTabOrder() {
   QWidget* order[] = {ListBoxMain,       RadioGroupMode, ButtonSearch, CheckArea,
                       CheckOrganization, ButtonNarrow,   ComboSearch};
   QWidget* previous = nullptr;
@@ -191,44 +224,57 @@ void TFormMain::CreateControls() {
   }
 }
 
-void TFormMain::CreateMenus() {
-  QMenuBar* bar = menuBar();
-  bar->setObjectName(QStringLiteral("MenuMain"));
+void TFormMain::UpdateMinimumSize() {
+  // Asked for at once (not at the next layout pass), so that a size set
+  // right after, from the settings file, already keeps to it.
+  centralWidget()->layout()->invalidate();
+  layout()->invalidate();
+  setMinimumSize(kDesignedMinimum.expandedTo(layout()->minimumSize()));
+}
 
-  auto menu = [bar](const char* name, const QString& caption) {
-    QMenu* m = bar->addMenu(caption);
-    m->setObjectName(QLatin1String(name));
-    m->menuAction()->setObjectName(QLatin1String(name));
-    return m;
-  };
-  auto item = [this](QMenu* m, const char* name, const QString& caption, void (TFormMain::*handler)()) {
-    QAction* a = m->addAction(caption);
+namespace {
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
+  QMenu* m = bar->addMenu(caption);
+  m->setObjectName(QLatin1String(name));
+  m->menuAction()->setObjectName(QLatin1String(name));
+  return m;
+}
+
+}  // namespace
+
+void TFormMain::CreateMenus() {
+  menuBar()->setObjectName(QStringLiteral("MenuMain"));
+  CreateFileMenu();
+  CreateEditMenu();
+  CreateHelpMenu();
+}
+
+void TFormMain::CreateFileMenu() {
+  auto item = [this](const char* name, const QString& caption, void (TFormMain::*handler)()) {
+    QAction* a = MenuF->addAction(caption);
     a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, handler);
+    if (handler) connect(a, &QAction::triggered, this, handler);
     return a;
   };
-
-  MenuF = menu("MenuF", QStringLiteral("機能(&F)"));
-  MenuFImport =
-      item(MenuF, "MenuFImport", QStringLiteral("郵便番号ファイルのインポート(&I)"), &TFormMain::MenuFImportClick);
-  MenuFFont = item(MenuF, "MenuFFont", QStringLiteral("表示フォントの設定(&F)"), &TFormMain::MenuFFontClick);
-  MenuFHistory = item(MenuF, "MenuFHistory", QStringLiteral("履歴機能を使う(&H)"), &TFormMain::MenuFHistoryClick);
+  MenuF = AddMenu(menuBar(), "MenuF", QStringLiteral("機能(&F)"));
+  MenuFImport = item("MenuFImport", QStringLiteral("郵便番号ファイルのインポート(&I)"), &TFormMain::MenuFImportClick);
+  MenuFFont = item("MenuFFont", QStringLiteral("表示フォントの設定(&F)"), &TFormMain::MenuFFontClick);
+  MenuFHistory = item("MenuFHistory", QStringLiteral("履歴機能を使う(&H)"), &TFormMain::MenuFHistoryClick);
   MenuFHistory->setCheckable(true);
-  MenuFHistoryClear =
-      item(MenuF, "MenuFHistoryClear", QStringLiteral("履歴の消去(&C)"), &TFormMain::MenuFHistoryClearClick);
+  MenuFHistoryClear = item("MenuFHistoryClear", QStringLiteral("履歴の消去(&C)"), &TFormMain::MenuFHistoryClearClick);
   MenuFHistoryClear->setEnabled(false);
-  MenuFVariants = MenuF->addAction(QStringLiteral("表記ゆれを区別しない(&V)"));
-  MenuFVariants->setObjectName(QStringLiteral("MenuFVariants"));
+  MenuFVariants = item("MenuFVariants", QStringLiteral("表記ゆれを区別しない(&V)"), nullptr);
   MenuFVariants->setCheckable(true);
-  MenuFReadings = MenuF->addAction(QStringLiteral("読みでも検索する(&Y)"));
-  MenuFReadings->setObjectName(QStringLiteral("MenuFReadings"));
+  MenuFReadings = item("MenuFReadings", QStringLiteral("読みでも検索する(&Y)"), nullptr);
   MenuFReadings->setCheckable(true);
   MenuFReadings->setChecked(true);
   MenuF->addSeparator()->setObjectName(QStringLiteral("MenuFSep1"));
-  MenuFExit = item(MenuF, "MenuFExit", QStringLiteral("終了(&X)"), &TFormMain::MenuFExitClick);
+  MenuFExit = item("MenuFExit", QStringLiteral("終了(&X)"), &TFormMain::MenuFExitClick);
+}
 
-  MenuEdit = menu("MenuEdit", QStringLiteral("編集(&E)"));
-  connect(MenuEdit, &QMenu::aboutToShow, this, &TFormMain::MenuEditClick);
+void TFormMain::CreateEditMenu() {
+  MenuEdit = AddMenu(menuBar(), "MenuEdit", QStringLiteral("編集(&E)"));
   for (const brevanto::ui::TCopyFormat& format : brevanto::ui::CopyFormats()) {
     QAction* a = MenuEdit->addAction(QString::fromUtf8(format.Caption));
     a->setObjectName(QLatin1String(format.Name));
@@ -236,58 +282,65 @@ void TFormMain::CreateMenus() {
     connect(a, &QAction::triggered, this, [this, a] { MenuEditCopyCodeClick(a); });
     MenuEditCopyItems.append(a);
   }
-  auto named = [this](const char* name) { return MenuEdit->findChild<QAction*>(QLatin1String(name)); };
-  MenuEditCopyCode = named("MenuEditCopyCode");
-  MenuEditCopyCodeWithBar = named("MenuEditCopyCodeWithBar");
-  MenuEditCopyAddress = named("MenuEditCopyAddress");
-  MenuEditCopyOrganization = named("MenuEditCopyOrganization");
-  MenuEditCopyAll = named("MenuEditCopyAll");
-  MenuEditCopyAllWithBar = named("MenuEditCopyAllWithBar");
-  MenuEditCopyReading = named("MenuEditCopyReading");
   MenuEdit->addSeparator()->setObjectName(QStringLiteral("MenuEditSep1"));
-  MenuEditPaste = item(MenuEdit, "MenuEditPaste", QStringLiteral("ペースト(&P)"), &TFormMain::MenuEditPasteClick);
+  MenuEditPaste = MenuEdit->addAction(QStringLiteral("ペースト(&P)"));
+  MenuEditPaste->setObjectName(QStringLiteral("MenuEditPaste"));
   MenuEditPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  connect(MenuEditPaste, &QAction::triggered, this, &TFormMain::MenuEditPasteClick);
 
-  MenuHelp = menu("MenuHelp", QStringLiteral("ヘルプ(&H)"));
-  MenuHelpReadme =
-      item(MenuHelp, "MenuHelpReadme", QStringLiteral("README.TXTを開く(&R)"), &TFormMain::MenuHelpReadmeClick);
-  MenuHelpWeb = item(MenuHelp, "MenuHelpWeb", QStringLiteral("作者Webサイトを開く(&W)"), &TFormMain::MenuHelpWebClick);
-  MenuHelpVersion =
-      item(MenuHelp, "MenuHelpVersion", QStringLiteral("バージョン情報(&V)"), &TFormMain::MenuHelpVersionClick);
+  // The items' enabled states follow what they act on, so the menu and the
+  // keys always agree.
+  connect(&brevanto::ui::ClipboardNotifier(), &brevanto::ui::TClipboardNotifier::Changed, this,
+          &TFormMain::UpdatePasteItem);
+  UpdateCopyItems();
+  UpdatePasteItem();
 }
 
-void TFormMain::CreateEditShortcuts() {
-  // Qt drops the shortcut of a disabled action, but an Edit key must first
-  // run the menu's opening step, which may enable the item. So the items
-  // only show their keys, and one window shortcut per key does the work.
-  for (QAction* a : MenuEditCopyItems + QList<QAction*>{MenuEditPaste}) {
-    if (a->shortcut().isEmpty()) continue;  // an item without a key
-    a->setShortcutContext(Qt::WidgetShortcut);
-    auto* shortcut = new QShortcut(a->shortcut(), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, a] { RunEditShortcut(a); });
-    connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, a] { RunEditShortcut(a); });
-  }
+void TFormMain::CreateHelpMenu() {
+  auto item = [this](const char* name, const QString& caption, void (TFormMain::*handler)()) {
+    QAction* a = MenuHelp->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  MenuHelp = AddMenu(menuBar(), "MenuHelp", QStringLiteral("ヘルプ(&H)"));
+  MenuHelpReadme = item("MenuHelpReadme", QStringLiteral("README.TXTを開く(&R)"), &TFormMain::MenuHelpReadmeClick);
+  MenuHelpWeb = item("MenuHelpWeb", QStringLiteral("作者Webサイトを開く(&W)"), &TFormMain::MenuHelpWebClick);
+  MenuHelpVersion = item("MenuHelpVersion", QStringLiteral("バージョン情報(&V)"), &TFormMain::MenuHelpVersionClick);
 }
 
-void TFormMain::RunEditShortcut(QAction* item) {
-  MenuEditClick();
-  if (item->isEnabled()) item->trigger();
+void TFormMain::CreateImportIndicator() {
+  // Made by the first import (most starts never import): what it has read
+  // so far and a busy bar, seen only while an import runs.
+  if (LabelImportProgress) return;
+  LabelImportProgress = new QLabel(statusBar());
+  LabelImportProgress->setObjectName(QStringLiteral("ImportProgress"));
+  // The bar moves on a step with each report of progress: the style's own
+  // busy animation would repaint it sixty times a second, on the thread
+  // that must stay free for the person.
+  auto* busy = new QProgressBar(statusBar());
+  busy->setObjectName(QStringLiteral("ImportBusy"));
+  busy->setRange(0, 10);
+  busy->setTextVisible(false);
+  busy->setMaximumWidth(120);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(LabelImportProgress, 1);
+  statusBar()->addPermanentWidget(busy);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
   if (ComboSearch && (watched == ComboSearch || watched == ComboSearch->lineEdit())) {
-    if (event->type() == QEvent::ShortcutOverride && MenuEdit) {
-      // Left unaccepted, the key goes on to the window's shortcuts instead
-      // of the box's own copy, select-all and paste.
-      const QKeyCombination keys = static_cast<QKeyEvent*>(event)->keyCombination();
-      for (QAction* a : MenuEdit->actions())
-        if (!a->shortcut().isEmpty() && a->shortcut()[0] == keys) {
-          event->ignore();
-          return true;
-        }
-    } else if (event->type() == QEvent::KeyPress && watched == ComboSearch->lineEdit() &&
-               IsEnterKey(static_cast<QKeyEvent*>(event))) {
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && IsEditMenuKey(static_cast<QKeyEvent*>(event)->keyCombination())) {
+      // Left unaccepted, the override sends the key on to the Edit menu's
+      // item. A key press that still arrives belongs to a disabled item,
+      // which does nothing: the box must not copy, select or paste instead.
+      event->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched == ComboSearch->lineEdit() &&
+        IsEnterKey(static_cast<QKeyEvent*>(event))) {
       // Enter is the default button's key: it searches once and the box
       // and its drop-down list do nothing else with it.
       ButtonSearchClick();
@@ -295,6 +348,12 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFormMain::IsEditMenuKey(QKeyCombination keys) const {
+  for (QAction* a : MenuEdit->actions())
+    if (!a->shortcut().isEmpty() && a->shortcut()[0] == keys) return true;
+  return false;
 }
 
 void TFormMain::keyPressEvent(QKeyEvent* event) {
@@ -316,35 +375,16 @@ void TFormMain::SetCountCaption(size_t count) { setWindowTitle(QStringLiteral("B
 void TFormMain::SetListFont(const QFont& font) {
   ListBoxMain->setFont(font);
   ComboSearch->setFont(font);
-  FitControlsToFonts();
-}
-
-void TFormMain::FitControlsToFonts() {
-  // The designed bounds hold for the fonts they were drawn with; Linux fonts
-  // are taller, and the list font can be any size. The mode group and the
-  // search row grow to what their fonts need, everything below moves down
-  // by as much, and the designed gaps between the controls stay.
-  constexpr int kGroupTop = 24, kGroupHeight = 33, kRowTop = 64, kComboHeight = 20, kButtonHeight = 25;
-  constexpr int kBottomMargin = kPanelHeight - kRowTop - kButtonHeight;
-  const int groupHeight = std::max(kGroupHeight, RadioGroupMode->NeededHeight());
-  const int rowTop = kRowTop + groupHeight - kGroupHeight;
-  const int comboHeight = std::max(kComboHeight, ComboSearch->sizeHint().height());
-  const int buttonHeight = std::max(kButtonHeight, comboHeight);
-  const int labelHeight = std::max(12, LabelSearch->sizeHint().height());
-
-  Panel2->setFixedHeight(rowTop + buttonHeight + kBottomMargin);
-  Panel2Anchors_->SetDesigned(RadioGroupMode, QRect(8, kGroupTop, 465, groupHeight));
-  Panel2Anchors_->SetDesigned(LabelSearch, QRect(8, rowTop + (comboHeight - labelHeight) / 2, 62, labelHeight));
-  Panel2Anchors_->SetDesigned(ComboSearch, QRect(80, rowTop, 233, comboHeight));
-  Panel2Anchors_->SetDesigned(ButtonNarrow, QRect(320, rowTop, 73, buttonHeight));
-  Panel2Anchors_->SetDesigned(ButtonSearch, QRect(400, rowTop, 73, buttonHeight));
+  UpdateMinimumSize();
 }
 
 void TFormMain::MenuFExitClick() { close(); }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-  // An import must finish before the store and the window may go.
-  if (ImportRunning) {
+  // An import must finish before the window may go; it is quick, so the
+  // window closes as soon as it has ended.
+  if (ImportRunning()) {
+    CloseWhenImported_ = true;
     event->ignore();
     return;
   }
@@ -362,14 +402,9 @@ void TFormMain::FormClose() {
   }
 }
 
-void TFormMain::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  FormResize();
+void TFormMain::FormDestroy() {
+  // The worker must not outlive the window that waits for its result.
+  delete ImportRun_;
+  ImportRun_ = nullptr;
+  qvKadrel.reset();
 }
-
-void TFormMain::FormResize() {
-  if (width() < kMinWidth) resize(kMinWidth, height());
-  if (height() < kMinHeight) resize(width(), kMinHeight);
-}
-
-void TFormMain::FormDestroy() { qvKadrel.reset(); }

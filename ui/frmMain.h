@@ -2,28 +2,31 @@
 //
 // Parts and data flow:
 //   - brevanto::TqvKadrel (postal/, held in qvKadrel) owns every postal record
-//     and does all loading, normalising, searching and importing. ReloadData
-//     is the only place that creates it; the two scope check boxes show what
-//     it loaded.
+//     and does all loading, normalising and searching. ReloadData is the only
+//     place that creates it; the two scope check boxes show what it loaded.
 //   - ListBoxMain (TListBox over TLinesModel) shows result lines as CP932
 //     bytes copied from the store's Results and converts a line to Unicode
 //     only when it is drawn, so a result of every record stays quick.
-//     Narrowing and the Edit menu work on those same bytes.
+//     Narrowing and the Edit menu work on those same bytes; the Edit menu's
+//     items follow the list's selection and the clipboard through signals.
 //   - ComboSearch's text is the query; its drop-down list is the history.
 //     Text becomes CP932 (ui/TextCodec.h) on its way into the store
 //     and comes back the same way.
+//   - An import runs on a worker thread (TImportRun) into the data folder;
+//     the store stays as it is and answers searches until the import ends
+//     and ReloadData replaces it. Closing waits for the import to end.
 //   - The settings file (TIniFile) is read once while the window is created
 //     and written once when it closes.
 //   - Message boxes, dialogs and the clipboard go through ui/dialogs
 //     (CurrentDialogs()), so tests can stand in for the person.
-//   - Controls sit at their designed bounds; TAnchors keeps their margins as
-//     the window changes size, and TRadioGroup lays out the mode buttons.
+//   - Qt layouts place the controls; they follow the fonts, the style and the
+//     desktop's scale. Tests reach the controls by their object names.
 //
 // The handlers live in files by subject: frmMain.cpp (creation, layout,
-// close, resize, destroy), frmMainSettings.cpp, frmMainData.cpp
-// (ReloadData), frmMainSearch.cpp (search, narrowing, history, font),
-// frmMainEdit.cpp (Edit menu), frmMainImportHelp.cpp (import and Help) and
-// frmMainDate.cpp (the loaded data's date).
+// menus, close, destroy), frmMainSettings.cpp, frmMainData.cpp (ReloadData),
+// frmMainSearch.cpp (search, narrowing, history, font), frmMainEdit.cpp
+// (Edit menu), frmMainImportHelp.cpp (import and Help) and frmMainDate.cpp
+// (the loaded data's date).
 #pragma once
 
 #include <QMainWindow>
@@ -46,7 +49,7 @@ class TFormImport;
 namespace brevanto {
 class TqvKadrel;
 namespace ui {
-class TAnchors;
+class TImportRun;
 class TListBox;
 class TRadioGroup;
 }  // namespace ui
@@ -62,38 +65,40 @@ class TFormMain : public QMainWindow {
   // `programDir` is the program's own folder (ending with "/" or not); it
   // decides where the settings file, the data files and the read-me are
   // (FileLayout.h). `args` are the command-line arguments after the
-  // program's name; the first one, if any, names the settings file. The constructor lays out the
-  // window, reads the settings, loads the data, shows the window and puts
-  // the focus in the search box.
+  // program's name; the first one, if any, names the settings file. The
+  // constructor lays out the window, reads the settings, loads the data,
+  // shows the window and puts the focus in the search box.
   TFormMain(const std::string& programDir, const QStringList& args, QWidget* parent = nullptr);
   ~TFormMain() override;
 
-  // The program's folder, ending with "/".
-  std::string ProgramDir() const { return ProgramDir_; }
-  // Where the settings, data files and read-me are for this program.
-  const brevanto::TFileLayout& Layout() const { return Layout_; }
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // The store; empty only when loading the data files failed.
-  std::unique_ptr<brevanto::TqvKadrel> qvKadrel;
-  // The import dialog, a child of this window; made by the import command
-  // the first time it runs (no window start pays for a dialog that most
-  // starts never open), or beforehand by whoever wants to reach it.
-  TFormImport* FormImport = nullptr;
-  // While an import runs: closing the window is refused, and search,
-  // narrowing and ReloadData do nothing.
-  bool ImportRunning = false;
+ private:
+  void FormCreate(const QStringList& args);
+  void CreateControls();
+  QFrame* CreateListPanel();
+  QFrame* CreateSearchPanel();
+  void SetTabOrder();
+  void CreateMenus();
+  void CreateFileMenu();
+  void CreateEditMenu();
+  void CreateHelpMenu();
+  void CreateImportIndicator();
+  // The window is never smaller than its designed minimum, nor than its
+  // layouts need with the present fonts and captions.
+  void UpdateMinimumSize();
+  void FormClose();
+  void FormDestroy();
 
-  // Full path of the settings file, as bytes for the file system.
-  std::string IniPath;
-  // The parts of the selected result line (code, code with its hyphen,
-  // address, name), CP932, taken apart by MenuEditClick and copied by
-  // MenuEditCopyCodeClick.
-  brevanto::TResultLineParts Selection;
-  // The list font's character set, kept only to be written back.
-  int ListFontCharset = 128;
+  void ComputeIniPath(const QStringList& args);
+  void ReadSettings();
+  void WriteSettings();
 
-  // Replaces the store by a fresh one on the program's folder and shows
-  // which record sets it holds.
+  // Replaces the store by a fresh one on the data folder and shows which
+  // record sets it holds.
   void ReloadData();
   // Shows the loaded data's date in LabelDataDate, marked when it may be
   // out of date; called by ReloadData. DataDateText is the date in words.
@@ -111,55 +116,26 @@ class TFormMain : public QMainWindow {
   void MenuFFontClick();
   void MenuFExitClick();
 
-  void MenuEditClick();
+  // The Edit menu: the copy items follow the list's selection, the paste
+  // item the clipboard.
+  void UpdateCopyItems();
+  void UpdatePasteItem();
+  // True for the keys of the Edit menu's items, which win over the search
+  // box's own editing keys.
+  bool IsEditMenuKey(QKeyCombination keys) const;
   void MenuEditCopyCodeClick(QObject* sender);
   void MenuEditPasteClick();
 
-  // Import command and Help menu (frmMainImportHelp.cpp).
+  // Import command (frmMainImportHelp.cpp): the dialog, then the import on
+  // a worker thread; ImportFinished reports and reloads.
   void MenuFImportClick();
+  void StartImport(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath);
+  void ImportFinished();
+  void ShowImportProgress();
+  bool ImportRunning() const;
   void MenuHelpReadmeClick();
   void MenuHelpWebClick();
   void MenuHelpVersionClick();
-
-  // Controls; their object names are these names. The menu bar is
-  // "MenuMain" and the central widget "CentralWidget".
-  QFrame* Panel1 = nullptr;
-  brevanto::ui::TListBox* ListBoxMain = nullptr;
-  QFrame* Panel2 = nullptr;
-  QCheckBox* CheckArea = nullptr;
-  QCheckBox* CheckOrganization = nullptr;
-  brevanto::ui::TRadioGroup* RadioGroupMode = nullptr;
-  QLabel* LabelSearch = nullptr;
-  QComboBox* ComboSearch = nullptr;
-  QPushButton* ButtonNarrow = nullptr;
-  QPushButton* ButtonSearch = nullptr;
-  // The loaded data's date, at the right end of the menu bar.
-  QLabel* LabelDataDate = nullptr;
-
-  QMenu* MenuF = nullptr;
-  QAction* MenuFImport = nullptr;
-  QAction* MenuFFont = nullptr;
-  QAction* MenuFHistory = nullptr;
-  QAction* MenuFHistoryClear = nullptr;
-  QAction* MenuFVariants = nullptr;
-  QAction* MenuFReadings = nullptr;
-  QAction* MenuFExit = nullptr;
-  QMenu* MenuEdit = nullptr;
-  // The copy items in the order of the copy-format table (CopyFormats.h);
-  // the six named ones below are its rows.
-  QList<QAction*> MenuEditCopyItems;
-  QAction* MenuEditCopyCode = nullptr;
-  QAction* MenuEditCopyCodeWithBar = nullptr;
-  QAction* MenuEditCopyAddress = nullptr;
-  QAction* MenuEditCopyOrganization = nullptr;
-  QAction* MenuEditCopyAll = nullptr;
-  QAction* MenuEditCopyAllWithBar = nullptr;
-  QAction* MenuEditCopyReading = nullptr;
-  QAction* MenuEditPaste = nullptr;
-  QMenu* MenuHelp = nullptr;
-  QAction* MenuHelpReadme = nullptr;
-  QAction* MenuHelpWeb = nullptr;
-  QAction* MenuHelpVersion = nullptr;
 
   // The selected index of RadioGroupMode, -1 when none; setting it clamps
   // to -1..5.
@@ -167,25 +143,6 @@ class TFormMain : public QMainWindow {
   // The selected mode as the store takes it (-1 when none, which it rejects).
   brevanto::SearchMode Mode() const { return static_cast<brevanto::SearchMode>(ModeIndex()); }
   void SetModeIndex(int index);
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void FormCreate(const QStringList& args);
-  void CreateControls();
-  void CreateMenus();
-  void CreateEditShortcuts();
-  void FormClose();
-  void FormResize();
-  void FormDestroy();
-
-  void ComputeIniPath(const QStringList& args);
-  void ReadSettings();
-  void WriteSettings();
 
   void SetCountCaption(size_t count);
   // True when at least one record set is loaded.
@@ -212,14 +169,61 @@ class TFormMain : public QMainWindow {
   TVariantOffer OfferVariantResults(const std::string& query, brevanto::SearchMode mode, brevanto::SearchScope scope);
   // Gives the list and then the search box a copy of `font`.
   void SetListFont(const QFont& font);
-  // Runs the opening step, then the item's command if it is enabled.
-  void RunEditShortcut(QAction* item);
-
-  // Grows the mode group and the search box with their fonts, and Panel2
-  // with them, so nothing is cut off or overlaps at any font size.
-  void FitControlsToFonts();
 
   std::string ProgramDir_;
-  brevanto::ui::TAnchors* Panel2Anchors_ = nullptr;
   brevanto::TFileLayout Layout_;
+  // Full path of the settings file, as bytes for the file system.
+  std::string IniPath;
+  // The store; empty only when loading the data files failed.
+  std::unique_ptr<brevanto::TqvKadrel> qvKadrel;
+  // The import dialog, a child of this window; made by the import command
+  // the first time it runs (no window start pays for a dialog that most
+  // starts never open).
+  TFormImport* FormImport = nullptr;
+  // The import on its worker thread, while one runs.
+  brevanto::ui::TImportRun* ImportRun_ = nullptr;
+  // Set when the window was asked to close during an import: it closes once
+  // the import has ended.
+  bool CloseWhenImported_ = false;
+  // The parts of the selected result line (code, code with its hyphen,
+  // address, name), CP932, taken apart when the selection changes and copied
+  // by MenuEditCopyCodeClick.
+  brevanto::TResultLineParts Selection;
+  // The list font's character set, kept only to be written back.
+  int ListFontCharset = 128;
+
+  // Controls; their object names are these names. The menu bar is
+  // "MenuMain" and the central widget "CentralWidget".
+  QFrame* Panel1 = nullptr;
+  brevanto::ui::TListBox* ListBoxMain = nullptr;
+  QFrame* Panel2 = nullptr;
+  QCheckBox* CheckArea = nullptr;
+  QCheckBox* CheckOrganization = nullptr;
+  brevanto::ui::TRadioGroup* RadioGroupMode = nullptr;
+  QLabel* LabelSearch = nullptr;
+  QComboBox* ComboSearch = nullptr;
+  QPushButton* ButtonNarrow = nullptr;
+  QPushButton* ButtonSearch = nullptr;
+  // The loaded data's date, at the right end of the menu bar.
+  QLabel* LabelDataDate = nullptr;
+  // While an import runs: what it has done so far, and a busy bar
+  // ("ImportProgress" and "ImportBusy", in the status bar).
+  QLabel* LabelImportProgress = nullptr;
+
+  QMenu* MenuF = nullptr;
+  QAction* MenuFImport = nullptr;
+  QAction* MenuFFont = nullptr;
+  QAction* MenuFHistory = nullptr;
+  QAction* MenuFHistoryClear = nullptr;
+  QAction* MenuFVariants = nullptr;
+  QAction* MenuFReadings = nullptr;
+  QAction* MenuFExit = nullptr;
+  QMenu* MenuEdit = nullptr;
+  // The copy items in the order of the copy-format table (CopyFormats.h).
+  QList<QAction*> MenuEditCopyItems;
+  QAction* MenuEditPaste = nullptr;
+  QMenu* MenuHelp = nullptr;
+  QAction* MenuHelpReadme = nullptr;
+  QAction* MenuHelpWeb = nullptr;
+  QAction* MenuHelpVersion = nullptr;
 };

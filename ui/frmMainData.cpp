@@ -10,7 +10,6 @@
 #include "ui/frmMain.h"
 
 void TFormMain::ReloadData() {
-  if (ImportRunning) return;
   brevanto::ui::TWaitCursor wait;
 
   qvKadrel.reset();
@@ -53,6 +52,8 @@ void TFormMain::ReloadData() {
   if (!CheckOrganization->isEnabled()) CheckOrganization->setChecked(false);
   if (CheckArea->isEnabled() && !CheckArea->isChecked() && !CheckOrganization->isChecked()) CheckArea->setChecked(true);
   ShowDataDate();
+  // The captions now name the record counts.
+  UpdateMinimumSize();
 }
 
 void TFormMain::ClearListBoxMain() { ListBoxMain->Clear(); }

@@ -1,6 +1,7 @@
 // TFormMain: the Edit menu, which copies parts of the selected result line
 // in the formats of CopyFormats.h and pastes the first line of the clipboard
-// into the search box.
+// into the search box. Its items are enabled as the selection and the
+// clipboard change, so a key does what the open menu would offer.
 #include <QAction>
 #include <QComboBox>
 
@@ -12,22 +13,19 @@
 
 using brevanto::ui::CurrentDialogs;
 
-void TFormMain::MenuEditClick() {
-  MenuEditPaste->setEnabled(!CurrentDialogs().ClipboardText().isEmpty());
+void TFormMain::UpdateCopyItems() {
   const int index = ListBoxMain->ItemIndex();
-  if (index < 0) {
-    for (QAction* a : MenuEditCopyItems) a->setEnabled(false);
-    return;
-  }
-  const std::string_view line = ListBoxMain->Lines()[static_cast<size_t>(index)];
-  Selection = brevanto::SplitResultLine(line);
-  Selection.Reading = ReadingOfLine(line);
+  Selection = index < 0 ? brevanto::TResultLineParts()
+                        : brevanto::SplitResultLine(ListBoxMain->Lines()[static_cast<size_t>(index)]);
+  if (index >= 0) Selection.Reading = ReadingOfLine(ListBoxMain->Lines()[static_cast<size_t>(index)]);
   for (QAction* a : MenuEditCopyItems) {
     const brevanto::ui::TCopyFormat* format = brevanto::ui::FindCopyFormat(a->objectName());
-    a->setEnabled(format && (!format->NeedsOrganization || Selection.HasOrganization) &&
+    a->setEnabled(index >= 0 && format && (!format->NeedsOrganization || Selection.HasOrganization) &&
                   (!format->NeedsReading || !Selection.Reading.empty()));
   }
 }
+
+void TFormMain::UpdatePasteItem() { MenuEditPaste->setEnabled(!CurrentDialogs().ClipboardText().isEmpty()); }
 
 void TFormMain::MenuEditCopyCodeClick(QObject* sender) {
   const brevanto::ui::TCopyFormat* format = sender ? brevanto::ui::FindCopyFormat(sender->objectName()) : nullptr;

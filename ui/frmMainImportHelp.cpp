@@ -1,17 +1,19 @@
 // TFormMain's import command and Help menu.
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QAction>
 #include <QFile>
-#include <QMenuBar>
-#include <QPointer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
 #include <exception>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "postal/Kadrel.h"
 #include "ui/ErrorText.h"
+#include "ui/ImportRun.h"
 #include "ui/ProgramInfo.h"
-#include "ui/WaitCursor.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/frmImpt.h"
 #include "ui/frmMain.h"
@@ -20,57 +22,8 @@ using brevanto::ui::CurrentDialogs;
 
 namespace {
 
-// How long a running import works between two turns of the event loop: short
-// enough that the window repaints and answers at once, long enough that the
-// import loses next to nothing (it offers a turn once per input line).
-constexpr qint64 kPumpIntervalMs = 20;
-
-// The import's hook: a turn of the event loop at most every kPumpIntervalMs.
-std::function<void()> ThrottledPump() {
-  return [timer = QElapsedTimer()]() mutable {
-    if (timer.isValid() && timer.elapsed() < kPumpIntervalMs) return;
-    QCoreApplication::processEvents();
-    timer.start();
-  };
-}
-
-// Holds the window still while an import runs, and lets it go again on
-// every way out, an error included: the store must outlive Import, so
-// nothing may start a second import, search, reload or close the window
-// while the import lets events through.
-class TImportGuard {
- public:
-  TImportGuard(TFormMain& form, const std::function<void()>& pump)
-      : form_(form),
-        menuBar_(form.menuBar()),
-        central_(form.centralWidget()),
-        menuBarWasEnabled_(menuBar_->isEnabled()),
-        centralWasEnabled_(central_->isEnabled()),
-        focus_(form.focusWidget()) {
-    form_.ImportRunning = true;
-    menuBar_->setEnabled(false);
-    central_->setEnabled(false);
-    if (form_.qvKadrel) form_.qvKadrel->PumpMessages = pump;
-  }
-  ~TImportGuard() {
-    if (form_.qvKadrel) form_.qvKadrel->PumpMessages = nullptr;
-    central_->setEnabled(centralWasEnabled_);
-    menuBar_->setEnabled(menuBarWasEnabled_);
-    // Disabling the controls took the keyboard focus away from them.
-    if (focus_) focus_->setFocus();
-    form_.ImportRunning = false;
-  }
-  TImportGuard(const TImportGuard&) = delete;
-  TImportGuard& operator=(const TImportGuard&) = delete;
-
- private:
-  TFormMain& form_;
-  QWidget* menuBar_;
-  QWidget* central_;
-  bool menuBarWasEnabled_;
-  bool centralWasEnabled_;
-  QPointer<QWidget> focus_;
-};
+// How often the window shows how far a running import has come.
+constexpr int kProgressIntervalMs = 100;
 
 // What the user is told when an import has returned its result.
 QString ImportResultText(brevanto::LoadStatus result) {
@@ -101,36 +54,78 @@ std::string FileSystemPath(const QString& path) { return QFile::encodeName(path)
 
 }  // namespace
 
+bool TFormMain::ImportRunning() const { return ImportRun_ != nullptr; }
+
 void TFormMain::MenuFImportClick() {
-  // The dialog is modal and the menu is disabled during an import, but a
-  // command can still arrive through the event loop while one runs.
-  if (ImportRunning) return;
+  // The item is disabled during an import, but the offer to import after a
+  // search can still come.
+  if (ImportRunning()) return;
   if (FormImport == nullptr) FormImport = new TFormImport(this);
 
   FormImport->move(pos() + QPoint(100, 100));
   if (FormImport->exec() != QDialog::Accepted) return;
 
-  brevanto::LoadStatus result = brevanto::LoadStatus::None;
+  const std::string area = FileSystemPath(FormImport->AreaFileName);
+  const std::string org = FileSystemPath(FormImport->OrgFileName);
+  std::string into;
   try {
-    const std::function<void()> pump = ThrottledPump();
-    TImportGuard guard(*this, pump);
-    brevanto::ui::TWaitCursor wait;
-    const std::string area = FileSystemPath(FormImport->AreaFileName);
-    const std::string org = FileSystemPath(FormImport->OrgFileName);
     // An installed program imports into the person's folder, not the
     // installed one it may have loaded; without a store the data files
     // could not be loaded, and new ones mend them.
     Layout_.PrepareImportDir();
-    const std::string into = Layout_.ImportDir();
-    result = qvKadrel && qvKadrel->DataDir() == into ? qvKadrel->Import(area, org)
-                                                     : brevanto::TqvKadrel::ImportInto(into, area, org, pump);
+    into = Layout_.ImportDir();
+  } catch (const std::exception& e) {
+    CurrentDialogs().ShowMessage(this, brevanto::ui::JapaneseErrorText(e));
+    return;
+  }
+  StartImport(into, area, org);
+}
+
+void TFormMain::StartImport(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath) {
+  // The store is left alone: searches go on over the records loaded before,
+  // and the import writes only files (each one whole, by a rename).
+  MenuFImport->setEnabled(false);
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  CreateImportIndicator();
+  ImportRun_ = new brevanto::ui::TImportRun(dataDir, areaCsvPath, orgCsvPath, this);
+  connect(ImportRun_, &brevanto::ui::TImportRun::Finished, this, &TFormMain::ImportFinished);
+  auto* ticker = new QTimer(ImportRun_);
+  connect(ticker, &QTimer::timeout, this, &TFormMain::ShowImportProgress);
+  ticker->start(kProgressIntervalMs);
+  ShowImportProgress();
+  statusBar()->show();
+}
+
+void TFormMain::ShowImportProgress() {
+  if (!ImportRun_) return;
+  LabelImportProgress->setText(
+      QStringLiteral("郵便番号ファイルをインポートしています…（%1行）").arg(ImportRun_->Steps()));
+  if (auto* busy = statusBar()->findChild<QProgressBar*>(QStringLiteral("ImportBusy")))
+    busy->setValue((busy->value() + 1) % (busy->maximum() + 1));
+}
+
+void TFormMain::ImportFinished() {
+  std::unique_ptr<brevanto::ui::TImportRun> run(ImportRun_);
+  ImportRun_ = nullptr;
+  statusBar()->hide();
+  QGuiApplication::restoreOverrideCursor();
+  // Whatever the result, the window is released before it reports.
+  MenuFImport->setEnabled(true);
+
+  if (CloseWhenImported_) {
+    // The files are whole; what they hold is loaded at the next start.
+    close();
+    return;
+  }
+  brevanto::LoadStatus result = brevanto::LoadStatus::None;
+  try {
+    result = run->Result();
   } catch (const std::exception& e) {
     // A data file written before the error is loaded by the next reload; the
     // list and the store stay as they are until then.
     CurrentDialogs().ShowMessage(this, brevanto::ui::JapaneseErrorText(e));
     return;
   }
-
   CurrentDialogs().ShowMessage(this, ImportResultText(result));
   if (!DataFileWritten(result)) return;
   ClearListBoxMain();

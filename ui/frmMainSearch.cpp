@@ -26,7 +26,6 @@ const QString kNotFound = QStringLiteral("見つかりませんでした");
 }  // namespace
 
 void TFormMain::ButtonSearchClick() {
-  if (ImportRunning) return;
   const QString text = ComboSearch->currentText();
   if (text.isEmpty()) {
     CurrentDialogs().ShowMessage(this, kEnterText);
@@ -91,7 +90,6 @@ void TFormMain::OfferImport() {
 }
 
 void TFormMain::ButtonNarrowClick() {
-  if (ImportRunning) return;
   const QString text = ComboSearch->currentText();
   if (text.isEmpty()) {
     CurrentDialogs().ShowMessage(this, kEnterText);

@@ -47,9 +47,9 @@ StoreError MissingItems(const std::string& csvPath, size_t lineNumber, size_t it
 
 // Runs one phase; returns true when it wrote the data file. Input and
 // working lists live only inside, so every way out releases them.
-bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
-  auto Pump = [&pump] {
-    if (pump) pump();
+bool RunPhase(const Phase& phase, const std::function<void()>& progress) {
+  auto Tick = [&progress] {
+    if (progress) progress();
   };
   if (!FileFound(phase.csvPath)) return false;
 
@@ -58,7 +58,7 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
   std::string date;
   {
     cp932::TStringList lines;
-    TImportSource source = ReadImportSource(phase.csvPath, pump);
+    TImportSource source = ReadImportSource(phase.csvPath, progress);
     date = std::move(source.Date);
     SplitCsvLines(std::move(source.Text), phase.csvPath, lines);
     if (lines.Empty()) return false;
@@ -70,7 +70,7 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
     if (!phase.organization) areaReadings = AreaReadings(lines);
     readings.reserve(lines.Count());
     for (size_t i = 0; i < lines.Count(); ++i) {
-      Pump();
+      Tick();
       // A line with too few fields, or without a postal code where the code
       // belongs, is not a record and is skipped; anything else that goes
       // wrong (memory) ends the import rather than silently losing the line.
@@ -104,13 +104,13 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
     converted = std::move(sorted);
     readings = std::move(sortedReadings);
   }
-  Pump();
+  Tick();
 
   cp932::TStringList records;
   records.Reserve(converted.Count() * phase.linesPerRecord, converted.Arena().size());
   cp932::TStringList items;
   for (size_t i = 0; i < converted.Count(); ++i) {
-    Pump();
+    Tick();
     if (!phase.organization) {
       AppendAreaRecord(converted[i], records);
     } else if (!AppendOrgRecord(converted[i], items, records)) {
@@ -133,9 +133,9 @@ bool RunPhase(const Phase& phase, const std::function<void()>& pump) {
 }
 
 // Errors from a phase that do not already name a file get the CSV file's name.
-bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
+bool RunPhaseNamed(const Phase& phase, const std::function<void()>& progress) {
   try {
-    return RunPhase(phase, pump);
+    return RunPhase(phase, progress);
   } catch (const StoreError&) {
     throw;
   } catch (const std::bad_alloc&) {
@@ -149,8 +149,8 @@ bool RunPhaseNamed(const Phase& phase, const std::function<void()>& pump) {
 
 }  // namespace
 
-ImportSession::ImportSession(const std::string& dataDir, std::function<void()> pump)
-    : dataDir_(dataDir), pump_(std::move(pump)), lock_(FolderOf(dataDir + kAreaFileName)) {
+ImportSession::ImportSession(const std::string& dataDir, std::function<void()> progress)
+    : dataDir_(dataDir), progress_(std::move(progress)), lock_(FolderOf(dataDir + kAreaFileName)) {
   RemoveStaleSaves(dataDir_ + kAreaFileName);
   RemoveStaleSaves(dataDir_ + kOrgFileName);
   RemoveStaleSaves(dataDir_ + kDateFileName);
@@ -161,13 +161,13 @@ ImportSession::ImportSession(const std::string& dataDir, std::function<void()> p
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {
   return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, dataDir_ + kAreaReadingsFileName, dataDir_,
                         kAreaReadingsFileName, ConvertAreaLine, kAreaRecordLines, false},
-                       pump_);
+                       progress_);
 }
 
 bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
   return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, dataDir_ + kOrgReadingsFileName, dataDir_,
                         kOrgReadingsFileName, ConvertOrgLine, kOrgRecordLines, true},
-                       pump_);
+                       progress_);
 }
 
 }  // namespace brevanto

@@ -16,7 +16,7 @@ class ImportSession {
   // while another import holds it) and removes what killed imports left
   // there. `dataDir` is taken as TqvKadrel takes it: the file names are
   // appended to it as they are.
-  ImportSession(const std::string& dataDir, std::function<void()> pump);
+  ImportSession(const std::string& dataDir, std::function<void()> progress);
 
   // Each converts its CSV file (an empty or missing path is skipped) into its
   // data file and returns true when it wrote the data file.
@@ -25,7 +25,7 @@ class ImportSession {
 
  private:
   std::string dataDir_;
-  std::function<void()> pump_;
+  std::function<void()> progress_;
   DataFolderLock lock_;
 };
 

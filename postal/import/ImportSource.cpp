@@ -94,7 +94,7 @@ struct UnzCloser {
 };
 
 // Reads the archive's one CSV entry; `bytes` is the whole archive.
-TImportSource ReadZipEntry(const std::string& path, const std::string& bytes, const std::function<void()>& pump) {
+TImportSource ReadZipEntry(const std::string& path, const std::string& bytes, const std::function<void()>& progress) {
   MemoryFile memory{&bytes};
   zlib_filefunc64_def io{};
   io.zopen64_file = MemoryOpen;
@@ -153,7 +153,7 @@ TImportSource ReadZipEntry(const std::string& path, const std::string& bytes, co
   size_t done = 0;
   constexpr size_t kChunk = 1 << 20;
   for (;;) {
-    if (pump) pump();
+    if (progress) progress();
     // One byte past the expected end is asked for, so that an entry longer
     // than its header says is noticed rather than cut.
     char probe;
@@ -220,13 +220,13 @@ bool LooksLikeZip(const std::string& bytes) {
          ((bytes[2] == 3 && bytes[3] == 4) || (bytes[2] == 5 && bytes[3] == 6) || (bytes[2] == 7 && bytes[3] == 8));
 }
 
-TImportSource ReadImportSource(const std::string& path, const std::function<void()>& pump) {
+TImportSource ReadImportSource(const std::string& path, const std::function<void()>& progress) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw StoreError(StoreErrorKind::Open, path, errno);
   TImportSource source;
   std::string bytes = ReadFileBytes(path);
   if (LooksLikeZip(bytes)) {
-    source = ReadZipEntry(path, bytes, pump);
+    source = ReadZipEntry(path, bytes, progress);
   } else {
     source.Text = std::move(bytes);
     source.Date = DateOf(st.st_mtime);

@@ -20,9 +20,9 @@ struct TImportSource {
 // ASCII (or begins with a UTF-8 byte-order mark, which is dropped) is the
 // UTF-8 edition and is converted to CP932; a character CP932 cannot hold ends
 // the read with an error naming the line. Anything else is taken as CP932,
-// byte for byte. `pump` (may be empty) is called now and then while a large
+// byte for byte. `progress` (may be empty) is called now and then while a large
 // archive is inflated. Throws StoreError naming `path`.
-TImportSource ReadImportSource(const std::string& path, const std::function<void()>& pump = {});
+TImportSource ReadImportSource(const std::string& path, const std::function<void()>& progress = {});
 
 // What a zip archive's CSV entry may claim before it is refused unread: the
 // postal service's files are a few tens of megabytes and compress about 7:1,

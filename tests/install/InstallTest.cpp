@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -241,25 +243,32 @@ TEST_F(Installed, WindowKeepsThePersonsFilesInThePersonsFolders) {
 
   TStandIn platform;
   auto form = std::make_unique<TFormMain>(Usr("bin/"), QStringList{});
-  form->FormImport = new TFormImport(form.get());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  EXPECT_TRUE(form->Layout().Installed());
-  EXPECT_EQ(form->CheckArea->text(), QStringLiteral("地域郵便番号（計%1件）").arg(areaRecords));
-  EXPECT_EQ(form->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計%1件）").arg(orgRecords));
+  auto* checkArea = form->findChild<QCheckBox*>(QStringLiteral("CheckArea"));
+  auto* checkOrganization = form->findChild<QCheckBox*>(QStringLiteral("CheckOrganization"));
+  auto* importItem = form->findChild<QAction*>(QStringLiteral("MenuFImport"));
+  ASSERT_TRUE(checkArea && checkOrganization && importItem);
+  EXPECT_EQ(checkArea->text(), QStringLiteral("地域郵便番号（計%1件）").arg(areaRecords));
+  EXPECT_EQ(checkOrganization->text(), QStringLiteral("事業所郵便番号（計%1件）").arg(orgRecords));
 
   QTimer::singleShot(0, form.get(), [&] {
-    TFormImport& dialog = *form->FormImport;
+    auto* open = qobject_cast<TFormImport*>(QApplication::activeModalWidget());
+    ASSERT_NE(open, nullptr) << "the import dialog is not open";
+    TFormImport& dialog = *open;
     dialog.EditArea->setText(QString::fromStdString(area));
     dialog.EditOrganization->setText(QString::fromStdString(org));
     QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
   });
-  form->MenuFImport->trigger();
+  importItem->trigger();
+  // The import runs on while the window stays live; it is over when the
+  // command is offered again.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return importItem->isEnabled(); }, 120000));
   EXPECT_EQ(platform.Messages, QStringList{QStringLiteral("郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル "
                                                           "KadrelO.txt を更新しました。続いて再読み込みを実施します")});
-  EXPECT_EQ(form->qvKadrel->DataDir(), person.Data());
-  EXPECT_EQ(form->CheckArea->text(),
+  EXPECT_TRUE(brevanto::FileFound(person.Data() + "KadrelA.txt")) << "not imported into the person's folder";
+  EXPECT_EQ(checkArea->text(),
             QStringLiteral("地域郵便番号（計%1件）").arg(LineCount(person.Data() + "KadrelA.txt") / 2));
-  EXPECT_EQ(form->CheckOrganization->text(),
+  EXPECT_EQ(checkOrganization->text(),
             QStringLiteral("事業所郵便番号（計%1件）").arg(LineCount(person.Data() + "KadrelO.txt") / 3));
   EXPECT_TRUE(brevanto::FileFound(person.Data() + "KadrelD.txt"));
   form->close();

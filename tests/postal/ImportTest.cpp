@@ -201,22 +201,23 @@ TEST_F(ImportTest, PathsAndResultCodes) {
 }
 
 // Import writes files only: the store keeps the records it loaded, also for
-// a search run from the hook in the middle of the import. The hook runs once
-// per input line in each of the four line loops and once after each sort.
-TEST_F(ImportTest, LeavesTheLoadedRecordsAndPumpsMessages) {
+// a search run from the progress hook in the middle of the import. The hook
+// runs once per input line in each of the four line loops and once after
+// each sort.
+TEST_F(ImportTest, LeavesTheLoadedRecordsAndReportsProgress) {
   dir.Write("KadrelA.txt", CrLf({"9000001", "old"}));
   const std::string area = Csv("KEN_ALL.CSV", {AreaCsv("1000001", "東京都", "千代田区", "千代田"), "short",
                                                AreaCsv("1000002", "東京都", "千代田区", "皇居外苑")});
   const std::string org = Csv("JIGYOSYO.CSV", {OrgCsv("ＡＢＣ", "１", "1008799")});
   TqvKadrel store(dir.Path());
-  int pumps = 0;
-  store.PumpMessages = [&] {
-    ++pumps;
+  int ticks = 0;
+  const auto progress = [&] {
+    ++ticks;
     ASSERT_EQ(store.Search("old", SearchMode::All, SearchScope::Both), SearchResult::Ok);
     EXPECT_EQ(store.Results().ToVector(), Lines{"9000001 old"});
   };
-  EXPECT_EQ(store.Import(area, org), LoadStatus::Both);
-  EXPECT_EQ(pumps, (3 + 1 + 2) + (1 + 1 + 1));
+  EXPECT_EQ(store.Import(area, org, progress), LoadStatus::Both);
+  EXPECT_EQ(ticks, (3 + 1 + 2) + (1 + 1 + 1));
   EXPECT_EQ(store.Status(), LoadStatus::AreaOnly);
   EXPECT_EQ(store.AreaCount(), 1);
   EXPECT_EQ(store.OrgCount(), 0);

@@ -68,7 +68,7 @@ TEST(DataDateWording, OneDateOrBoth) {
 
 class DataDateWindow : public TImportFixture {
  protected:
-  QString Shown() const { return form->LabelDataDate ? form->LabelDataDate->text() : QStringLiteral("(no label)"); }
+  QString Shown() const { return c->LabelDataDate ? c->LabelDataDate->text() : QStringLiteral("(no label)"); }
 };
 
 // What a person sees at start, for data folders of every kind.
@@ -96,13 +96,13 @@ TEST_F(DataDateWindow, ShownAtStart) {
     if (r.dateFile != QStringLiteral("-")) dir.Write("KadrelD.txt", r.dateFile.toStdString());
     Open();
     EXPECT_EQ(Shown(), r.shown);
-    EXPECT_TRUE(form->LabelDataDate->isVisible());
+    EXPECT_TRUE(c->LabelDataDate->isVisible());
     // The designed menus keep their room at the designed width: the last of
     // them ends before the date begins.
-    const QRect help = form->menuBar()->actionGeometry(form->MenuHelp->menuAction());
+    const QRect help = form->menuBar()->actionGeometry(c->MenuHelp->menuAction());
     EXPECT_FALSE(help.isEmpty());
-    EXPECT_LT(help.right(), form->LabelDataDate->geometry().left());
-    form->MenuHelpVersion->trigger();
+    EXPECT_LT(help.right(), c->LabelDataDate->geometry().left());
+    c->MenuHelpVersion->trigger();
     ASSERT_FALSE(platform.Messages.isEmpty());
     EXPECT_TRUE(platform.Messages.last().endsWith(QStringLiteral("\r\n\r\n郵便番号データ：") + r.inVersionBox))
         << platform.Messages.last().toStdString();
@@ -128,11 +128,11 @@ TEST_F(DataDateWindow, ImportShowsTheNewDate) {
   const utimbuf times{std::mktime(&tm), std::mktime(&tm)};
   ASSERT_EQ(::utime(csv.c_str(), &times), 0);
 
-  OpenWithDialog();
+  Open();
   EXPECT_TRUE(Shown().startsWith(QStringLiteral("データ 2026-05-26"))) << Shown().toStdString();
   ImportFromMenu(QString::fromStdString(csv), QString());
   EXPECT_TRUE(Shown().startsWith(QStringLiteral("データ 2026-05-22"))) << Shown().toStdString();
-  EXPECT_TRUE(form->LabelDataDate->toolTip().contains(QStringLiteral("地域 2026-05-22・事業所 2026-05-26")));
+  EXPECT_TRUE(c->LabelDataDate->toolTip().contains(QStringLiteral("地域 2026-05-22・事業所 2026-05-26")));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class EditMenuTest : public TMainWindowFixture {
     WriteArea({"1000001", "東京都千代田区千代田"});
     WriteOrg({"1008111", "東京都千代田区千代田1-1", "宮内庁", "1008799", "東京都千代田区大手町1-1-1", ""});
     TFormMain& w = Open();
-    w.CheckOrganization->setChecked(true);
+    c->CheckOrganization->setChecked(true);
     Search("千代田");
     EXPECT_EQ(ListLines(), (QStringList{"1000001 東京都千代田区千代田", "1008111 東京都千代田区千代田1-1 宮内庁",
                                         "1008799 東京都千代田区大手町1-1-1 "}));
@@ -26,9 +26,9 @@ class EditMenuTest : public TMainWindowFixture {
   // Opens the Edit menu from the menu bar, as with the mouse, and closes it.
   void OpenAndCloseEditMenu() {
     QMenuBar* bar = form->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->MenuEdit->menuAction()).center());
-    EXPECT_TRUE(form->MenuEdit->isVisible());
-    form->MenuEdit->hide();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(c->MenuEdit->menuAction()).center());
+    EXPECT_TRUE(c->MenuEdit->isVisible());
+    c->MenuEdit->hide();
   }
   void Press(QWidget* target, Qt::Key key) { QTest::keyClick(target, key, Qt::ControlModifier); }
 };
@@ -60,63 +60,63 @@ TEST_F(EditMenuTest, CopyTexts) {
       {2, Qt::Key_N, "1008799\r\n東京都千代田区大手町1-1-1"},
       {2, Qt::Key_M, "100-8799\r\n東京都千代田区大手町1-1-1"},
   };
-  TFormMain& w = OpenWithResults();
+  OpenWithResults();
   for (const Row& row : rows) {
     SCOPED_TRACE(QString("line %1, Ctrl+%2").arg(row.line).arg(QChar(row.key)).toStdString());
     SelectLine(row.line);
-    platform.Clipboard = "(unchanged)";
-    Press(w.ListBoxMain, row.key);
+    platform.SetClipboardText("(unchanged)");
+    Press(c->ListBoxMain, row.key);
     EXPECT_EQ(platform.Clipboard, row.copied);
   }
   // The menu's items do the same as their keys.
   SelectLine(1);
   OpenAndCloseEditMenu();
-  EXPECT_TRUE(w.MenuEditCopyOrganization->isEnabled());
-  w.MenuEditCopyAllWithBar->trigger();
+  EXPECT_TRUE(c->MenuEditCopyOrganization->isEnabled());
+  c->MenuEditCopyAllWithBar->trigger();
   EXPECT_EQ(platform.Clipboard, "100-8111\r\n東京都千代田区千代田1-1\r\n宮内庁\r\n");
 }
 
 TEST_F(EditMenuTest, OpeningTheMenuSetsWhatCanBeDone) {
-  TFormMain& w = OpenWithResults();
-  QAction* copyItems[] = {w.MenuEditCopyCode,         w.MenuEditCopyCodeWithBar, w.MenuEditCopyAddress,
-                          w.MenuEditCopyOrganization, w.MenuEditCopyAll,         w.MenuEditCopyAllWithBar};
-  platform.Clipboard.clear();
+  OpenWithResults();
+  QAction* copyItems[] = {c->MenuEditCopyCode,         c->MenuEditCopyCodeWithBar, c->MenuEditCopyAddress,
+                          c->MenuEditCopyOrganization, c->MenuEditCopyAll,         c->MenuEditCopyAllWithBar};
+  platform.SetClipboardText(QString());
   OpenAndCloseEditMenu();
   for (QAction* a : copyItems) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-  EXPECT_FALSE(w.MenuEditPaste->isEnabled());
+  EXPECT_FALSE(c->MenuEditPaste->isEnabled());
 
   SelectLine(0);
-  platform.Clipboard = "x";
+  platform.SetClipboardText("x");
   OpenAndCloseEditMenu();
   for (QAction* a : copyItems)
-    EXPECT_EQ(a->isEnabled(), a != w.MenuEditCopyOrganization) << a->objectName().toStdString();
-  EXPECT_TRUE(w.MenuEditPaste->isEnabled());
+    EXPECT_EQ(a->isEnabled(), a != c->MenuEditCopyOrganization) << a->objectName().toStdString();
+  EXPECT_TRUE(c->MenuEditPaste->isEnabled());
 }
 
 TEST_F(EditMenuTest, AKeyWhoseItemWasDisabledStillWorksOnceTheOpeningStepEnablesIt) {
-  TFormMain& w = OpenWithResults();
-  platform.Clipboard.clear();
+  OpenWithResults();
+  platform.SetClipboardText(QString());
   OpenAndCloseEditMenu();
-  ASSERT_FALSE(w.MenuEditPaste->isEnabled());
-  ASSERT_FALSE(w.MenuEditCopyCodeWithBar->isEnabled());
+  ASSERT_FALSE(c->MenuEditPaste->isEnabled());
+  ASSERT_FALSE(c->MenuEditCopyCodeWithBar->isEnabled());
 
-  platform.Clipboard = "皇居";
-  Press(w.ComboSearch->lineEdit(), Qt::Key_V);
-  EXPECT_EQ(w.ComboSearch->currentText(), "皇居");
+  platform.SetClipboardText("皇居");
+  Press(c->ComboSearch->lineEdit(), Qt::Key_V);
+  EXPECT_EQ(c->ComboSearch->currentText(), "皇居");
 
   SelectLine(1);
-  Press(w.ListBoxMain, Qt::Key_B);
+  Press(c->ListBoxMain, Qt::Key_B);
   EXPECT_EQ(platform.Clipboard, "100-8111");
 }
 
 TEST_F(EditMenuTest, InTheSearchBoxTheMenuKeysWinOverTheBoxsOwn) {
-  TFormMain& w = OpenWithResults();
-  QLineEdit* edit = w.ComboSearch->lineEdit();
+  OpenWithResults();
+  QLineEdit* edit = c->ComboSearch->lineEdit();
   QGuiApplication::clipboard()->setText("system clipboard");
-  platform.Clipboard = "(unchanged)";
+  platform.SetClipboardText("(unchanged)");
 
   // No line selected: Ctrl+C copies nothing, not even the box's selection.
-  w.ListBoxMain->SetItemIndex(-1);
+  c->ListBoxMain->SetItemIndex(-1);
   Type("千代田");
   edit->selectAll();
   Press(edit, Qt::Key_C);
@@ -134,9 +134,9 @@ TEST_F(EditMenuTest, InTheSearchBoxTheMenuKeysWinOverTheBoxsOwn) {
 
   // Ctrl+V pastes the first line of the clipboard, replacing the box's
   // text, instead of inserting the system's clipboard.
-  platform.Clipboard = "first\r\nsecond";
+  platform.SetClipboardText("first\r\nsecond");
   Press(edit, Qt::Key_V);
-  EXPECT_EQ(w.ComboSearch->currentText(), "first");
+  EXPECT_EQ(c->ComboSearch->currentText(), "first");
 }
 
 TEST_F(EditMenuTest, PasteTakesTheFirstLine) {
@@ -144,19 +144,19 @@ TEST_F(EditMenuTest, PasteTakesTheFirstLine) {
       {"two\r\nlines", "two"}, {"\r\nafter a line break", ""},           {"cr\ronly", "cr"},
       {"lf\nonly", "lf"},      {"郵便番号 1000001", "郵便番号 1000001"}, {"😀 not in CP932\nx", "😀 not in CP932"},
   };
-  TFormMain& w = OpenWithResults();
+  OpenWithResults();
   for (const auto& [clipboard, box] : rows) {
     SCOPED_TRACE(clipboard.toStdString());
     Type("old text");
-    platform.Clipboard = clipboard;
-    Press(w.ComboSearch->lineEdit(), Qt::Key_V);
-    EXPECT_EQ(w.ComboSearch->currentText(), box);
+    platform.SetClipboardText(clipboard);
+    Press(c->ComboSearch->lineEdit(), Qt::Key_V);
+    EXPECT_EQ(c->ComboSearch->currentText(), box);
   }
   // An empty clipboard: paste is disabled and the box stays.
   Type("old text");
-  platform.Clipboard.clear();
-  Press(w.ListBoxMain, Qt::Key_V);
-  EXPECT_EQ(w.ComboSearch->currentText(), "old text");
+  platform.SetClipboardText(QString());
+  Press(c->ListBoxMain, Qt::Key_V);
+  EXPECT_EQ(c->ComboSearch->currentText(), "old text");
   EXPECT_TRUE(platform.Messages.isEmpty());
 }
 

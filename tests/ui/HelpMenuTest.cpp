@@ -26,14 +26,14 @@ TEST_F(HelpMenu, ReadmeIsTheOneBesideTheProgram) {
   Open();
   const QString readme = QString::fromStdString(dir.Path("README.TXT"));
 
-  form->MenuHelpReadme->trigger();
+  c->MenuHelpReadme->trigger();
   EXPECT_EQ(platform.OpenedFiles, QStringList{readme});
   EXPECT_EQ(platform.Messages, QStringList{readme + QStringLiteral("を開けませんでした。\r\n"
                                                                    "テキストエディタなどで開いてみてください")});
 
   dir.Write("README.TXT", "here");
   platform.Messages.clear();
-  form->MenuHelpReadme->trigger();
+  c->MenuHelpReadme->trigger();
   EXPECT_EQ(platform.OpenedFiles, (QStringList{readme, readme}));
   EXPECT_TRUE(platform.Messages.isEmpty());
 }
@@ -66,7 +66,7 @@ TEST_F(HelpMenu, WebPageOnlyAfterYes) {
     platform.ConfirmAnswer = row.yes;
     platform.OpenSucceeds = row.opens;
 
-    form->MenuHelpWeb->trigger();
+    c->MenuHelpWeb->trigger();
     ASSERT_EQ(platform.Questions.size(), 1);
     EXPECT_EQ(platform.Questions[0].title, QStringLiteral("確認"));
     EXPECT_EQ(platform.Questions[0].text, question);
@@ -78,7 +78,7 @@ TEST_F(HelpMenu, WebPageOnlyAfterYes) {
 
 TEST_F(HelpMenu, VersionMessage) {
   Open();
-  form->MenuHelpVersion->trigger();
+  c->MenuHelpVersion->trigger();
   ASSERT_EQ(platform.Messages.size(), 1);
   const QStringList lines = platform.Messages[0].split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 3) << platform.Messages[0].toStdString();

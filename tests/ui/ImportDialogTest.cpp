@@ -63,21 +63,20 @@ class ImportCommand : public TImportFixture {
     csv.Write("JIGYOSYO.CSV", Cp932(kOrgCsv));
     csv.Write("EMPTYNAME.CSV", Cp932(kOrgCsvEmptyName));
 
-    OpenWithDialog();
+    Open();
     Search(QStringLiteral("東京都"));
     listBefore = ListLines();
     ASSERT_EQ(listBefore.size(), 2);
     captionBefore = form->windowTitle();
     Type(QString());  // the keyboard focus in the search box, as after typing a query
     focusBefore = form->focusWidget();
-    ASSERT_EQ(form->CheckArea->text(), kOldAreaCaption);
-    ASSERT_EQ(form->CheckOrganization->text(), kOldOrgCaption);
+    ASSERT_EQ(c->CheckArea->text(), kOldAreaCaption);
+    ASSERT_EQ(c->CheckOrganization->text(), kOldOrgCaption);
 
     // What a person could see while each message is open.
     platform.WhileMessageShown = [this](QWidget*, const QString&) {
       hourglassAtMessage = hourglassAtMessage || QGuiApplication::overrideCursor() != nullptr;
-      windowHeldAtMessage = windowHeldAtMessage || form->ImportRunning || !form->menuBar()->isEnabled() ||
-                            !form->centralWidget()->isEnabled();
+      windowHeldAtMessage = windowHeldAtMessage || !c->MenuFImport->isEnabled() || c->ImportShown();
     };
   }
 
@@ -86,13 +85,12 @@ class ImportCommand : public TImportFixture {
 
   // Every way out of the command gives the window back as it was.
   void ExpectWindowReleased() const {
-    EXPECT_FALSE(form->ImportRunning);
-    EXPECT_TRUE(form->menuBar()->isEnabled());
-    EXPECT_TRUE(form->centralWidget()->isEnabled());
+    EXPECT_TRUE(c->MenuFImport->isEnabled());
+    EXPECT_FALSE(c->ImportShown());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(hourglassAtMessage) << "the hourglass was still up while a message was shown";
     EXPECT_FALSE(windowHeldAtMessage) << "the window was still held while a message was shown";
-    EXPECT_FALSE(form->FormImport->isVisible());
+    EXPECT_FALSE(c->FormImport()->isVisible());
     // The window's own focus, which it has whenever it is active (the
     // offscreen platform does not activate it again after the dialog).
     EXPECT_EQ(form->focusWidget(), focusBefore) << "the keyboard focus did not come back";
@@ -150,23 +148,23 @@ class ImportChoices : public ImportCommand, public ::testing::WithParamInterface
 };
 
 TEST_P(ImportChoices, MessageListAndDataFiles) {
-  const ImportCase& c = GetParam();
-  ImportFromMenu(BoxText(c.area), BoxText(c.org));
+  const ImportCase& row = GetParam();
+  ImportFromMenu(BoxText(row.area), BoxText(row.org));
 
-  EXPECT_EQ(platform.Messages, c.messages);
-  const bool reloaded = c.areaWritten || c.orgWritten;
+  EXPECT_EQ(platform.Messages, row.messages);
+  const bool reloaded = row.areaWritten || row.orgWritten;
   EXPECT_EQ(ListLines(), reloaded ? QStringList() : listBefore);
-  EXPECT_EQ(form->CheckArea->text(), c.areaWritten ? kNewAreaCaption : kOldAreaCaption);
-  EXPECT_EQ(form->CheckOrganization->text(), c.orgWritten ? kNewOrgCaption : kOldOrgCaption);
-  if (!c.areaWritten) {
+  EXPECT_EQ(c->CheckArea->text(), row.areaWritten ? kNewAreaCaption : kOldAreaCaption);
+  EXPECT_EQ(c->CheckOrganization->text(), row.orgWritten ? kNewOrgCaption : kOldOrgCaption);
+  if (!row.areaWritten) {
     EXPECT_EQ(DataBytes("KadrelA.txt"), oldArea);
   }
-  if (!c.orgWritten) {
+  if (!row.orgWritten) {
     EXPECT_EQ(DataBytes("KadrelO.txt"), oldOrg);
   }
   // Only the list is cleared: the caption and the narrow button stay.
   EXPECT_EQ(form->windowTitle(), captionBefore);
-  EXPECT_TRUE(form->ButtonNarrow->isEnabled());
+  EXPECT_TRUE(c->ButtonNarrow->isEnabled());
   ExpectWindowReleased();
 }
 
@@ -179,15 +177,15 @@ TEST_F(ImportCommand, ErrorAfterAGoodAreaFileKeepsTheListAndTheLoadedData) {
   ASSERT_EQ(platform.Messages.size(), 1);
   EXPECT_TRUE(platform.Messages[0].contains(CsvPath("EMPTYNAME.CSV"))) << platform.Messages[0].toStdString();
   EXPECT_EQ(ListLines(), listBefore);
-  EXPECT_EQ(form->CheckArea->text(), kOldAreaCaption);
+  EXPECT_EQ(c->CheckArea->text(), kOldAreaCaption);
   EXPECT_EQ(DataBytes("KadrelO.txt"), oldOrg);
   ExpectWindowReleased();
-  // The new area file is already written; the next reload brings it in.
+  // The new area file is already written; the next start brings it in.
   Search(QStringLiteral("丸の内"));
   EXPECT_EQ(platform.Messages.size(), 2) << "the old data has no 丸の内";
-  form->ReloadData();
-  EXPECT_EQ(form->CheckArea->text(), kNewAreaCaption);
-  EXPECT_EQ(form->CheckOrganization->text(), kOldOrgCaption);
+  Open();
+  EXPECT_EQ(c->CheckArea->text(), kNewAreaCaption);
+  EXPECT_EQ(c->CheckOrganization->text(), kOldOrgCaption);
 }
 
 // When a data file cannot be read the window has no store; importing new
@@ -198,60 +196,80 @@ TEST_F(ImportCommand, ImportMendsDataFilesThatCouldNotBeLoaded) {
   // Too large to load, even by root (a link to an unreadable file would be
   // kept by the save, which writes the file it points to).
   ASSERT_EQ(::truncate(dir.Path("KadrelA.txt").c_str(), (off_t{1} << 32) + 1), 0);
-  OpenWithDialog();
-  ASSERT_EQ(form->qvKadrel, nullptr);
+  Open();
+  ASSERT_FALSE(c->CheckArea->isEnabled());
+  ASSERT_FALSE(c->CheckOrganization->isEnabled());
   platform.Messages.clear();
 
   ImportFromMenu(CsvPath("KEN_ALL.CSV"), QString());
 
   EXPECT_EQ(platform.Messages, QStringList{kAreaDone});
-  ASSERT_NE(form->qvKadrel, nullptr);
-  EXPECT_EQ(form->CheckArea->text(), kNewAreaCaption);
+  EXPECT_TRUE(c->CheckArea->isEnabled());
+  EXPECT_EQ(c->CheckArea->text(), kNewAreaCaption);
   EXPECT_EQ(DataBytes("KadrelO.txt"), oldOrg);
 }
 
-TEST_F(ImportCommand, WindowIsHeldWhileTheImportRuns) {
-  // Looks at the window from inside the import, when it first lets events
-  // through, and tries what a person could try at that moment.
-  bool looked = false;
+TEST_F(ImportCommand, WindowStaysLiveWhileTheImportRuns) {
   WhenDialogShows([&](TFormImport& dialog) {
     Fill(dialog.EditArea, CsvPath("KEN_ALL.CSV"));
     Fill(dialog.EditOrganization, CsvPath("JIGYOSYO.CSV"));
     Click(dialog.ButtonOK);
-    QTimer::singleShot(0, form.get(), [&] {
-      looked = true;
-      EXPECT_TRUE(form->ImportRunning);
-      EXPECT_FALSE(form->menuBar()->isEnabled());
-      EXPECT_FALSE(form->centralWidget()->isEnabled());
-      ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-      EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-
-      EXPECT_FALSE(form->close());
-      EXPECT_TRUE(form->isVisible());
-      // A second import must not even show the dialog; should it, cancel it.
-      QTimer::singleShot(0, form.get(), [this] {
-        if (form->FormImport->isVisible()) {
-          ADD_FAILURE() << "a second import opened the dialog";
-          form->FormImport->reject();
-        }
-      });
-      form->MenuFImportClick();
-      const brevanto::TqvKadrel* store = form->qvKadrel.get();
-      form->ReloadData();
-      Search(QStringLiteral("東京都"));
-      EXPECT_EQ(form->qvKadrel.get(), store);
-      EXPECT_EQ(ListLines(), listBefore);
-      EXPECT_TRUE(platform.Messages.isEmpty());
-    });
   });
-  form->MenuFImport->trigger();
+  c->MenuFImport->trigger();
 
-  EXPECT_TRUE(looked) << "the import never let events through";
+  // The command has returned and the import runs on: the window says so and
+  // answers what a person tries at that moment.
+  EXPECT_FALSE(c->MenuFImport->isEnabled());
+  EXPECT_TRUE(c->ImportShown());
+  EXPECT_TRUE(c->ImportShown());
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  // A second import does not even show the dialog.
+  QTimer::singleShot(0, form.get(), [this] {
+    if (c->FormImport()->isVisible()) {
+      ADD_FAILURE() << "a second import opened the dialog";
+      c->FormImport()->reject();
+    }
+  });
+  c->MenuFImport->trigger();
+  // A search sees the records loaded before the import.
+  Search(QStringLiteral("東京都"));
+  EXPECT_EQ(ListLines(), listBefore);
+  EXPECT_TRUE(platform.Messages.isEmpty());
+  focusBefore = form->focusWidget();  // the search button, just clicked
+
+  WaitForImport();
   EXPECT_EQ(platform.Messages, QStringList{kBothDone});
-  EXPECT_EQ(form->CheckArea->text(), kNewAreaCaption);
-  EXPECT_EQ(form->CheckOrganization->text(), kNewOrgCaption);
+  EXPECT_EQ(c->CheckArea->text(), kNewAreaCaption);
+  EXPECT_EQ(c->CheckOrganization->text(), kNewOrgCaption);
   ExpectWindowReleased();
   EXPECT_TRUE(form->isVisible());
+}
+
+// Closing during an import waits for it and then closes as the close box
+// does: the settings are written, the data files are whole, nothing is
+// reported to a window that is going.
+TEST_F(ImportCommand, ClosingDuringTheImportClosesWhenItEnds) {
+  WhenDialogShows([&](TFormImport& dialog) {
+    Fill(dialog.EditArea, CsvPath("KEN_ALL.CSV"));
+    Fill(dialog.EditOrganization, CsvPath("JIGYOSYO.CSV"));
+    Click(dialog.ButtonOK);
+  });
+  c->MenuFImport->trigger();
+  ASSERT_FALSE(c->MenuFImport->isEnabled()) << "no import is running";
+  ASSERT_EQ(SettingsBytes(), "(missing)");
+
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 120000)) << "the window did not close";
+
+  EXPECT_TRUE(platform.Messages.isEmpty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_NE(SettingsBytes(), "(missing)");
+  const brevanto::TqvKadrel written(dir.Path());
+  EXPECT_EQ(written.Status(), brevanto::LoadStatus::Both);
+  EXPECT_EQ(written.AreaCount(), 3);
+  EXPECT_EQ(written.OrgCount(), 2);
 }
 
 TEST_F(ImportCommand, DialogKeepsItsTextsFromOneUseToTheNext) {
@@ -263,10 +281,10 @@ TEST_F(ImportCommand, DialogKeepsItsTextsFromOneUseToTheNext) {
     Fill(dialog.EditOrganization, org);
     QTest::keyClick(dialog.EditArea, Qt::Key_Return);
   });
-  form->MenuFImport->trigger();
+  RunImportCommand();
   EXPECT_EQ(platform.Messages, QStringList{kAreaDone});
-  EXPECT_EQ(form->FormImport->AreaFileName, area);
-  EXPECT_EQ(form->FormImport->OrgFileName, org);
+  EXPECT_EQ(c->FormImport()->AreaFileName, area);
+  EXPECT_EQ(c->FormImport()->OrgFileName, org);
 
   // Esc cancels: the paths stay, nothing is imported.
   WhenDialogShows([&](TFormImport& dialog) {
@@ -275,7 +293,7 @@ TEST_F(ImportCommand, DialogKeepsItsTextsFromOneUseToTheNext) {
     Fill(dialog.EditArea, QStringLiteral("/changed"));
     QTest::keyClick(dialog.EditArea, Qt::Key_Escape);
   });
-  form->MenuFImport->trigger();
+  RunImportCommand();
 
   // OK with both boxes emptied closes as cancelled and leaves the fields.
   WhenDialogShows([&](TFormImport& dialog) {
@@ -284,10 +302,10 @@ TEST_F(ImportCommand, DialogKeepsItsTextsFromOneUseToTheNext) {
     dialog.EditOrganization->clear();
     Click(dialog.ButtonOK);
   });
-  form->MenuFImport->trigger();
+  RunImportCommand();
   EXPECT_EQ(platform.Messages, QStringList{kAreaDone});
-  EXPECT_EQ(form->FormImport->AreaFileName, area);
-  EXPECT_EQ(form->FormImport->OrgFileName, org);
+  EXPECT_EQ(c->FormImport()->AreaFileName, area);
+  EXPECT_EQ(c->FormImport()->OrgFileName, org);
 
   // The emptied boxes are what the dialog shows next time.
   WhenDialogShows([&](TFormImport& dialog) {
@@ -295,31 +313,30 @@ TEST_F(ImportCommand, DialogKeepsItsTextsFromOneUseToTheNext) {
     EXPECT_TRUE(dialog.EditOrganization->text().isEmpty());
     Click(dialog.ButtonCancel);
   });
-  form->MenuFImport->trigger();
+  RunImportCommand();
   EXPECT_EQ(platform.Messages.size(), 1);
 }
 
 // The program does not make the dialog at start: the command makes it when
 // first run, as a child of the window, and keeps it for the next use.
 TEST_F(ImportCommand, CommandMakesItsDialogOnceWhenFirstRun) {
-  delete form->FormImport;
-  form->FormImport = nullptr;
+  ASSERT_EQ(c->FormImport(), nullptr);
   const QString area = CsvPath("KEN_ALL.CSV");
   WhenDialogShows([&](TFormImport& dialog) {
     Fill(dialog.EditArea, area);
     Click(dialog.ButtonCancel);
   });
-  form->MenuFImport->trigger();
-  ASSERT_NE(form->FormImport, nullptr);
-  EXPECT_EQ(form->FormImport->parent(), form.get());
-  TFormImport* const first = form->FormImport;
+  RunImportCommand();
+  ASSERT_NE(c->FormImport(), nullptr);
+  EXPECT_EQ(c->FormImport()->parent(), form.get());
+  TFormImport* const first = c->FormImport();
 
   WhenDialogShows([&](TFormImport& dialog) {
     EXPECT_EQ(dialog.EditArea->text(), area);
     Click(dialog.ButtonCancel);
   });
-  form->MenuFImport->trigger();
-  EXPECT_EQ(form->FormImport, first);
+  RunImportCommand();
+  EXPECT_EQ(c->FormImport(), first);
   EXPECT_TRUE(platform.Messages.isEmpty());
   EXPECT_EQ(ListLines(), listBefore);
 }
@@ -333,7 +350,7 @@ TEST_F(ImportCommand, DialogOpensBelowAndRightOfTheWindowsCorner) {
       placed = dialog.pos();
       Click(dialog.ButtonCancel);
     });
-    form->MenuFImport->trigger();
+    RunImportCommand();
     EXPECT_EQ(placed, form->pos() + QPoint(100, 100));
   }
 }
@@ -351,7 +368,7 @@ TEST_F(ImportCommand, BrowseButtonsShareOneFileDialog) {
     EXPECT_EQ(dialog.EditOrganization->text(), org);
     Click(dialog.ButtonCancel);
   });
-  form->MenuFImport->trigger();
+  RunImportCommand();
 
   ASSERT_EQ(platform.FileDialogs.size(), 3);
   // The archives and the CSV files together first, named in capitals or
@@ -376,13 +393,13 @@ TEST_F(ImportCommand, FileDialogKeepsItsState) {
     Click(dialog.ButtonArea);
     Click(dialog.ButtonCancel);
   });
-  form->MenuFImport->trigger();
+  RunImportCommand();
   for (int use = 0; use < 2; ++use) {
     WhenDialogShows([&](TFormImport& dialog) {
       Click(dialog.ButtonOrganization);
       Click(dialog.ButtonCancel);
     });
-    form->MenuFImport->trigger();
+    RunImportCommand();
   }
 
   ASSERT_EQ(platform.FileDialogs.size(), 3);
@@ -398,7 +415,10 @@ TEST_F(ImportCommand, FileDialogKeepsItsState) {
 }
 
 TEST_F(ImportCommand, DialogAsDesigned) {
-  TFormImport& dialog = *form->FormImport;
+  WhenDialogShows([&](TFormImport& dialog) { Click(dialog.ButtonCancel); });
+  RunImportCommand();
+  ASSERT_NE(c->FormImport(), nullptr);
+  TFormImport& dialog = *c->FormImport();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("郵便番号ファイルのインポート"));
   EXPECT_EQ(dialog.LabelArea->text(), QStringLiteral("郵便番号\n（KEN_ALL.CSV）"));
   EXPECT_EQ(dialog.LabelOrganization->text(), QStringLiteral("事業所郵便番号\n（JIGYOSYO.CSV）"));

@@ -12,12 +12,17 @@
 
 class TImportFixture : public TMainWindowFixture {
  protected:
-  // Opens the window and gives it its dialog, as the program does.
-  TFormMain& OpenWithDialog() {
-    Open();
-    form->FormImport = new TFormImport(form.get());
-    form->FormImport->hide();
-    return *form;
+  // The import command from the menu, as a person chooses it: the dialog,
+  // then the import, which runs on while the window stays live; this waits
+  // until the command has ended and the window has reported.
+  void RunImportCommand() {
+    c->MenuFImport->trigger();
+    WaitForImport();
+  }
+  // Until the import item is offered again: the import has ended and its
+  // result has been reported (or no import was started).
+  void WaitForImport() const {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return c->MenuFImport->isEnabled(); }, 120000)) << "the import did not end";
   }
 
   // Runs `act` in the import dialog once the command has shown it. The act
@@ -25,11 +30,12 @@ class TImportFixture : public TMainWindowFixture {
   // cancelled so that the command can return.
   void WhenDialogShows(std::function<void(TFormImport&)> act) {
     QTimer::singleShot(0, form.get(), [this, act] {
-      TFormImport& dialog = *form->FormImport;
-      if (QApplication::activeModalWidget() != &dialog) {
+      auto* open = qobject_cast<TFormImport*>(QApplication::activeModalWidget());
+      if (!open || open != c->FormImport()) {
         ADD_FAILURE() << "the import dialog is not open";
         return;
       }
+      TFormImport& dialog = *open;
       act(dialog);
       if (dialog.isVisible()) {
         ADD_FAILURE() << "the import dialog is still open";
@@ -51,6 +57,6 @@ class TImportFixture : public TMainWindowFixture {
       Fill(dialog.EditOrganization, org);
       Click(dialog.ButtonOK);
     });
-    form->MenuFImport->trigger();
+    RunImportCommand();
   }
 };

@@ -26,7 +26,7 @@ TEST_F(Japanese, QtsOwnDialogsAndMenus) {
   QFontDialog fontDialog;
   QFileDialog fileDialog;
   fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
-  const std::unique_ptr<QMenu> boxMenu(form->ComboSearch->lineEdit()->createStandardContextMenu());
+  const std::unique_ptr<QMenu> boxMenu(c->ComboSearch->lineEdit()->createStandardContextMenu());
   QStringList boxMenuItems;
   for (const QAction* a : boxMenu->actions()) boxMenuItems << a->text().section(QLatin1Char('\t'), 0, 0);
 
@@ -76,7 +76,7 @@ TEST(JapaneseErrorText, StoreErrors) {
 // An error that ends the import reaches the message box in Japanese, naming
 // the file and the system's reason.
 TEST_F(Japanese, ImportErrorMessage) {
-  OpenWithDialog();
+  Open();
   TempDir csv;
   // An existing file whose reading fails, whoever runs the test.
   ASSERT_EQ(::symlink("/proc/self/mem", csv.Path("KEN_ALL.CSV").c_str()), 0);

@@ -23,7 +23,7 @@
 #include <map>
 
 #include "postal/Kadrel.h"
-#include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/ImportTestSupport.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextCodec.h"
 
@@ -59,7 +59,16 @@ std::string Value(const Sections& s, const std::string& section, const std::stri
   return "(missing)";
 }
 
-class MainWindowTest : public TMainWindowFixture {};
+class MainWindowTest : public TImportFixture {
+ protected:
+  // Imports one organization record through the import command, so that the
+  // window reloads its data as it does after every import that wrote a file.
+  void ImportOneOrganization() {
+    dir.Write("JIGYOSYO.CSV", Cp932("13101,\"ﾆﾎﾝｼﾖｳｼﾞ\",\"日本商事\",\"東京都\",\"千代田区\",\"大手町\",\"１－１\","
+                                    "\"1008798\",\"100  \",\"大手町\",0,0,0\r\n"));
+    ImportFromMenu(QString(), QString::fromStdString(dir.Path("JIGYOSYO.CSV")));
+  }
+};
 
 TEST_F(MainWindowTest, DefaultsWithoutASettingsFile) {
   WriteArea({"1000001", "東京都千代田区千代田"});
@@ -69,7 +78,7 @@ TEST_F(MainWindowTest, DefaultsWithoutASettingsFile) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.pos(), QPoint(100, 100));
   EXPECT_EQ(w.size(), QSize(500, 300));
-  for (QWidget* widget : {static_cast<QWidget*>(w.ListBoxMain), static_cast<QWidget*>(w.ComboSearch)}) {
+  for (QWidget* widget : {static_cast<QWidget*>(c->ListBoxMain), static_cast<QWidget*>(c->ComboSearch)}) {
     SCOPED_TRACE(widget->objectName().toStdString());
     EXPECT_EQ(widget->font().family(), "ＭＳ ゴシック");
     // ... drawn with an installed Japanese monospaced face.
@@ -78,67 +87,79 @@ TEST_F(MainWindowTest, DefaultsWithoutASettingsFile) {
     EXPECT_FALSE(widget->font().bold());
     EXPECT_FALSE(widget->font().italic());
   }
-  EXPECT_EQ(w.ListFontCharset, 128);
-  EXPECT_EQ(w.ModeIndex(), 0);
-  EXPECT_TRUE(w.RadioGroupMode->Buttons()[0]->isChecked());
-  EXPECT_TRUE(w.MenuFHistory->isChecked());
-  EXPECT_FALSE(w.MenuFHistoryClear->isEnabled());
-  EXPECT_TRUE(w.CheckArea->isChecked());
-  EXPECT_FALSE(w.CheckOrganization->isChecked());
-  EXPECT_FALSE(w.ButtonNarrow->isEnabled());
-  EXPECT_EQ(w.ComboSearch->currentText(), "");
+  EXPECT_EQ(c->ModeIndex(), 0);
+  EXPECT_TRUE(c->RadioGroupMode->Buttons()[0]->isChecked());
+  EXPECT_TRUE(c->MenuFHistory->isChecked());
+  EXPECT_FALSE(c->MenuFHistoryClear->isEnabled());
+  EXPECT_TRUE(c->CheckArea->isChecked());
+  EXPECT_FALSE(c->CheckOrganization->isChecked());
+  EXPECT_FALSE(c->ButtonNarrow->isEnabled());
+  EXPECT_EQ(c->ComboSearch->currentText(), "");
   EXPECT_TRUE(ListLines().isEmpty());
-  EXPECT_TRUE(w.ComboSearch->hasFocus());
+  EXPECT_TRUE(c->ComboSearch->hasFocus());
   EXPECT_TRUE(platform.Messages.isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // The list font's character set, which only the settings file shows.
+  CloseWindow();
+  EXPECT_EQ(Value(ParseSettings(SettingsBytes()), "Font", "Charset"), "128");
 }
 
 // At every window size and list font size: the designed left and right
-// margins and widths; the mode group and the search row as tall as their
-// fonts need, with the designed gaps between them and to the panel's edge.
+// margins, places and gaps, every control at least as large as designed and
+// as its font needs, the box stretching and the buttons at the right edge.
 TEST_F(MainWindowTest, ControlsKeepTheirDesignedMarginsAsTheWindowChangesSize) {
   TFormMain& w = Open();
   for (const int points : {12, 16, 20}) {
-    QFont font = w.ListBoxMain->font();
+    QFont font = c->ListBoxMain->font();
     font.setPointSize(points);
     platform.FontAnswers.push_back(font);
-    w.MenuFFont->trigger();
+    c->MenuFFont->trigger();
     for (const QSize size : {QSize(500, 300), QSize(800, 600), QSize(515, 336)}) {
       SCOPED_TRACE(QString("%1 points, %2x%3").arg(points).arg(size.width()).arg(size.height()).toStdString());
       w.resize(size);
       QCoreApplication::processEvents();
       const QRect client = w.centralWidget()->geometry();
-      const int pw = client.width(), p2h = w.Panel2->height(), p1h = client.height() - p2h;
-      EXPECT_EQ(w.Panel2->geometry(), QRect(0, p1h, pw, p2h));
-      EXPECT_EQ(w.Panel1->geometry(), QRect(0, 0, pw, p1h));
-      EXPECT_EQ(w.ListBoxMain->geometry(), QRect(8, 8, pw - 16, p1h - 16));
-      EXPECT_EQ(w.CheckArea->geometry(), QRect(96, 8, 185, 17));
-      EXPECT_EQ(w.CheckOrganization->geometry(), QRect(288, 8, 185, 17));
+      const int pw = client.width(), p2h = c->Panel2->height(), p1h = client.height() - p2h;
+      EXPECT_EQ(c->Panel2->geometry(), QRect(0, p1h, pw, p2h));
+      EXPECT_EQ(c->Panel1->geometry(), QRect(0, 0, pw, p1h));
+      EXPECT_EQ(c->ListBoxMain->geometry(), QRect(8, 8, pw - 16, p1h - 16));
+      // The check boxes keep their places, at least as wide as designed and
+      // as tall as their captions need.
+      for (const auto& [box, left] : {std::pair{c->CheckArea, 96}, std::pair{c->CheckOrganization, 288}}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->pos(), QPoint(left, 8));
+        EXPECT_GE(box->width(), std::max(185, box->sizeHint().width()));
+        EXPECT_GE(box->height(), box->sizeHint().height());
+      }
 
-      const QRect group = w.RadioGroupMode->geometry();
-      const QRect combo = w.ComboSearch->geometry();
-      const QRect label = w.LabelSearch->geometry();
-      EXPECT_EQ(group.topLeft(), QPoint(8, 24));
+      const QRect group = c->RadioGroupMode->geometry();
+      const QRect combo = c->ComboSearch->geometry();
+      const QRect label = c->LabelSearch->geometry();
+      EXPECT_EQ(group.x(), 8);
+      EXPECT_GT(group.top(), c->CheckArea->geometry().bottom()) << "below the check boxes";
       EXPECT_EQ(group.width(), pw - 16);
-      EXPECT_GE(group.height(), 33);
+      EXPECT_GE(group.height(), std::max(33, c->RadioGroupMode->sizeHint().height()));
       EXPECT_EQ(label.x(), 8);
-      EXPECT_EQ(label.width(), 62);
+      EXPECT_GE(label.width(), 62);
       EXPECT_EQ(combo.x(), 80);
-      EXPECT_EQ(combo.width(), pw - 80 - 168);
       // The box is as tall as its font needs: what is typed is wholly seen.
-      EXPECT_GE(combo.height(), std::max(20, w.ComboSearch->sizeHint().height()));
-      EXPECT_GE(w.ComboSearch->lineEdit()->height(), QFontMetrics(font).height());
-      EXPECT_EQ(combo.top(), group.bottom() + 1 + 7) << "the designed gap below the group";
+      EXPECT_GE(combo.height(), std::max(20, c->ComboSearch->sizeHint().height()));
+      EXPECT_GE(c->ComboSearch->lineEdit()->height(), QFontMetrics(font).height());
+      EXPECT_GE(combo.top(), group.bottom() + 1 + 7) << "the designed gap below the group";
       EXPECT_LE(std::abs(label.center().y() - combo.center().y()), 1) << "the label beside the box";
-      EXPECT_GE(label.height(), w.LabelSearch->sizeHint().height());
-      for (QPushButton* button : {w.ButtonNarrow, w.ButtonSearch}) {
+      EXPECT_GE(label.height(), c->LabelSearch->sizeHint().height());
+      for (QPushButton* button : {c->ButtonNarrow, c->ButtonSearch}) {
         SCOPED_TRACE(button->objectName().toStdString());
-        EXPECT_EQ(button->y(), combo.y());
-        EXPECT_EQ(button->height(), std::max(25, combo.height()));
+        EXPECT_GE(button->width(), std::max(73, button->sizeHint().width()));
+        EXPECT_GE(button->height(), std::max(25, combo.height()));
+        EXPECT_LE(button->y(), combo.y());
         EXPECT_EQ(p2h - button->geometry().bottom() - 1, 8) << "the designed margin to the panel's bottom";
       }
-      EXPECT_EQ(w.ButtonNarrow->geometry(), QRect(pw - 88 - 73, combo.y(), 73, w.ButtonNarrow->height()));
-      EXPECT_EQ(w.ButtonSearch->geometry(), QRect(pw - 8 - 73, combo.y(), 73, w.ButtonSearch->height()));
+      // The box stretches; the buttons follow the right edge, 7 pixels apart
+      // from each other and from the box.
+      EXPECT_EQ(c->ButtonSearch->geometry().right(), pw - 8 - 1);
+      EXPECT_EQ(c->ButtonNarrow->geometry().right() + 1 + 7, c->ButtonSearch->x());
+      EXPECT_EQ(combo.right() + 1 + 7, c->ButtonNarrow->x());
     }
   }
 }
@@ -152,15 +173,15 @@ TEST_F(MainWindowTest, ModeItemsStandClear) {
     w.resize(width, 300);
     QCoreApplication::processEvents();
     QStyleOptionGroupBox option;
-    option.initFrom(w.RadioGroupMode);
-    option.text = w.RadioGroupMode->title();
+    option.initFrom(c->RadioGroupMode);
+    option.text = c->RadioGroupMode->title();
     option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
     option.lineWidth = 1;
-    const QRect caption = w.RadioGroupMode->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                                    QStyle::SC_GroupBoxLabel, w.RadioGroupMode);
-    const QRect contents = w.RadioGroupMode->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                                     QStyle::SC_GroupBoxContents, w.RadioGroupMode);
-    const QList<QRadioButton*>& items = w.RadioGroupMode->Buttons();
+    const QRect caption = c->RadioGroupMode->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                     QStyle::SC_GroupBoxLabel, c->RadioGroupMode);
+    const QRect contents = c->RadioGroupMode->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                      QStyle::SC_GroupBoxContents, c->RadioGroupMode);
+    const QList<QRadioButton*>& items = c->RadioGroupMode->Buttons();
     ASSERT_EQ(items.size(), 6);
     for (int i = 0; i < items.size(); ++i) {
       SCOPED_TRACE(items[i]->text().toStdString());
@@ -191,10 +212,10 @@ TEST_F(MainWindowTest, NeverSmallerThan500By300) {
 TEST_F(MainWindowTest, ControlsParentsAndCaptions) {
   TFormMain& w = Open();
   const std::pair<QWidget*, QWidget*> parents[] = {
-      {w.Panel1, w.centralWidget()}, {w.Panel2, w.centralWidget()},   {w.ListBoxMain, w.Panel1},
-      {w.CheckArea, w.Panel2},       {w.CheckOrganization, w.Panel2}, {w.RadioGroupMode, w.Panel2},
-      {w.LabelSearch, w.Panel2},     {w.ComboSearch, w.Panel2},       {w.ButtonNarrow, w.Panel2},
-      {w.ButtonSearch, w.Panel2},
+      {c->Panel1, w.centralWidget()}, {c->Panel2, w.centralWidget()},    {c->ListBoxMain, c->Panel1},
+      {c->CheckArea, c->Panel2},      {c->CheckOrganization, c->Panel2}, {c->RadioGroupMode, c->Panel2},
+      {c->LabelSearch, c->Panel2},    {c->ComboSearch, c->Panel2},       {c->ButtonNarrow, c->Panel2},
+      {c->ButtonSearch, c->Panel2},
   };
   for (const auto& [child, parent] : parents) {
     SCOPED_TRACE(child->objectName().toStdString());
@@ -203,18 +224,18 @@ TEST_F(MainWindowTest, ControlsParentsAndCaptions) {
   }
   EXPECT_EQ(w.menuBar()->objectName(), "MenuMain");
   EXPECT_EQ(w.centralWidget()->objectName(), "CentralWidget");
-  EXPECT_EQ(w.RadioGroupMode->title(), "検索モード");
-  EXPECT_EQ(w.LabelSearch->text(), "検索文字列");
-  EXPECT_EQ(w.ButtonNarrow->text(), "絞り込み");
-  EXPECT_EQ(w.ButtonSearch->text(), "検索");
-  EXPECT_TRUE(w.ButtonSearch->isDefault());
-  EXPECT_TRUE(w.ComboSearch->isEditable());
-  EXPECT_EQ(w.ComboSearch->completer(), nullptr);
+  EXPECT_EQ(c->RadioGroupMode->title(), "検索モード");
+  EXPECT_EQ(c->LabelSearch->text(), "検索文字列");
+  EXPECT_EQ(c->ButtonNarrow->text(), "絞り込み");
+  EXPECT_EQ(c->ButtonSearch->text(), "検索");
+  EXPECT_TRUE(c->ButtonSearch->isDefault());
+  EXPECT_TRUE(c->ComboSearch->isEditable());
+  EXPECT_EQ(c->ComboSearch->completer(), nullptr);
 
   // Six items in one row; items 3 and 4 close with a full-width bracket,
   // item 5 with a half-width one.
   const QStringList items{"全体", "住所", "事業所", "〒（3ケタ）", "〒（5ケタ）", "〒（7ケタ)"};
-  const QList<QRadioButton*>& buttons = w.RadioGroupMode->Buttons();
+  const QList<QRadioButton*>& buttons = c->RadioGroupMode->Buttons();
   ASSERT_EQ(buttons.size(), 6);
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
@@ -227,15 +248,16 @@ TEST_F(MainWindowTest, ControlsParentsAndCaptions) {
 }
 
 TEST_F(MainWindowTest, TabOrder) {
-  TFormMain& w = Open();
+  Open();
   // The next of each control in the focus chain, skipping what takes no
   // focus by Tab (and the radio buttons other than the checked one, which
   // Qt skips by itself).
-  QList<QWidget*> expected{
-      w.ListBoxMain, w.RadioGroupMode->Buttons()[0], w.ButtonSearch, w.CheckArea, w.CheckOrganization, w.ButtonNarrow,
-      w.ComboSearch};
+  QList<QWidget*> expected{c->ListBoxMain,       c->RadioGroupMode->Buttons()[0],
+                           c->ButtonSearch,      c->CheckArea,
+                           c->CheckOrganization, c->ButtonNarrow,
+                           c->ComboSearch};
   QList<QWidget*> seen;
-  QWidget* start = w.ListBoxMain;
+  QWidget* start = c->ListBoxMain;
   QWidget* next = start;
   do {
     if (expected.contains(next) && !seen.contains(next)) seen << next;
@@ -266,16 +288,18 @@ TEST_F(MainWindowTest, TheMainMenu) {
         {"MenuFReadings", "読みでも検索する(&Y)", {}, true},
         {"MenuFSep1", "", {}, true},
         {"MenuFExit", "終了(&X)", {}, true}}},
+      // The Edit items follow the selection and the clipboard: with no line
+      // selected and an empty clipboard, none is offered.
       {"編集(&E)",
-       {{"MenuEditCopyCode", "郵便番号をコピー(&C)", QKeySequence("Ctrl+C"), true},
-        {"MenuEditCopyCodeWithBar", "郵便番号を「-」付きでコピー(&B)", QKeySequence("Ctrl+B"), true},
-        {"MenuEditCopyAddress", "住所をコピー(&A)", QKeySequence("Ctrl+A"), true},
-        {"MenuEditCopyOrganization", "事業所名をコピー(&O)", QKeySequence("Ctrl+O"), true},
-        {"MenuEditCopyAll", "すべてコピー(&N)", QKeySequence("Ctrl+N"), true},
-        {"MenuEditCopyAllWithBar", "すべてコピー「-」付き(&M)", QKeySequence("Ctrl+M"), true},
-        {"MenuEditCopyReading", "読みをコピー", {}, true},
+       {{"MenuEditCopyCode", "郵便番号をコピー(&C)", QKeySequence("Ctrl+C"), false},
+        {"MenuEditCopyCodeWithBar", "郵便番号を「-」付きでコピー(&B)", QKeySequence("Ctrl+B"), false},
+        {"MenuEditCopyAddress", "住所をコピー(&A)", QKeySequence("Ctrl+A"), false},
+        {"MenuEditCopyOrganization", "事業所名をコピー(&O)", QKeySequence("Ctrl+O"), false},
+        {"MenuEditCopyAll", "すべてコピー(&N)", QKeySequence("Ctrl+N"), false},
+        {"MenuEditCopyAllWithBar", "すべてコピー「-」付き(&M)", QKeySequence("Ctrl+M"), false},
+        {"MenuEditCopyReading", "読みをコピー", {}, false},
         {"MenuEditSep1", "", {}, true},
-        {"MenuEditPaste", "ペースト(&P)", QKeySequence("Ctrl+V"), true}}},
+        {"MenuEditPaste", "ペースト(&P)", QKeySequence("Ctrl+V"), false}}},
       {"ヘルプ(&H)",
        {{"MenuHelpReadme", "README.TXTを開く(&R)", {}, true},
         {"MenuHelpWeb", "作者Webサイトを開く(&W)", {}, true},
@@ -335,42 +359,41 @@ TEST_F(MainWindowTest, SettingsValueRules) {
        "Width", "500"},
       {"geometry", "[Window]\r\nTop=123\r\nLeft=-4\r\nWidth=640\r\nHeight=480\r\n",
        [](TFormMain& w) { EXPECT_EQ(QRect(w.pos(), w.size()), QRect(-4, 123, 640, 480)); }, "Window", "Left", "-4"},
-      {"bold 2", "[Font]\r\nBold=2\r\n", [](TFormMain& w) { EXPECT_TRUE(w.ListBoxMain->font().bold()); }, "Font",
+      {"bold 2", "[Font]\r\nBold=2\r\n", [this](TFormMain&) { EXPECT_TRUE(c->ListBoxMain->font().bold()); }, "Font",
        "Bold", "1"},
       {"bold true is not an integer", "[Font]\r\nBold=true\r\n",
-       [](TFormMain& w) { EXPECT_FALSE(w.ListBoxMain->font().bold()); }, "Font", "Bold", "0"},
+       [this](TFormMain&) { EXPECT_FALSE(c->ListBoxMain->font().bold()); }, "Font", "Bold", "0"},
       {"italic, name and size", "[Font]\r\nName=ＭＳ Ｐ明朝\r\nSize=20\r\nItalic=1\r\n",
-       [](TFormMain& w) {
-         EXPECT_EQ(w.ComboSearch->font().family(), "ＭＳ Ｐ明朝");
-         EXPECT_EQ(w.ComboSearch->font().pointSize(), 20);
-         EXPECT_TRUE(w.ComboSearch->font().italic());
+       [this](TFormMain&) {
+         EXPECT_EQ(c->ComboSearch->font().family(), "ＭＳ Ｐ明朝");
+         EXPECT_EQ(c->ComboSearch->font().pointSize(), 20);
+         EXPECT_TRUE(c->ComboSearch->font().italic());
        },
        "Font", "Name", "ＭＳ Ｐ明朝"},
-      {"charset keeps its low 8 bits", "[Font]\r\nCharset=0x180\r\n",
-       [](TFormMain& w) { EXPECT_EQ(w.ListFontCharset, 128); }, "Font", "Charset", "128"},
+      {"charset keeps its low 8 bits", "[Font]\r\nCharset=0x180\r\n", [](TFormMain&) {}, "Font", "Charset", "128"},
       {"mode above 5", "[Others]\r\nMode=9\r\n",
-       [](TFormMain& w) {
-         EXPECT_EQ(w.ModeIndex(), 5);
-         EXPECT_TRUE(w.RadioGroupMode->Buttons()[5]->isChecked());
-         EXPECT_EQ(w.RadioGroupMode->Buttons()[5]->text(), "〒（7ケタ)");
+       [this](TFormMain&) {
+         EXPECT_EQ(c->ModeIndex(), 5);
+         EXPECT_TRUE(c->RadioGroupMode->Buttons()[5]->isChecked());
+         EXPECT_EQ(c->RadioGroupMode->Buttons()[5]->text(), "〒（7ケタ)");
        },
        "Others", "Mode", "5"},
       {"mode below -1 selects nothing", "[Others]\r\nMode=-5\r\n",
-       [](TFormMain& w) {
-         EXPECT_EQ(w.ModeIndex(), -1);
-         for (QRadioButton* b : w.RadioGroupMode->Buttons()) EXPECT_FALSE(b->isChecked());
+       [this](TFormMain&) {
+         EXPECT_EQ(c->ModeIndex(), -1);
+         for (QRadioButton* b : c->RadioGroupMode->Buttons()) EXPECT_FALSE(b->isChecked());
        },
        "Others", "Mode", "-1"},
-      {"history off", "[others]\r\nHISTORY=0\r\n", [](TFormMain& w) { EXPECT_FALSE(w.MenuFHistory->isChecked()); },
+      {"history off", "[others]\r\nHISTORY=0\r\n", [this](TFormMain&) { EXPECT_FALSE(c->MenuFHistory->isChecked()); },
        "others", "History", "0"},
-      {"variants on", "[Others]\r\nVariants=1\r\n", [](TFormMain& w) { EXPECT_TRUE(w.MenuFVariants->isChecked()); },
+      {"variants on", "[Others]\r\nVariants=1\r\n", [this](TFormMain&) { EXPECT_TRUE(c->MenuFVariants->isChecked()); },
        "Others", "Variants", "1"},
       {"variants not an integer", "[Others]\r\nVariants=yes\r\n",
-       [](TFormMain& w) { EXPECT_FALSE(w.MenuFVariants->isChecked()); }, "Others", "Variants", "0"},
-      {"readings off", "[Others]\r\nReadings=0\r\n", [](TFormMain& w) { EXPECT_FALSE(w.MenuFReadings->isChecked()); },
+       [this](TFormMain&) { EXPECT_FALSE(c->MenuFVariants->isChecked()); }, "Others", "Variants", "0"},
+      {"readings off", "[Others]\r\nReadings=0\r\n", [this](TFormMain&) { EXPECT_FALSE(c->MenuFReadings->isChecked()); },
        "Others", "Readings", "0"},
       {"readings not an integer", "[Others]\r\nReadings=no\r\n",
-       [](TFormMain& w) { EXPECT_TRUE(w.MenuFReadings->isChecked()); }, "Others", "Readings", "1"},
+       [this](TFormMain&) { EXPECT_TRUE(c->MenuFReadings->isChecked()); }, "Others", "Readings", "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -413,7 +436,7 @@ TEST_F(MainWindowTest, GeometryRoundTripsRunAfterRun) {
 
 TEST_F(MainWindowTest, EveryWayOfClosingWritesTheSettings) {
   const std::pair<const char*, std::function<void(TFormMain&)>> ways[] = {
-      {"menu item", [](TFormMain& w) { w.MenuFExit->trigger(); }},
+      {"menu item", [this](TFormMain&) { c->MenuFExit->trigger(); }},
       {"close box", [](TFormMain& w) { w.close(); }},
       {"window manager", [](TFormMain& w) { w.windowHandle()->close(); }},
   };
@@ -435,7 +458,6 @@ TEST_F(MainWindowTest, TheArgumentNamesTheSettingsFileInTheProgramFolder) {
   const QString cwd = QDir::currentPath();
   QDir::setCurrent(QDir::tempPath());
   TFormMain& w = Open({"sub/test.ini", "ignored"});
-  EXPECT_EQ(w.IniPath, dir.Path("sub/test.ini"));
   EXPECT_EQ(w.width(), 777);
   w.close();
   QDir::setCurrent(cwd);
@@ -450,17 +472,6 @@ TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenDoesNotKeepTheWindowOpen)
   ASSERT_EQ(platform.Messages.size(), 1);
   EXPECT_TRUE(platform.Messages[0].contains("no-such-folder/x.ini")) << platform.Messages[0].toStdString();
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
-}
-
-TEST_F(MainWindowTest, NoCloseWhileAnImportRuns) {
-  TFormMain& w = Open();
-  w.ImportRunning = true;
-  EXPECT_FALSE(w.close());
-  EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(SettingsBytes(), "(missing)");
-  w.ImportRunning = false;
-  EXPECT_TRUE(w.close());
-  EXPECT_NE(SettingsBytes(), "(missing)");
 }
 
 // The scope boxes after loading, for each load status and the check marks
@@ -525,13 +536,13 @@ TEST_F(MainWindowTest, DataAvailability) {
     platform.WhileMessageShown = [&](QWidget* parent, const QString&) {
       shownBeforeWindow = parent && !parent->isVisible();
     };
-    TFormMain& w = Open();
-    EXPECT_EQ(w.CheckArea->isEnabled(), row.areaEnabled);
-    EXPECT_EQ(w.CheckArea->isChecked(), row.areaChecked);
-    EXPECT_EQ(w.CheckArea->text(), row.areaCaption);
-    EXPECT_EQ(w.CheckOrganization->isEnabled(), row.orgEnabled);
-    EXPECT_EQ(w.CheckOrganization->isChecked(), row.orgChecked);
-    EXPECT_EQ(w.CheckOrganization->text(), row.orgCaption);
+    Open();
+    EXPECT_EQ(c->CheckArea->isEnabled(), row.areaEnabled);
+    EXPECT_EQ(c->CheckArea->isChecked(), row.areaChecked);
+    EXPECT_EQ(c->CheckArea->text(), row.areaCaption);
+    EXPECT_EQ(c->CheckOrganization->isEnabled(), row.orgEnabled);
+    EXPECT_EQ(c->CheckOrganization->isChecked(), row.orgChecked);
+    EXPECT_EQ(c->CheckOrganization->text(), row.orgCaption);
     EXPECT_EQ(platform.Messages, row.message.isEmpty() ? QStringList() : QStringList{row.message});
     if (!row.message.isEmpty()) {
       EXPECT_TRUE(shownBeforeWindow);
@@ -557,20 +568,20 @@ TEST_F(MainWindowTest, TheWidestLineSetsTheScrollRange) {
       {"widest last", {narrow, narrow, wide}},
       {"only narrow lines", {narrow, narrow}},
   };
-  TFormMain& w = Open();
-  for (const QFont& font : {w.ListBoxMain->font(), QFont(w.ListBoxMain->font().family(), 20)}) {
-    w.ListBoxMain->setFont(font);
+  Open();
+  for (const QFont& font : {c->ListBoxMain->font(), QFont(c->ListBoxMain->font().family(), 20)}) {
+    c->ListBoxMain->setFont(font);
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(font.pointSize()) + " points");
       brevanto::cp932::TStringList lines;
       for (const std::string& line : row.lines) lines.Add(Cp932(line));
-      w.ListBoxMain->SetLines(std::move(lines));
+      c->ListBoxMain->SetLines(std::move(lines));
       QCoreApplication::processEvents();
-      const QScrollBar* bar = w.ListBoxMain->horizontalScrollBar();
+      const QScrollBar* bar = c->ListBoxMain->horizontalScrollBar();
       int widest = 0;
       for (const std::string& line : row.lines)
-        widest = std::max(widest, w.ListBoxMain->fontMetrics().horizontalAdvance(QString::fromStdString(line)));
-      const int shown = w.ListBoxMain->viewport()->width();
+        widest = std::max(widest, c->ListBoxMain->fontMetrics().horizontalAdvance(QString::fromStdString(line)));
+      const int shown = c->ListBoxMain->viewport()->width();
       EXPECT_GE(bar->maximum() + shown, widest);
       EXPECT_LE(bar->maximum(), std::max(0, widest + 40 - shown)) << "no more than the line and its margins";
     }
@@ -580,39 +591,39 @@ TEST_F(MainWindowTest, TheWidestLineSetsTheScrollRange) {
 TEST_F(MainWindowTest, ReloadKeepsTheOldCaptionOfASetThatIsGone) {
   WriteArea({"1000001", "a", "1000002", "b"});
   WriteOrg({"1008111", "a", "x"});
-  TFormMain& w = Open();
+  Open();
   ::unlink(dir.Path("KadrelA.txt").c_str());
-  w.ReloadData();
-  EXPECT_EQ(w.CheckArea->text(), "地域郵便番号（計2件）");
-  EXPECT_FALSE(w.CheckArea->isEnabled());
-  EXPECT_FALSE(w.CheckArea->isChecked());
-  EXPECT_TRUE(w.CheckOrganization->isEnabled());
+  ImportOneOrganization();
+  EXPECT_EQ(c->CheckArea->text(), "地域郵便番号（計2件）");
+  EXPECT_FALSE(c->CheckArea->isEnabled());
+  EXPECT_FALSE(c->CheckArea->isChecked());
+  EXPECT_TRUE(c->CheckOrganization->isEnabled());
 }
 
 TEST_F(MainWindowTest, ADataFileThatCannotBeReadLeavesNoStoreAndEveryCommandSafe) {
   WriteArea({"1000001", "東京都千代田区千代田"});
-  TFormMain& w = Open();
+  Open();
   Search("千代田");
   ASSERT_EQ(ListLines().size(), 1);
 
-  // An existing file whose reading fails, whoever runs the test.
+  // An existing file whose reading fails, whoever runs the test, met by the
+  // reload after an import.
   ::unlink(dir.Path("KadrelA.txt").c_str());
   ASSERT_EQ(::symlink("/proc/self/mem", dir.Path("KadrelA.txt").c_str()), 0);
   platform.Messages.clear();
-  w.ReloadData();
-  EXPECT_EQ(w.qvKadrel, nullptr);
-  ASSERT_EQ(platform.Messages.size(), 1);
-  EXPECT_TRUE(platform.Messages[0].contains("KadrelA.txt")) << platform.Messages[0].toStdString();
-  EXPECT_FALSE(w.CheckArea->isEnabled());
-  EXPECT_FALSE(w.CheckArea->isChecked());
+  ImportOneOrganization();
+  ASSERT_EQ(platform.Messages.size(), 2);
+  EXPECT_TRUE(platform.Messages[1].contains("KadrelA.txt")) << platform.Messages[1].toStdString();
+  // No store: neither set can be searched.
+  EXPECT_FALSE(c->CheckOrganization->isEnabled());
+  EXPECT_FALSE(c->CheckArea->isEnabled());
+  EXPECT_FALSE(c->CheckArea->isChecked());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-  // The list still shows the old lines: narrowing and copying work on them.
-  SelectLine(0);
-  QTest::keyClick(w.ListBoxMain, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(platform.Clipboard, "1000001");
-  Click(w.ButtonNarrow);
-  EXPECT_EQ(ListLines().size(), 1);
+  // The import emptied the list; a copy key finds nothing to copy.
+  EXPECT_TRUE(ListLines().isEmpty());
+  QTest::keyClick(c->ListBoxMain, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(platform.Clipboard, "");
 
   platform.Messages.clear();
   platform.ConfirmAnswer = false;

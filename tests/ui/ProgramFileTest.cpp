@@ -45,7 +45,6 @@ TEST_F(ProgramFile, AnAbsoluteArgumentIsUsedAsItIs) {
   TempDir elsewhere;
   const std::string ini = elsewhere.Path("mine.ini");
   TFormMain& w = Open({QString::fromStdString(ini)});
-  EXPECT_EQ(w.IniPath, ini);
   w.close();
   EXPECT_NE(brevanto::ReadFileBytes(ini).find("[Window]"), std::string::npos);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{});

@@ -82,9 +82,11 @@ TEST_F(ReadingsTest, NarrowingAndTheEditMenuUseTheReading) {
   EXPECT_EQ(w.windowTitle(), "Brevanto（1件）");
 
   SelectLine(0);
+  QAction* copyReading = w.MenuEdit->findChild<QAction*>("MenuEditCopyReading");
+  ASSERT_NE(copyReading, nullptr);
   OpenAndCloseEditMenu();
-  ASSERT_TRUE(w.MenuEditCopyReading->isEnabled());
-  w.MenuEditCopyReading->trigger();
+  ASSERT_TRUE(copyReading->isEnabled());
+  copyReading->trigger();
   EXPECT_EQ(platform.Clipboard, "トウキョウト シブヤク シブヤ");
 }
 

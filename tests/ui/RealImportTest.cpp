@@ -1,5 +1,6 @@
 // The postal service's full files imported from the window, as a person
-// would: both files picked in the dialog, then searched at once.
+// would: both files picked in the dialog; the window stays live while the
+// import runs on its worker thread, and searches the new records at once.
 #include <QCheckBox>
 #include <cstdlib>
 #include <iostream>
@@ -21,7 +22,7 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
 
   // A little old data, so that the list has lines before the import.
   WriteArea({"1000002", "東京都千代田区皇居外苑"});
-  OpenWithDialog();
+  Open();
   Search(QStringLiteral("皇居"));
   ASSERT_EQ(ListLines().size(), 1);
 
@@ -31,35 +32,43 @@ TEST_F(RealImport, OfficialFilesFromTheWindowThenSearch) {
   platform.WhileMessageShown = [&](QWidget*, const QString&) {
     if (importMs < 0) importMs = clock.elapsed();
   };
-  TLivenessProbe probe(*form);
+  TLivenessProbe probe(*form, [this] { return c->ImportShown(); });
   WhenDialogShows([&](TFormImport& dialog) {
     Click(dialog.ButtonArea);
     Click(dialog.ButtonOrganization);
     clock.start();
     Click(dialog.ButtonOK);
   });
-  form->MenuFImport->trigger();
+  c->MenuFImport->trigger();
+  ASSERT_TRUE(c->ImportShown()) << "no import is running";
+  // While it runs, a search answers from the records loaded before.
+  Search(QStringLiteral("皇居"));
+  EXPECT_EQ(ListLines(), QStringList{QStringLiteral("1000002 東京都千代田区皇居外苑")});
+  WaitForImport();
   const qint64 totalMs = clock.elapsed();
 
   std::cout << "[ measured ] import of the official files from the window: " << importMs << " ms, with the reload "
-            << totalMs << " ms; the event loop turned " << probe.Ticks << " times (longest gap " << probe.LongestGapMs
-            << " ms), " << probe.Paints << " paints\n";
+            << totalMs << " ms; the event loop answered " << probe.Ticks << " times (latest " << probe.LongestDelayMs
+            << " ms after it was due), " << probe.Paints << " paints\n";
   RecordProperty("import_ms", static_cast<int>(importMs));
-  RecordProperty("longest_gap_ms", static_cast<int>(probe.LongestGapMs));
+  RecordProperty("longest_delay_ms", static_cast<int>(probe.LongestDelayMs));
 
   EXPECT_EQ(platform.Messages, QStringList{QStringLiteral("郵便番号ファイル KadrelA.txt と 事業所郵便番号ファイル "
                                                           "KadrelO.txt を更新しました。続いて再読み込みを実施します")});
+  // The event loop answered every time within 50 ms, and the window painted.
+  EXPECT_GT(probe.Ticks, 10) << "the import ended before the window could be watched";
+  EXPECT_LE(probe.LongestDelayMs, 50);
   EXPECT_GT(probe.Paints, 0) << "the window did not repaint during the import";
   EXPECT_TRUE(ListLines().isEmpty());
-  EXPECT_EQ(form->CheckArea->text(), QStringLiteral("地域郵便番号（計124825件）"));
-  EXPECT_EQ(form->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計22416件）"));
+  EXPECT_EQ(c->CheckArea->text(), QStringLiteral("地域郵便番号（計124825件）"));
+  EXPECT_EQ(c->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計22416件）"));
 
   // The new data answers at once.
-  form->SetModeIndex(5);
+  SetModeIndex(5);
   Search(QStringLiteral("1000005"));
   EXPECT_EQ(ListLines(), QStringList{QStringLiteral("1000005 東京都千代田区丸の内")});
-  form->CheckOrganization->setChecked(true);
-  form->SetModeIndex(2);
+  c->CheckOrganization->setChecked(true);
+  SetModeIndex(2);
   Search(QStringLiteral("朝日生命保険"));
   const QStringList found = ListLines();
   EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const QString& line) {

@@ -42,12 +42,12 @@ class SearchTest : public TMainWindowFixture {
   TFormMain& OpenBoth() {
     WriteBoth();
     TFormMain& w = Open();
-    w.CheckOrganization->setChecked(true);
+    c->CheckOrganization->setChecked(true);
     return w;
   }
   QStringList History() const {
     QStringList items;
-    for (int i = 0; i < form->ComboSearch->count(); ++i) items << form->ComboSearch->itemText(i);
+    for (int i = 0; i < c->ComboSearch->count(); ++i) items << c->ComboSearch->itemText(i);
     return items;
   }
   // The cursor in force whenever a message is open.
@@ -63,16 +63,16 @@ TEST_F(SearchTest, EnterInTheBoxShowsTheResultsAndTheirCount) {
   WriteBoth();
   TFormMain& w = Open();
   Type("千代田");
-  QTest::keyClick(w.ComboSearch->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(c->ComboSearch->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(ListLines(), kAreaLines);
   EXPECT_EQ(w.windowTitle(), "Brevanto（4件）");
-  EXPECT_TRUE(w.ButtonNarrow->isEnabled());
+  EXPECT_TRUE(c->ButtonNarrow->isEnabled());
   EXPECT_TRUE(platform.Messages.isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   // Both sets: one list in code order, organizations among the areas.
-  w.CheckOrganization->setChecked(true);
-  Click(w.ButtonSearch);
+  c->CheckOrganization->setChecked(true);
+  Click(c->ButtonSearch);
   EXPECT_EQ(ListLines(), kAllLines);
   EXPECT_EQ(w.windowTitle(), "Brevanto（7件）");
 }
@@ -83,7 +83,7 @@ TEST_F(SearchTest, TheQueryGoesToTheStoreAsTyped) {
   // they find the stored forms.
   Search("株式会社ＡＢＣ");
   EXPECT_EQ(ListLines(), QStringList{kAllLines[5]});
-  w.SetModeIndex(3);
+  SetModeIndex(3);
   Search("１００");
   EXPECT_EQ(ListLines().size(), 6);
   EXPECT_EQ(w.windowTitle(), "Brevanto（6件）");
@@ -100,14 +100,14 @@ TEST_F(SearchTest, NothingFoundWhileTheHourglassShows) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(ListLines().isEmpty());
   EXPECT_EQ(w.windowTitle(), "Brevanto");
-  EXPECT_FALSE(w.ButtonNarrow->isEnabled());
+  EXPECT_FALSE(c->ButtonNarrow->isEnabled());
 }
 
 TEST_F(SearchTest, AnEmptyBoxTouchesNothing) {
   TFormMain& w = OpenBoth();
   Search("千代田");
   const QStringList history = History();
-  for (QPushButton* button : {w.ButtonSearch, w.ButtonNarrow}) {
+  for (QPushButton* button : {c->ButtonSearch, c->ButtonNarrow}) {
     SCOPED_TRACE(button->objectName().toStdString());
     platform.Messages.clear();
     QList<Qt::CursorShape> shapes;
@@ -118,7 +118,7 @@ TEST_F(SearchTest, AnEmptyBoxTouchesNothing) {
     EXPECT_EQ(shapes, QList<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(ListLines(), kAllLines);
     EXPECT_EQ(w.windowTitle(), "Brevanto（7件）");
-    EXPECT_TRUE(w.ButtonNarrow->isEnabled());
+    EXPECT_TRUE(c->ButtonNarrow->isEnabled());
     EXPECT_EQ(History(), history);
   }
   // A text of blanks is not empty.
@@ -137,17 +137,17 @@ TEST_F(SearchTest, RefusedSearches) {
     QString query, message;
   };
   const Row rows[] = {
-      {"no box checked", true, [](TFormMain& w) { w.CheckArea->setChecked(false); }, "千代田", "内部エラー：4"},
-      {"no mode selected", true, [](TFormMain& w) { w.SetModeIndex(-1); }, "千代田", "内部エラー：3"},
-      {"length does not fit the mode", true, [](TFormMain& w) { w.SetModeIndex(4); }, "100",
+      {"no box checked", true, [this](TFormMain&) { c->CheckArea->setChecked(false); }, "千代田", "内部エラー：4"},
+      {"no mode selected", true, [this](TFormMain&) { SetModeIndex(-1); }, "千代田", "内部エラー：3"},
+      {"length does not fit the mode", true, [this](TFormMain&) { SetModeIndex(4); }, "100",
        "検索文字列の長さがモードと合致していません"},
       {"organization mode, area box only", true,
-       [](TFormMain& w) {
-         w.SetModeIndex(2);
-         w.CheckOrganization->setChecked(false);
+       [this](TFormMain&) {
+         SetModeIndex(2);
+         c->CheckOrganization->setChecked(false);
        },
        "宮内庁", "事業所郵便番号の欄をチェックしてください"},
-      {"organization mode, no organization data", false, [](TFormMain& w) { w.SetModeIndex(2); }, "宮内庁",
+      {"organization mode, no organization data", false, [this](TFormMain&) { SetModeIndex(2); }, "宮内庁",
        "事業所郵便番号データがありません"},
   };
   for (const Row& row : rows) {
@@ -167,12 +167,12 @@ TEST_F(SearchTest, RefusedSearches) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(ListLines().isEmpty());
     EXPECT_EQ(w.windowTitle(), "Brevanto（4件）");
-    EXPECT_TRUE(w.ButtonNarrow->isEnabled());
+    EXPECT_TRUE(c->ButtonNarrow->isEnabled());
     EXPECT_TRUE(History().contains(row.query));
 
     // Narrowing the empty list finds nothing.
     platform.Messages.clear();
-    Click(w.ButtonNarrow);
+    Click(c->ButtonNarrow);
     EXPECT_EQ(platform.Messages, QStringList{"見つかりませんでした"});
     platform.WhileMessageShown = nullptr;
     form.reset();
@@ -203,11 +203,10 @@ TEST_F(SearchTest, NothingToSearchOffersTheImport) {
       platform.Questions.clear();
       platform.ConfirmAnswer = yes;
       TFormMain& w = Open();
-      w.FormImport = new TFormImport(&w);
       bool dialogShown = false;
       QTimer::singleShot(0, &w, [&] {
-        dialogShown = QApplication::activeModalWidget() == w.FormImport;
-        if (dialogShown) w.FormImport->reject();
+        dialogShown = QApplication::activeModalWidget() == c->FormImport();
+        if (dialogShown) c->FormImport()->reject();
       });
       Search("千代田");
       EXPECT_EQ(platform.Messages, row.loadMessages);
@@ -244,7 +243,7 @@ TEST_F(SearchTest, Narrowing) {
     // Narrowing always sets the caption when it keeps lines.
     w.setWindowTitle("(before)");
     Type(row.query);
-    Click(w.ButtonNarrow);
+    Click(c->ButtonNarrow);
     if (row.kept.isEmpty()) {
       EXPECT_EQ(platform.Messages, QStringList{"見つかりませんでした"});
       EXPECT_EQ(ListLines(), kAllLines);
@@ -254,107 +253,107 @@ TEST_F(SearchTest, Narrowing) {
       EXPECT_EQ(ListLines(), row.kept);
       EXPECT_EQ(w.windowTitle(), QString("Brevanto（%1件）").arg(row.kept.size()));
     }
-    EXPECT_TRUE(w.ButtonNarrow->isEnabled());
+    EXPECT_TRUE(c->ButtonNarrow->isEnabled());
     EXPECT_TRUE(History().contains(row.query));
   }
   // Narrowing narrows what is shown, again and again.
   Search("千代田");
   Type("大手町");
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   Type("2-3");
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   EXPECT_EQ(ListLines(), QStringList{kAllLines[5]});
 }
 
 TEST_F(SearchTest, HistoryEntriesAreExactAndSorted) {
-  TFormMain& w = OpenBoth();
-  EXPECT_FALSE(w.MenuFHistoryClear->isEnabled());
+  OpenBoth();
+  EXPECT_FALSE(c->MenuFHistoryClear->isEnabled());
   for (const char* query : {"b", "千代田", "A", "a", "C", "1000", "a", "千代田"}) Search(query);
   EXPECT_EQ(History(), (QStringList{"1000", "A", "a", "b", "C", "千代田"}));
-  EXPECT_TRUE(w.MenuFHistoryClear->isEnabled());
+  EXPECT_TRUE(c->MenuFHistoryClear->isEnabled());
 
   // Adding an entry leaves the box as typed, even beside an entry that
   // differs only in case.
   Type("abc");
-  QTest::keyClick(w.ComboSearch->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(c->ComboSearch->lineEdit(), Qt::Key_Return);
   Type("ABC");
-  QTest::keyClick(w.ComboSearch->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(w.ComboSearch->currentText(), "ABC");
+  QTest::keyClick(c->ComboSearch->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(c->ComboSearch->currentText(), "ABC");
   EXPECT_EQ(ListLines(), QStringList{kAllLines[5]});
   EXPECT_EQ(History().count("abc") + History().count("ABC"), 2);
 }
 
 TEST_F(SearchTest, HistoryOffAndClear) {
-  TFormMain& w = OpenBoth();
+  OpenBoth();
   Search("千代田");
   Type("大手町");
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   ASSERT_EQ(History().size(), 2);
 
-  w.MenuFHistory->trigger();  // off: the entries and the box are emptied
-  EXPECT_FALSE(w.MenuFHistory->isChecked());
+  c->MenuFHistory->trigger();  // off: the entries and the box are emptied
+  EXPECT_FALSE(c->MenuFHistory->isChecked());
   EXPECT_TRUE(History().isEmpty());
-  EXPECT_EQ(w.ComboSearch->currentText(), "");
-  EXPECT_FALSE(w.MenuFHistoryClear->isEnabled());
+  EXPECT_EQ(c->ComboSearch->currentText(), "");
+  EXPECT_FALSE(c->MenuFHistoryClear->isEnabled());
   Search("千代田");
   Type("大手町");
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   EXPECT_TRUE(History().isEmpty());
 
-  w.MenuFHistory->trigger();  // on again: nothing else changes
-  EXPECT_TRUE(w.MenuFHistory->isChecked());
-  EXPECT_EQ(w.ComboSearch->currentText(), "大手町");
-  EXPECT_FALSE(w.MenuFHistoryClear->isEnabled());
+  c->MenuFHistory->trigger();  // on again: nothing else changes
+  EXPECT_TRUE(c->MenuFHistory->isChecked());
+  EXPECT_EQ(c->ComboSearch->currentText(), "大手町");
+  EXPECT_FALSE(c->MenuFHistoryClear->isEnabled());
   Search("皇居");
   EXPECT_EQ(History(), QStringList{"皇居"});
-  EXPECT_TRUE(w.MenuFHistoryClear->isEnabled());
+  EXPECT_TRUE(c->MenuFHistoryClear->isEnabled());
 
-  w.MenuFHistoryClear->trigger();
+  c->MenuFHistoryClear->trigger();
   EXPECT_TRUE(History().isEmpty());
-  EXPECT_EQ(w.ComboSearch->currentText(), "");
-  EXPECT_FALSE(w.MenuFHistoryClear->isEnabled());
-  EXPECT_TRUE(w.MenuFHistory->isChecked());
+  EXPECT_EQ(c->ComboSearch->currentText(), "");
+  EXPECT_FALSE(c->MenuFHistoryClear->isEnabled());
+  EXPECT_TRUE(c->MenuFHistory->isChecked());
 }
 
 TEST_F(SearchTest, DoubleClickShowsTheSelectedLine) {
-  TFormMain& w = OpenBoth();
-  QTest::mouseDClick(w.ListBoxMain->viewport(), Qt::LeftButton);
+  OpenBoth();
+  QTest::mouseDClick(c->ListBoxMain->viewport(), Qt::LeftButton);
   EXPECT_TRUE(platform.Messages.isEmpty());  // nothing selected
 
   Search("千代田");
-  const QRect line = w.ListBoxMain->visualRect(w.ListBoxMain->model()->index(5, 0));
-  QTest::mouseDClick(w.ListBoxMain->viewport(), Qt::LeftButton, {}, line.center());
+  const QRect line = c->ListBoxMain->visualRect(c->ListBoxMain->model()->index(5, 0));
+  QTest::mouseDClick(c->ListBoxMain->viewport(), Qt::LeftButton, {}, line.center());
   EXPECT_EQ(platform.Messages, QStringList{kAllLines[5]});
 }
 
 TEST_F(SearchTest, FontDialog) {
   TFormMain& w = OpenBoth();
-  const QFont before = w.ListBoxMain->font();
+  const QFont before = c->ListBoxMain->font();
 
   // The dialog opens on the Japanese monospaced face that draws the list.
   platform.FontAnswers.push_back(std::nullopt);  // cancelled
-  w.MenuFFont->trigger();
+  c->MenuFFont->trigger();
   ASSERT_EQ(platform.FontDialogInitials.size(), 1);
   EXPECT_EQ(platform.FontDialogInitials[0].family(), "Noto Sans Mono CJK JP");
   EXPECT_EQ(platform.FontDialogInitials[0].pointSize(), before.pointSize());
-  EXPECT_EQ(w.ListBoxMain->font(), before);
-  EXPECT_EQ(w.ComboSearch->font(), before);
+  EXPECT_EQ(c->ListBoxMain->font(), before);
+  EXPECT_EQ(c->ComboSearch->font(), before);
 
   // Confirming that face at another size keeps the list's font name.
   QFont sameFace = platform.FontDialogInitials[0];
   sameFace.setPointSize(16);
   platform.FontAnswers.push_back(sameFace);
-  w.MenuFFont->trigger();
-  EXPECT_EQ(w.ListBoxMain->font().family(), "ＭＳ ゴシック");
-  EXPECT_EQ(w.ListBoxMain->font().pointSize(), 16);
+  c->MenuFFont->trigger();
+  EXPECT_EQ(c->ListBoxMain->font().family(), "ＭＳ ゴシック");
+  EXPECT_EQ(c->ListBoxMain->font().pointSize(), 16);
 
   QFont chosen("Noto Sans CJK JP", 20);
   chosen.setBold(true);
   platform.FontAnswers.push_back(chosen);
-  w.MenuFFont->trigger();
-  EXPECT_EQ(w.ListBoxMain->font(), chosen);
-  EXPECT_EQ(w.ComboSearch->font(), chosen);
-  w.MenuFFont->trigger();  // opens on the list's present font
+  c->MenuFFont->trigger();
+  EXPECT_EQ(c->ListBoxMain->font(), chosen);
+  EXPECT_EQ(c->ComboSearch->font(), chosen);
+  c->MenuFFont->trigger();  // opens on the list's present font
   EXPECT_EQ(platform.FontDialogInitials.back(), chosen);
 
   w.close();

@@ -45,6 +45,8 @@ class TStandIn : public brevanto::ui::DialogsAndClipboard {
   QList<FileDialog> FileDialogs;
   QList<QFont> FontDialogInitials;  // the font each font dialog opened on
 
+  // The clipboard's text; set it through SetClipboardText, which tells the
+  // windows, as the system clipboard does.
   QString Clipboard;
 
   QStringList OpenedFiles, OpenedAddresses;
@@ -58,7 +60,10 @@ class TStandIn : public brevanto::ui::DialogsAndClipboard {
                                                     const brevanto::ui::TFileDialogState& state) override;
   std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
   QString ClipboardText() override { return Clipboard; }
-  void SetClipboardText(const QString& text) override { Clipboard = text; }
+  void SetClipboardText(const QString& text) override {
+    Clipboard = text;
+    brevanto::ui::NotifyClipboardChanged();
+  }
   bool OpenLocalFile(const QString& path) override;
   bool OpenAddress(const QString& url) override;
 };

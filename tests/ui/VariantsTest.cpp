@@ -20,7 +20,7 @@ class VariantsTest : public TMainWindowFixture {
         {"2530001", "神奈川県茅ヶ崎市赤羽根", "2530041", "神奈川県茅ヶ崎市茅ヶ崎", "1000013", "東京都千代田区霞が関"});
     WriteOrg({"1540011", "東京都世田谷区上馬4丁目", "駒澤大学"});
     TFormMain& w = Open();
-    w.CheckOrganization->setChecked(true);
+    c->CheckOrganization->setChecked(true);
     return w;
   }
 };
@@ -29,10 +29,10 @@ class VariantsTest : public TMainWindowFixture {
 
 TEST_F(VariantsTest, TheMenuItemMakesSearchAndNarrowingMatchByVariants) {
   TFormMain& w = OpenData();
-  EXPECT_TRUE(w.MenuFVariants->isCheckable());
-  EXPECT_FALSE(w.MenuFVariants->isChecked());
-  w.MenuFVariants->trigger();
-  ASSERT_TRUE(w.MenuFVariants->isChecked());
+  EXPECT_TRUE(c->MenuFVariants->isCheckable());
+  EXPECT_FALSE(c->MenuFVariants->isChecked());
+  c->MenuFVariants->trigger();
+  ASSERT_TRUE(c->MenuFVariants->isChecked());
 
   Search("茅ケ崎");
   EXPECT_EQ(ListLines(), (QStringList{kChigasaki1, kChigasaki2}));  // the data's own spelling
@@ -45,15 +45,15 @@ TEST_F(VariantsTest, TheMenuItemMakesSearchAndNarrowingMatchByVariants) {
 
   Search("県");
   Type("ケ崎市茅ケ");
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   EXPECT_EQ(ListLines(), QStringList{kChigasaki2});
   EXPECT_EQ(w.windowTitle(), "Brevanto（1件）");
 
   // Off again: narrowing is exact.
-  w.MenuFVariants->trigger();
+  c->MenuFVariants->trigger();
   Search("茅ヶ崎");
   Type("茅ケ崎");
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   EXPECT_EQ(platform.Messages, QStringList{"見つかりませんでした"});
   EXPECT_EQ(ListLines(), (QStringList{kChigasaki1, kChigasaki2}));
 }
@@ -103,8 +103,8 @@ TEST_F(VariantsTest, TheOfferAfterASearchThatFindsNothing) {
   TFormMain& w = OpenData();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    w.MenuFVariants->setChecked(r.variantsOn);
-    w.SetModeIndex(r.mode);
+    c->MenuFVariants->setChecked(r.variantsOn);
+    SetModeIndex(r.mode);
     platform.Messages.clear();
     platform.Questions.clear();
     platform.ConfirmAnswer = r.answer;
@@ -120,11 +120,11 @@ TEST_F(VariantsTest, TheOfferAfterASearchThatFindsNothing) {
     EXPECT_EQ(ListLines(), r.shown);
     EXPECT_EQ(w.windowTitle(),
               r.shown.isEmpty() ? QString("Brevanto") : QString("Brevanto（%1件）").arg(r.shown.size()));
-    EXPECT_EQ(w.ButtonNarrow->isEnabled(), !r.shown.isEmpty());
+    EXPECT_EQ(c->ButtonNarrow->isEnabled(), !r.shown.isEmpty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   }
   // The item's state is what the file keeps.
-  w.MenuFVariants->setChecked(true);
+  c->MenuFVariants->setChecked(true);
   w.close();
   EXPECT_NE(SettingsBytes().find("Variants=1\r\n"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -60,9 +61,26 @@ class DialogsAndClipboard {
   virtual bool OpenAddress(const QString& url) = 0;
 };
 
+// Says that the clipboard's text may have changed, so that what depends on it
+// (the Edit menu's paste item) follows at once. The Qt implementation passes
+// on the system clipboard's changes; a stand-in calls
+// NotifyClipboardChanged when its own text changes.
+class TClipboardNotifier : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+ signals:
+  void Changed();
+};
+TClipboardNotifier& ClipboardNotifier();
+void NotifyClipboardChanged();
+
 // The dialogs in use: the Qt ones unless a test has set others.
 DialogsAndClipboard& CurrentDialogs();
-// Sets them (not owned); nullptr goes back to the Qt ones.
+// Sets them (not owned); nullptr goes back to the Qt ones. The clipboard in
+// use changes with them, and ClipboardNotifier says so.
 void SetDialogs(DialogsAndClipboard* platform);
 
 }  // namespace brevanto::ui

@@ -6,11 +6,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/dialogs/DialogsAndClipboard.h"
 
@@ -55,6 +59,17 @@ class QtDialogsAndClipboard final : public DialogsAndClipboard {
     // hide it, since this dialog offers no effects.
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
       if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
+    // The sample shared the effects' row; without them Qt leaves it a sliver.
+    // It is kept as tall as the chosen font needs, so it shows whole.
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+      if (!group->findChild<QLineEdit*>()) continue;
+      auto fit = [group](const QFont& font) {
+        const int frame = group->sizeHint().height() - group->contentsRect().height();
+        group->setMinimumHeight(std::max(0, frame) + QFontMetrics(font).height() * 2);
+      };
+      fit(initial);
+      QObject::connect(&dialog, &QFontDialog::currentFontChanged, group, fit);
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     QFont font = dialog.selectedFont();
     font.setUnderline(initial.underline());
@@ -83,6 +98,24 @@ DialogsAndClipboard& CurrentDialogs() {
   return g_platform ? *g_platform : qt;
 }
 
-void SetDialogs(DialogsAndClipboard* platform) { g_platform = platform; }
+void SetDialogs(DialogsAndClipboard* platform) {
+  g_platform = platform;
+  NotifyClipboardChanged();
+}
+
+TClipboardNotifier& ClipboardNotifier() {
+  // Owned by the application, so it goes before the system clipboard does.
+  static QPointer<TClipboardNotifier> notifier;
+  if (!notifier) {
+    notifier = new TClipboardNotifier(QCoreApplication::instance());
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, notifier.data(),
+                     &TClipboardNotifier::Changed);
+  }
+  return *notifier;
+}
+
+void NotifyClipboardChanged() {
+  if (QCoreApplication::instance()) emit ClipboardNotifier().Changed();
+}
 
 }  // namespace brevanto::ui
