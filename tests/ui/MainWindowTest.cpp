@@ -390,8 +390,8 @@ TEST_F(MainWindowTest, SettingsValueRules) {
        "Others", "Variants", "1"},
       {"variants not an integer", "[Others]\r\nVariants=yes\r\n",
        [this](TFormMain&) { EXPECT_FALSE(c->MenuFVariants->isChecked()); }, "Others", "Variants", "0"},
-      {"readings off", "[Others]\r\nReadings=0\r\n", [this](TFormMain&) { EXPECT_FALSE(c->MenuFReadings->isChecked()); },
-       "Others", "Readings", "0"},
+      {"readings off", "[Others]\r\nReadings=0\r\n",
+       [this](TFormMain&) { EXPECT_FALSE(c->MenuFReadings->isChecked()); }, "Others", "Readings", "0"},
       {"readings not an integer", "[Others]\r\nReadings=no\r\n",
        [this](TFormMain&) { EXPECT_TRUE(c->MenuFReadings->isChecked()); }, "Others", "Readings", "1"},
   };

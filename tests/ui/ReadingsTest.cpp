@@ -33,9 +33,9 @@ class ReadingsTest : public TMainWindowFixture {
   }
   void OpenAndCloseEditMenu() const {
     QMenuBar* bar = form->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->MenuEdit->menuAction()).center());
-    EXPECT_TRUE(form->MenuEdit->isVisible());
-    form->MenuEdit->hide();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(c->MenuEdit->menuAction()).center());
+    EXPECT_TRUE(c->MenuEdit->isVisible());
+    c->MenuEdit->hide();
   }
 
   TempDir csv;
@@ -45,8 +45,8 @@ class ReadingsTest : public TMainWindowFixture {
 
 TEST_F(ReadingsTest, TheSwitchSearchesByReading) {
   TFormMain& w = OpenImported();
-  EXPECT_TRUE(w.MenuFReadings->isCheckable());
-  EXPECT_TRUE(w.MenuFReadings->isChecked());
+  EXPECT_TRUE(c->MenuFReadings->isCheckable());
+  EXPECT_TRUE(c->MenuFReadings->isChecked());
   const struct {
     const char* query;
     QStringList lines;
@@ -62,7 +62,7 @@ TEST_F(ReadingsTest, TheSwitchSearchesByReading) {
   }
   EXPECT_TRUE(platform.Messages.isEmpty());
 
-  w.MenuFReadings->trigger();
+  c->MenuFReadings->trigger();
   Search("しぶや");
   EXPECT_EQ(platform.Messages, QStringList{"見つかりませんでした"});
   w.close();
@@ -74,15 +74,15 @@ TEST_F(ReadingsTest, NarrowingAndTheEditMenuUseTheReading) {
   Search("都");
   ASSERT_EQ(ListLines(), (QStringList{kWard, kShibuya}));
   Type("shibuya");
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   EXPECT_EQ(ListLines(), (QStringList{kWard, kShibuya}));
   Type("しぶやくしぶや");  // the ward's reading and the town's, across the seam
-  Click(w.ButtonNarrow);
+  Click(c->ButtonNarrow);
   EXPECT_EQ(ListLines(), QStringList{kShibuya});
   EXPECT_EQ(w.windowTitle(), "Brevanto（1件）");
 
   SelectLine(0);
-  QAction* copyReading = w.MenuEdit->findChild<QAction*>("MenuEditCopyReading");
+  QAction* copyReading = c->MenuEdit->findChild<QAction*>("MenuEditCopyReading");
   ASSERT_NE(copyReading, nullptr);
   OpenAndCloseEditMenu();
   ASSERT_TRUE(copyReading->isEnabled());
