@@ -82,7 +82,9 @@ bool TFormMain::HasSearchableData() const {
 }
 
 void TFormMain::OfferImport() {
-  // Without any record set a search can only fail; the way out is an import.
+  // Without any record set a search can only fail; the way out is an import,
+  // unless one is already under way (its progress shows in the status bar).
+  if (ImportRunning()) return;
   const QString question = QStringLiteral(
       "検索できる郵便番号データがまだありません。\r\n\r\n"
       "日本郵便の郵便番号ファイル（KEN_ALL.CSV、JIGYOSYO.CSV）をインポートしますか？");
