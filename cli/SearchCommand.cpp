@@ -9,6 +9,7 @@
 #include "cli/Output.h"
 #include "postal/Kadrel.h"
 #include "text/Cp932.h"
+#include "text/RomajiTyping.h"
 
 namespace brevanto::cli {
 
@@ -51,7 +52,7 @@ struct Output {
     if (raw) buf.append(cp932);
     else AppendCp932AsUtf8(buf, cp932);
   }
-  std::string Query(const std::string& typed) const { return raw ? typed : Utf8ToCp932(typed); }
+  std::string Query(const std::string& typed) const { return raw ? typed : Utf8ToCp932(RomajiWithoutMacrons(typed)); }
 };
 
 // A data file whose line count does not fit its records would give records
@@ -152,6 +153,15 @@ void PrintResults(const cp932::TStringList& results, const Output& out) {
 
 }  // namespace
 
+// Each result line with its reading as a last tab-separated field ("" when
+// the record has none).
+const cp932::TStringList& WithReadings(const TqvKadrel& store, const cp932::TStringList& results,
+                                       cp932::TStringList& out) {
+  out.Clear();
+  for (size_t i = 0; i < results.Count(); ++i) out.Add(std::string(results[i]) + '\t' + store.ReadingOf(results[i]));
+  return out;
+}
+
 int RunSearch(const Args& args) {
   // --mode and --scope take a word or the number that the settings file and
   // the messages use; any other number goes to the store, which rejects it.
@@ -167,6 +177,9 @@ int RunSearch(const Args& args) {
   int scope = NumberOf(SearchScope::Both);
   bool batch = false;
   SearchMatching matching = SearchMatching::Exact;
+  bool readings = true;
+  bool showReading = false;
+  cp932::TStringList shown;
   Output out;
   std::string query;
   bool haveQuery = false;
@@ -185,6 +198,10 @@ int RunSearch(const Args& args) {
       batch = true;
     } else if (a == "--variants") {
       matching = SearchMatching::Variants;
+    } else if (a == "--no-readings") {
+      readings = false;
+    } else if (a == "--show-reading") {
+      showReading = true;
     } else if (a == "--") {
       // Everything after it is the query, whatever it looks like.
       for (++i; i < args.size(); ++i) {
@@ -203,6 +220,7 @@ int RunSearch(const Args& args) {
   if (batch == haveQuery) return Fail(batch ? "--batch takes no QUERY" : "search needs a QUERY or --batch");
 
   TqvKadrel store(DataDirArgument(dataDir));
+  store.SetSearchReadings(readings);
   WarnAboutData(store);
   const SearchScope broken = BrokenSets(store);
   if (!AnyRecords(store)) {
@@ -215,7 +233,7 @@ int RunSearch(const Args& args) {
     const SearchResult code = SearchWholeSets(store, out.Query(query), static_cast<SearchMode>(mode),
                                               static_cast<SearchScope>(scope), matching, broken, results);
     if (code != SearchResult::Ok) return Fail(Explain(code));
-    PrintResults(*results, out);
+    PrintResults(showReading ? WithReadings(store, *results, shown) : *results, out);
     return results->Empty() ? kExitNone : kExitFound;
   }
 
@@ -230,7 +248,7 @@ int RunSearch(const Args& args) {
     ++queries;
     if (code != SearchResult::Ok) ++rejected;
     Print("= " + std::to_string(NumberOf(code)) + ' ' + std::to_string(results->Count()) + '\n');
-    PrintResults(*results, out);
+    PrintResults(showReading ? WithReadings(store, *results, shown) : *results, out);
     // A script that feeds one query at a time waits for each answer.
     FlushOutput();
     found = found || !results->Empty();

@@ -1,13 +1,17 @@
 # Copies the data files made by the build from FROM into the program's
-# folder TO, each only when TO has no such file. KadrelD.txt, the dates of
+# folder TO, each only when TO has no such file, with the readings of its
+# records (KadrelAR.txt, KadrelOR.txt) beside it. KadrelD.txt, the dates of
 # the data, goes along only when TO has none, and then holds only the lines
 # of the data files copied now: a date must never be shown for data that it
 # does not describe (a person's own KadrelA.txt, say).
 set(copied "")
-foreach(name KadrelA.txt KadrelO.txt)
+foreach(set A O)
+  set(name "Kadrel${set}.txt")
+  set(readings "Kadrel${set}R.txt")
   if(NOT EXISTS "${TO}/${name}")
+    file(COPY_FILE "${FROM}/${readings}" "${TO}/${readings}")
     file(COPY_FILE "${FROM}/${name}" "${TO}/${name}")
-    list(APPEND copied "${name}")
+    list(APPEND copied "${name}" "${readings}")
   endif()
 endforeach()
 

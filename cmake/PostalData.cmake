@@ -6,7 +6,8 @@
 # build (the import is how a person refreshes it).
 set(brevanto_postal "${CMAKE_SOURCE_DIR}/data/postal")
 set(brevanto_made "${CMAKE_BINARY_DIR}/data")
-set(brevanto_made_files "${brevanto_made}/KadrelA.txt" "${brevanto_made}/KadrelO.txt" "${brevanto_made}/KadrelD.txt")
+set(brevanto_made_files "${brevanto_made}/KadrelA.txt" "${brevanto_made}/KadrelO.txt" "${brevanto_made}/KadrelD.txt"
+    "${brevanto_made}/KadrelAR.txt" "${brevanto_made}/KadrelOR.txt")
 
 add_custom_command(
   OUTPUT ${brevanto_made_files}

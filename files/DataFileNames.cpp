@@ -6,5 +6,7 @@ namespace brevanto {
 const char* const kAreaFileName = "KadrelA.txt";
 const char* const kOrgFileName = "KadrelO.txt";
 const char* const kDateFileName = "KadrelD.txt";
+const char* const kAreaReadingsFileName = "KadrelAR.txt";
+const char* const kOrgReadingsFileName = "KadrelOR.txt";
 
 }  // namespace brevanto

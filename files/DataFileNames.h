@@ -7,5 +7,8 @@ namespace brevanto {
 extern const char* const kAreaFileName;  // "KadrelA.txt"
 extern const char* const kOrgFileName;   // "KadrelO.txt"
 extern const char* const kDateFileName;  // "KadrelD.txt"
+// The readings of each data file's records, line for line.
+extern const char* const kAreaReadingsFileName;  // "KadrelAR.txt"
+extern const char* const kOrgReadingsFileName;   // "KadrelOR.txt"
 
 }  // namespace brevanto

@@ -8,12 +8,15 @@
 #include "files/StoreError.h"
 #include "postal/DataDate.h"
 #include "postal/RecordLines.h"
+#include "postal/reading/ReadingStore.h"
 
 namespace brevanto {
 
 TqvKadrel::TqvKadrel(const std::string& dataDir) : DataDir_(dataDir) {
   Status_ = Load();
   LoadDates();
+  Readings_ = std::make_unique<TReadingStore>(AreaText_, static_cast<size_t>(AreaCount_), OrgText_,
+                                              static_cast<size_t>(OrgCount_), DataDir_);
 }
 
 TqvKadrel::~TqvKadrel() = default;
@@ -76,6 +79,14 @@ const cp932::TStringList& TqvKadrel::OrgLines() const { return LinesOf(OrgText_,
 void TqvKadrel::LoadDates() {
   if (AreaCount_ != 0) AreaDate_ = ReadDataDate(DataDir_, kAreaFileName);
   if (OrgCount_ != 0) OrgDate_ = ReadDataDate(DataDir_, kOrgFileName);
+}
+
+bool TqvKadrel::HasReadings() const { return Readings_->Present(); }
+
+std::string TqvKadrel::ReadingOf(std::string_view line) const { return Readings_->ReadingOf(line); }
+
+bool TqvKadrel::ReadingHolds(std::string_view line, std::string_view query) const {
+  return Readings_->ReadingHolds(line, ReadingQueryOf(Normalize(query, NormalizeKind::Organization)));
 }
 
 }  // namespace brevanto

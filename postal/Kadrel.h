@@ -23,6 +23,7 @@ namespace brevanto {
 namespace address {
 class AddressResolver;
 }
+class TReadingStore;
 
 // What an import reports while it works (see TqvKadrel::Import).
 using ImportProgress = std::function<void()>;
@@ -75,6 +76,20 @@ class TqvKadrel {
   static LoadStatus ImportInto(const std::string& dataDir, const std::string& areaCsvPath,
                                const std::string& orgCsvPath, const ImportProgress& progress = {});
 
+  // Whether a search in modes 0 to 2 also matches records by their reading
+  // (a query wholly in kana, or in Latin letters), where the data folder
+  // holds the readings of the loaded data. Off by default.
+  void SetSearchReadings(bool on) { SearchReadings_ = on; }
+  bool SearchesReadings() const { return SearchReadings_; }
+  // True when some loaded record set has its readings.
+  bool HasReadings() const;
+  // The reading (full-width katakana) of the record whose result line
+  // `line` is; "" when it has none.
+  std::string ReadingOf(std::string_view line) const;
+  // True when `query` is a reading query and the reading of the record of
+  // `line` holds it: narrowing keeps such a line as a search would find it.
+  bool ReadingHolds(std::string_view line, std::string_view query) const;
+
   // Every line of each data file, in file order. Load keeps no list of
   // lines (a search scans the bytes as loaded): the list is built on the
   // first call.
@@ -114,6 +129,8 @@ class TqvKadrel {
   std::string AreaFolded_;
   std::string OrgFolded_;
   mutable std::shared_ptr<const address::AddressResolver> AddressReader_;
+  bool SearchReadings_ = false;
+  std::unique_ptr<TReadingStore> Readings_;  // read when first needed
 };
 
 }  // namespace brevanto

@@ -18,6 +18,9 @@ struct TResultLineParts {
   std::string Address;
   std::string Organization;      // empty for an area line (and for an empty name)
   bool HasOrganization = false;  // a name part follows the address, even an empty one
+  // The record's reading (TqvKadrel::ReadingOf); SplitResultLine, which
+  // sees only the line, leaves it empty.
+  std::string Reading;
 };
 
 TResultLineParts SplitResultLine(std::string_view line);

@@ -10,6 +10,7 @@
 #include "postal/RecordScan.h"
 #include "postal/Variants.h"
 #include "postal/WrittenCode.h"
+#include "postal/reading/ReadingStore.h"
 
 namespace brevanto {
 
@@ -49,6 +50,8 @@ SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope s
   const bool codeMode = mode == SearchMode::Code3 || mode == SearchMode::Code5 || mode == SearchMode::Code7;
   if (codeMode) q = CodeDigitsAsWritten(q);
   if (codeMode && q.size() != kCodeLength[modeNumber]) return SearchResult::BadLength;
+  // Readings are tried for a query wholly in kana or in Latin letters.
+  const TReadingQuery rq = SearchReadings_ && !codeMode ? ReadingQueryOf(q) : TReadingQuery{};
   if (!codeMode && matching == SearchMatching::Variants) q = FoldVariants(q);
 
   Results_.Clear();
@@ -63,17 +66,32 @@ SearchResult TqvKadrel::Search(std::string query, SearchMode mode, SearchScope s
   auto scanOrg = [&](FieldRange field) {
     ScanText(o, Searched(o, OrgFolded_, matching), kOrgRecordLines, field, q, Results_);
   };
+  // After each text scan, the records that only their reading finds.
+  auto readArea = [&](FieldRange field) { Readings_->ScanArea(field, rq, q, matching, Results_); };
+  auto readOrg = [&](FieldRange field) { Readings_->ScanOrg(field, rq, q, matching, Results_); };
   switch (mode) {
     case SearchMode::All:
-      if (area) scanArea({0, 1});
-      if (org) scanOrg({0, 2});
+      if (area) {
+        scanArea({0, 1});
+        readArea({0, 1});
+      }
+      if (org) {
+        scanOrg({0, 2});
+        readOrg({0, 2});
+      }
       break;
-    case SearchMode::Address:
-      if (area) scanArea({1, 1});
+    case SearchMode::Address:  // an organization's address has no reading of its own
+      if (area) {
+        scanArea({1, 1});
+        readArea({1, 1});
+      }
       if (org) scanOrg({1, 1});
       break;
     case SearchMode::Organization:  // organization names only; area records have none
-      if (org) scanOrg({2, 2});
+      if (org) {
+        scanOrg({2, 2});
+        readOrg({2, 2});
+      }
       break;
     default:  // the code modes: codes have no variants
       if (area) ScanCode(a, a.Text(), kAreaRecordLines, q, Results_);

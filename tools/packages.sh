@@ -15,6 +15,7 @@ BREVANTO_TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  xdotool  # typing into the window under Xvfb for screenshots
   desktop-file-utils appstream
 )
 

@@ -28,6 +28,9 @@ const std::vector<TCopyFormat>& CopyFormats() {
        [](const TResultLineParts& p) { return p.Code + "\r\n" + p.Address + OrganizationTail(p); }},
       {"MenuEditCopyAllWithBar", "すべてコピー「-」付き(&M)", Qt::CTRL | Qt::Key_M, false,
        [](const TResultLineParts& p) { return p.CodeWithBar + "\r\n" + p.Address + OrganizationTail(p); }},
+      // In full-width katakana, as forms ask for furigana.
+      {"MenuEditCopyReading", "読みをコピー", QKeyCombination(), false,
+       [](const TResultLineParts& p) { return p.Reading; }, true},
   };
   return formats;
 }

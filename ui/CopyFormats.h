@@ -12,13 +12,15 @@
 namespace brevanto::ui {
 
 struct TCopyFormat {
-  const char* Name;     // the menu item's object name
-  const char* Caption;  // UTF-8, with its access key
-  QKeyCombination Keys;
+  const char* Name;      // the menu item's object name
+  const char* Caption;   // UTF-8, with its access key
+  QKeyCombination Keys;  // none: QKeyCombination(), whose key is Qt::Key_unknown
   // Enabled only for a line with a name part (an empty name counts).
   bool NeedsOrganization;
   // The clipboard text (CP932) from the parts of the selected line.
   std::string (*Join)(const TResultLineParts& parts);
+  // Enabled only for a line whose record has a reading.
+  bool NeedsReading = false;
 };
 
 // In menu order.

@@ -266,6 +266,9 @@ void TFormMain::CreateFileMenu() {
   MenuFHistoryClear->setEnabled(false);
   MenuFVariants = item("MenuFVariants", QStringLiteral("表記ゆれを区別しない(&V)"), nullptr);
   MenuFVariants->setCheckable(true);
+  MenuFReadings = item("MenuFReadings", QStringLiteral("読みでも検索する(&Y)"), nullptr);
+  MenuFReadings->setCheckable(true);
+  MenuFReadings->setChecked(true);
   MenuF->addSeparator()->setObjectName(QStringLiteral("MenuFSep1"));
   MenuFExit = item("MenuFExit", QStringLiteral("終了(&X)"), &TFormMain::MenuFExitClick);
 }
@@ -275,7 +278,7 @@ void TFormMain::CreateEditMenu() {
   for (const brevanto::ui::TCopyFormat& format : brevanto::ui::CopyFormats()) {
     QAction* a = MenuEdit->addAction(QString::fromUtf8(format.Caption));
     a->setObjectName(QLatin1String(format.Name));
-    a->setShortcut(QKeySequence(format.Keys));
+    if (format.Keys.key() != Qt::Key_unknown) a->setShortcut(QKeySequence(format.Keys));
     connect(a, &QAction::triggered, this, [this, a] { MenuEditCopyCodeClick(a); });
     MenuEditCopyItems.append(a);
   }

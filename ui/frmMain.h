@@ -155,6 +155,16 @@ class TFormMain : public QMainWindow {
   // what a search by variants finds. On Shown the store's Results hold those
   // lines.
   brevanto::SearchMatching Matching() const;
+  // Search by reading (frmMainReadings.cpp): the query's bytes as the store
+  // takes them (romaji typed with macrons loses the marks); whether the
+  // shown line's reading holds the narrowing query; the selected line's
+  // reading; and, once, the word that data without readings needs a new
+  // import for them.
+  std::string QueryBytes(const QString& text) const;
+  bool ReadingKeeps(std::string_view line, const std::string& query) const;
+  std::string ReadingOfLine(std::string_view line) const;
+  void NoteMissingReadings(const std::string& query);
+  bool ReadingsNoted = false;  // kept as ReadingsNote in the settings file
   enum class TVariantOffer { NotMade, Shown, Declined };
   TVariantOffer OfferVariantResults(const std::string& query, brevanto::SearchMode mode, brevanto::SearchScope scope);
   // After a search in the modes 全体 and 住所 found nothing as typed
@@ -212,6 +222,7 @@ class TFormMain : public QMainWindow {
   QAction* MenuFHistory = nullptr;
   QAction* MenuFHistoryClear = nullptr;
   QAction* MenuFVariants = nullptr;
+  QAction* MenuFReadings = nullptr;
   QAction* MenuFExit = nullptr;
   QMenu* MenuEdit = nullptr;
   // The copy items in the order of the copy-format table (CopyFormats.h).

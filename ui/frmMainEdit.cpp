@@ -17,9 +17,11 @@ void TFormMain::UpdateCopyItems() {
   const int index = ListBoxMain->ItemIndex();
   Selection = index < 0 ? brevanto::TResultLineParts()
                         : brevanto::SplitResultLine(ListBoxMain->Lines()[static_cast<size_t>(index)]);
+  if (index >= 0) Selection.Reading = ReadingOfLine(ListBoxMain->Lines()[static_cast<size_t>(index)]);
   for (QAction* a : MenuEditCopyItems) {
     const brevanto::ui::TCopyFormat* format = brevanto::ui::FindCopyFormat(a->objectName());
-    a->setEnabled(index >= 0 && format && (!format->NeedsOrganization || Selection.HasOrganization));
+    a->setEnabled(index >= 0 && format && (!format->NeedsOrganization || Selection.HasOrganization) &&
+                  (!format->NeedsReading || !Selection.Reading.empty()));
   }
 }
 

@@ -42,7 +42,8 @@ void TFormMain::ButtonSearchClick() {
   AddHistory(text);
   ClearListBoxMain();
   const brevanto::SearchScope scope = brevanto::ScopeOf(CheckArea->isChecked(), CheckOrganization->isChecked());
-  const std::string query = ToCp932(text);
+  const std::string query = QueryBytes(text);
+  qvKadrel->SetSearchReadings(MenuFReadings->isChecked());
   const brevanto::SearchResult code = qvKadrel->Search(query, Mode(), scope, Matching());
   switch (code) {
     case brevanto::SearchResult::Ok:
@@ -59,6 +60,7 @@ void TFormMain::ButtonSearchClick() {
       CurrentDialogs().ShowMessage(this, QStringLiteral("内部エラー：%1").arg(brevanto::NumberOf(code)));
       return;
   }
+  NoteMissingReadings(query);
   if (qvKadrel->Results().Empty() && ShowAddressReading(query, Mode(), scope)) return;
   TVariantOffer offer = TVariantOffer::NotMade;
   if (qvKadrel->Results().Empty()) offer = OfferVariantResults(query, Mode(), scope);
@@ -98,7 +100,8 @@ void TFormMain::ButtonNarrowClick() {
   }
   AddHistory(text);
   // Lines hold normalised text, so the query is normalised as a search's is.
-  std::string query = brevanto::TqvKadrel::Normalize(ToCp932(text), brevanto::NormalizeKind::Organization);
+  const std::string typed = QueryBytes(text);
+  std::string query = brevanto::TqvKadrel::Normalize(typed, brevanto::NormalizeKind::Organization);
   const bool variants = Matching() == brevanto::SearchMatching::Variants;
   if (variants) query = brevanto::FoldVariants(query);
   const brevanto::cp932::TStringList& lines = ListBoxMain->Lines();
@@ -110,7 +113,7 @@ void TFormMain::ButtonNarrowClick() {
       brevanto::FoldVariants(line, folded);
       line = folded;
     }
-    if (brevanto::cp932::Contains(line, query)) kept.Add(lines[i]);
+    if (brevanto::cp932::Contains(line, query) || ReadingKeeps(lines[i], typed)) kept.Add(lines[i]);
   }
   if (kept.Empty()) {
     CurrentDialogs().ShowMessage(this, kNotFound);

@@ -61,6 +61,8 @@ void TFormMain::ReadSettings() {
   CheckOrganization->setChecked(ini.ReadBool("Others", "Organization", false));
   MenuFHistory->setChecked(ini.ReadBool("Others", "History", true));
   MenuFVariants->setChecked(ini.ReadBool("Others", "Variants", false));
+  MenuFReadings->setChecked(ini.ReadBool("Others", "Readings", true));
+  ReadingsNoted = ini.ReadBool("Others", "ReadingsNote", false);
 }
 
 void TFormMain::WriteSettings() {
@@ -84,6 +86,8 @@ void TFormMain::WriteSettings() {
   ini.WriteBool("Others", "Organization", CheckOrganization->isChecked());
   ini.WriteBool("Others", "History", MenuFHistory->isChecked());
   ini.WriteBool("Others", "Variants", MenuFVariants->isChecked());
+  ini.WriteBool("Others", "Readings", MenuFReadings->isChecked());
+  if (ReadingsNoted) ini.WriteBool("Others", "ReadingsNote", true);
 
   ini.UpdateFile();
 }

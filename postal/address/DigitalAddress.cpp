@@ -22,9 +22,11 @@ bool IsDigitalAddress(std::string_view text) {
     chars += c;
   }
   if (chars.size() != 7 || (dashAt != std::string::npos && dashAt != 3)) return false;
-  for (char c : chars)
-    if (c >= 'A' && c <= 'Z') return true;
-  return false;
+  // A letter and a digit both: seven letters alone are far likelier a
+  // place's name in romaji (shibuya, sapporo) than a digital address.
+  bool letter = false, digit = false;
+  for (char c : chars) (IsDigit(c) ? digit : letter) = true;
+  return letter && digit;
 }
 
 }  // namespace brevanto::address

@@ -1,5 +1,5 @@
-// Japan Post's digital addresses: seven letters and digits, at least one a
-// letter, written A7E-2FK2 or A7E2FK2. Only the postal service's online
+// Japan Post's digital addresses: seven letters and digits, at least one of
+// each, written A7E-2FK2 or A7E2FK2. Only the postal service's online
 // service knows where one points.
 #pragma once
 

@@ -4,8 +4,11 @@
 // time runs in a data folder.
 #include "postal/import/ImportSession.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "files/AtomicSave.h"
 #include "files/DataFileNames.h"
@@ -16,6 +19,8 @@
 #include "postal/RecordLines.h"
 #include "postal/import/CsvRecords.h"
 #include "postal/import/ImportSource.h"
+#include "postal/reading/ReadingRecords.h"
+#include "postal/reading/ReadingsFile.h"
 
 namespace brevanto {
 
@@ -26,6 +31,9 @@ namespace {
 struct Phase {
   const std::string& csvPath;
   const std::string dataPath;
+  const std::string readingsPath;
+  const std::string dataDir;
+  const char* readingsName;
   bool (*convert)(std::string_view, cp932::TStringList&, std::string&);
   size_t linesPerRecord;
   bool organization;
@@ -46,6 +54,7 @@ bool RunPhase(const Phase& phase, const std::function<void()>& progress) {
   if (!FileFound(phase.csvPath)) return false;
 
   cp932::TStringList converted;
+  std::vector<std::string> readings;  // one per converted line
   std::string date;
   {
     cp932::TStringList lines;
@@ -56,6 +65,10 @@ bool RunPhase(const Phase& phase, const std::function<void()>& progress) {
     converted.Reserve(lines.Count(), lines.Arena().size());
     cp932::TStringList fields;
     std::string line;
+    // A town name cut over several lines needs the lines after it.
+    std::vector<std::string> areaReadings;
+    if (!phase.organization) areaReadings = AreaReadings(lines);
+    readings.reserve(lines.Count());
     for (size_t i = 0; i < lines.Count(); ++i) {
       Tick();
       // A line with too few fields, or without a postal code where the code
@@ -70,11 +83,27 @@ bool RunPhase(const Phase& phase, const std::function<void()>& progress) {
         if (found < 3) throw MissingItems(phase.csvPath, i + 1, static_cast<size_t>(found));
       }
       converted.Add(line);
+      readings.push_back(phase.organization ? OrgReading(lines[i], fields) : std::move(areaReadings[i]));
     }
   }
   if (converted.Empty()) return false;
 
-  cp932::SortLines(converted);
+  // Sorted as SortLines sorts, with each line's reading kept beside it.
+  std::vector<uint32_t> order(converted.Count());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return cp932::LineLess(converted[a], converted[b]); });
+  {
+    cp932::TStringList sorted;
+    sorted.Reserve(converted.Count(), converted.Arena().size());
+    std::vector<std::string> sortedReadings(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      sorted.Add(converted[order[i]]);
+      sortedReadings[i] = std::move(readings[order[i]]);
+    }
+    converted = std::move(sorted);
+    readings = std::move(sortedReadings);
+  }
   Tick();
 
   cp932::TStringList records;
@@ -91,8 +120,15 @@ bool RunPhase(const Phase& phase, const std::function<void()>& progress) {
     }
   }
   converted = cp932::TStringList();  // release before the save builds its text
+  // The old readings stop answering for the data file before it is
+  // replaced: whatever interrupts the import, a readings file is used only
+  // with the data file it was written with (the same date recorded).
+  if (!ReadDataDate(phase.dataDir, phase.readingsName).empty()) RecordDataDate(phase.readingsPath, "");
   cp932::SaveLines(records, phase.dataPath);
   RecordDataDate(phase.dataPath, date);
+  records = cp932::TStringList();
+  SaveReadings(phase.readingsPath, readings, !phase.organization);
+  RecordDataDate(phase.readingsPath, date);
   return true;
 }
 
@@ -118,14 +154,20 @@ ImportSession::ImportSession(const std::string& dataDir, std::function<void()> p
   RemoveStaleSaves(dataDir_ + kAreaFileName);
   RemoveStaleSaves(dataDir_ + kOrgFileName);
   RemoveStaleSaves(dataDir_ + kDateFileName);
+  RemoveStaleSaves(dataDir_ + kAreaReadingsFileName);
+  RemoveStaleSaves(dataDir_ + kOrgReadingsFileName);
 }
 
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {
-  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, ConvertAreaLine, kAreaRecordLines, false}, progress_);
+  return RunPhaseNamed({areaCsvPath, dataDir_ + kAreaFileName, dataDir_ + kAreaReadingsFileName, dataDir_,
+                        kAreaReadingsFileName, ConvertAreaLine, kAreaRecordLines, false},
+                       progress_);
 }
 
 bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
-  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, ConvertOrgLine, kOrgRecordLines, true}, progress_);
+  return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, dataDir_ + kOrgReadingsFileName, dataDir_,
+                        kOrgReadingsFileName, ConvertOrgLine, kOrgRecordLines, true},
+                       progress_);
 }
 
 }  // namespace brevanto

@@ -53,7 +53,8 @@ TEST_F(EndSignal, DuringAnImportEndsTheProgramAfterIt) {
   EXPECT_EQ(written.OrgCount(), 22416);
   // Nothing left over beside them.
   for (const std::string& name : dir.Entries())
-    EXPECT_TRUE(name == "KadrelA.txt" || name == "KadrelO.txt" || name == "KadrelD.txt" || name == "brevanto.INI")
+    EXPECT_TRUE(name == "KadrelA.txt" || name == "KadrelO.txt" || name == "KadrelD.txt" || name == "KadrelAR.txt" ||
+                name == "KadrelOR.txt" || name == "brevanto.INI")
         << name;
 }
 

@@ -132,12 +132,12 @@ TEST(TownNote, HoldsTheBlocksItLists) {
   EXPECT_EQ(ReadNote(S("第2地割「70〜136」〜第4地割「3〜11」")).kind, NoteKind::Unread);
 }
 
-TEST(DigitalAddress, IsSevenLettersAndDigitsWithALetter) {
+TEST(DigitalAddress, IsSevenLettersAndDigitsWithBoth) {
   for (const char* yes : {"A7E-2FK2", "A7E2FK2", "a7e2fk2", "Ａ７Ｅ－２ＦＫ２", " A7E2FK2 "}) {
     SCOPED_TRACE(yes);
     EXPECT_TRUE(IsDigitalAddress(Normalize(S(yes), NormalizeKind::Area)));
   }
-  for (const char* no : {"1000005", "100-0005", "A7E2FK", "A7E2FK22", "A7-E2FK2", "A7E2FK2ビル", ""}) {
+  for (const char* no : {"1000005", "100-0005", "A7E2FK", "A7E2FK22", "A7-E2FK2", "A7E2FK2ビル", "", "shibuya", "SAPPORO"}) {
     SCOPED_TRACE(no);
     EXPECT_FALSE(IsDigitalAddress(Normalize(S(no), NormalizeKind::Area)));
   }

@@ -329,7 +329,7 @@ std::vector<KenRecord> ReadKenAll(const std::string& path) {
     if (open && !out.empty() && out.back().code == f[2]) {
       out.back().town += f[8];
     } else {
-      out.push_back({f[2], f[6], f[7], f[8]});
+      out.push_back({f[2], f[6], f[7], f[8], {}, false});
     }
     const std::string& t = out.back().town;
     open = t.find("（") != std::string::npos && t.find("）") == std::string::npos;

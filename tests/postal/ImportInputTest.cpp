@@ -118,8 +118,9 @@ TEST_F(ImportInputTest, EveryFormGivesTheSameRecords) {
     TqvKadrel store(data.Path());
     ASSERT_EQ(store.Import(r.path, ""), LoadStatus::AreaOnly);
     EXPECT_EQ(FileLines(data.Path(kAreaFileName)), r.records);
-    EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)), "KadrelA.txt 2026-05-22\r\n");
-    EXPECT_EQ(data.Entries(), (Lines{kAreaFileName, kDateFileName}));  // nothing unpacked, nothing left over
+    EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)), "KadrelA.txt 2026-05-22\r\nKadrelAR.txt 2026-05-22\r\n");
+    // nothing unpacked, nothing left over
+    EXPECT_EQ(data.Entries(), (Lines{kAreaFileName, kAreaReadingsFileName, kDateFileName}));
   }
 }
 
@@ -224,7 +225,8 @@ TEST_F(ImportInputTest, DatesAreKeptPerDataFileAndShownAfterReload) {
     SetModified(org, LocalTime(2026, 8, 31));
     EXPECT_EQ(store.Import("", org), LoadStatus::OrgOnly);
   }
-  EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)), "KadrelA.txt 2026-05-22\r\nKadrelO.txt 2026-08-31\r\n");
+  EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)),
+            "KadrelA.txt 2026-05-22\r\nKadrelAR.txt 2026-05-22\r\nKadrelO.txt 2026-08-31\r\nKadrelOR.txt 2026-08-31\r\n");
 
   struct Row {
     const char* name;

@@ -194,8 +194,9 @@ TEST_F(ImportTest, PathsAndResultCodes) {
     EXPECT_EQ(store.Import(r.area, r.org), r.code);
     EXPECT_EQ(FileFound(data.Path("KadrelA.txt")), r.code == LoadStatus::Both || r.code == LoadStatus::AreaOnly);
     EXPECT_EQ(FileFound(data.Path("KadrelO.txt")), r.code == LoadStatus::Both || r.code == LoadStatus::OrgOnly);
-    // No temporary files: the data files written and the file of their dates.
-    EXPECT_EQ(data.Entries().size(), size_t{r.code == LoadStatus::Both ? 3u : r.code == LoadStatus::None ? 0u : 2u});
+    // No temporary files: the data files written, their readings and the
+    // file of their dates.
+    EXPECT_EQ(data.Entries().size(), size_t{r.code == LoadStatus::Both ? 5u : r.code == LoadStatus::None ? 0u : 3u});
   }
 }
 
@@ -275,7 +276,7 @@ TEST_F(ImportTest, FailuresLoseNothing) {
       EXPECT_TRUE(cp932::Contains(e.what(), r.problem)) << e.what();
     }
     auto after = before;
-    if (r.areaWritten) after.insert(after.begin() + 1, "KadrelD.txt");
+    if (r.areaWritten) after.insert(after.begin() + 1, {"KadrelAR.txt", "KadrelD.txt"});
     EXPECT_EQ(data.Entries(), after);
     if (r.areaWritten) {
       EXPECT_EQ(FileLines(data.Path("KadrelA.txt")), (Lines{"1000001", J("東京都千代田区千代田")}));
@@ -457,7 +458,7 @@ TEST_F(ImportTest, StaleTemporaryFilesAreRemoved) {
   for (const auto& r : rows) data.Write(r.name, "left over");
   ASSERT_EQ(::mkdir(data.Path(".KadrelO.txt.dir123").c_str(), 0755), 0);  // not ours: a folder
   EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), LoadStatus::AreaOnly);
-  Lines expected{".KadrelO.txt.dir123", "KadrelA.txt", "KadrelD.txt"};
+  Lines expected{".KadrelO.txt.dir123", "KadrelA.txt", "KadrelAR.txt", "KadrelD.txt"};
   for (const auto& r : rows)
     if (!r.removed) expected.push_back(r.name);
   std::sort(expected.begin(), expected.end());
@@ -488,7 +489,7 @@ TEST_F(ImportTest, AnImportKilledWhileSavingLosesNothing) {
   EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), old);
   ASSERT_EQ(data.Entries().size(), 2u) << "the killed save's temporary file";
   EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), LoadStatus::AreaOnly);
-  EXPECT_EQ(data.Entries(), (Lines{"KadrelA.txt", "KadrelD.txt"}));
+  EXPECT_EQ(data.Entries(), (Lines{"KadrelA.txt", "KadrelAR.txt", "KadrelD.txt"}));
   EXPECT_EQ(FileLines(data.Path("KadrelA.txt")).size(), 600u);
 }
 

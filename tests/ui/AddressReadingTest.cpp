@@ -87,7 +87,9 @@ TEST_F(AddressReadingTest, WhatTheWindowShows) {
       EXPECT_EQ(platform.Messages, r.messages);
     }
     EXPECT_EQ(platform.Questions.size(), r.question.isEmpty() ? 0 : 1);
-    if (!r.question.isEmpty() && !platform.Questions.isEmpty()) EXPECT_EQ(platform.Questions[0].text, r.question);
+    if (!r.question.isEmpty() && !platform.Questions.isEmpty()) {
+      EXPECT_EQ(platform.Questions[0].text, r.question);
+    }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   }
 }

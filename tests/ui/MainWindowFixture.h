@@ -61,6 +61,7 @@ struct TMainControls {
   QAction* MenuFHistory = Find<QAction>("MenuFHistory");
   QAction* MenuFHistoryClear = Find<QAction>("MenuFHistoryClear");
   QAction* MenuFVariants = Find<QAction>("MenuFVariants");
+  QAction* MenuFReadings = Find<QAction>("MenuFReadings");
   QAction* MenuFExit = Find<QAction>("MenuFExit");
   QMenu* MenuEdit = Find<QMenu>("MenuEdit");
   QAction* MenuEditCopyCode = Find<QAction>("MenuEditCopyCode");

@@ -285,6 +285,7 @@ TEST_F(MainWindowTest, TheMainMenu) {
         {"MenuFHistory", "履歴機能を使う(&H)", {}, true},
         {"MenuFHistoryClear", "履歴の消去(&C)", {}, false},
         {"MenuFVariants", "表記ゆれを区別しない(&V)", {}, true},
+        {"MenuFReadings", "読みでも検索する(&Y)", {}, true},
         {"MenuFSep1", "", {}, true},
         {"MenuFExit", "終了(&X)", {}, true}}},
       // The Edit items follow the selection and the clipboard: with no line
@@ -296,6 +297,7 @@ TEST_F(MainWindowTest, TheMainMenu) {
         {"MenuEditCopyOrganization", "事業所名をコピー(&O)", QKeySequence("Ctrl+O"), false},
         {"MenuEditCopyAll", "すべてコピー(&N)", QKeySequence("Ctrl+N"), false},
         {"MenuEditCopyAllWithBar", "すべてコピー「-」付き(&M)", QKeySequence("Ctrl+M"), false},
+        {"MenuEditCopyReading", "読みをコピー", {}, false},
         {"MenuEditSep1", "", {}, true},
         {"MenuEditPaste", "ペースト(&P)", QKeySequence("Ctrl+V"), false}}},
       {"ヘルプ(&H)",
@@ -333,7 +335,8 @@ TEST_F(MainWindowTest, TheFirstCloseWritesExactlyTheDefaultKeys) {
       {"Window", {{"Top", "100"}, {"Left", "100"}, {"Width", "500"}, {"Height", "300"}}},
       {"Font", {{"Name", "ＭＳ ゴシック"}, {"Charset", "128"}, {"Size", "12"}, {"Bold", "0"}, {"Italic", "0"}}},
       // No data: the area box is disabled and so unchecked.
-      {"Others", {{"Mode", "0"}, {"Area", "0"}, {"Organization", "0"}, {"History", "1"}, {"Variants", "0"}}},
+      {"Others",
+       {{"Mode", "0"}, {"Area", "0"}, {"Organization", "0"}, {"History", "1"}, {"Variants", "0"}, {"Readings", "1"}}},
   };
   EXPECT_EQ(s, expected);
 }
@@ -387,6 +390,10 @@ TEST_F(MainWindowTest, SettingsValueRules) {
        "Others", "Variants", "1"},
       {"variants not an integer", "[Others]\r\nVariants=yes\r\n",
        [this](TFormMain&) { EXPECT_FALSE(c->MenuFVariants->isChecked()); }, "Others", "Variants", "0"},
+      {"readings off", "[Others]\r\nReadings=0\r\n",
+       [this](TFormMain&) { EXPECT_FALSE(c->MenuFReadings->isChecked()); }, "Others", "Readings", "0"},
+      {"readings not an integer", "[Others]\r\nReadings=no\r\n",
+       [this](TFormMain&) { EXPECT_TRUE(c->MenuFReadings->isChecked()); }, "Others", "Readings", "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
