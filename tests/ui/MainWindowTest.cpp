@@ -600,6 +600,16 @@ TEST_F(MainWindowTest, ReloadKeepsTheOldCaptionOfASetThatIsGone) {
   EXPECT_TRUE(c->CheckOrganization->isEnabled());
 }
 
+// A FIFO where a data file should be is named at once, never waited on.
+TEST_F(MainWindowTest, AFifoInPlaceOfADataFileIsNamedAtOnce) {
+  ASSERT_EQ(::mkfifo(dir.Path("KadrelA.txt").c_str(), 0644), 0);
+  Open();
+  ASSERT_EQ(platform.Messages.size(), 1);
+  EXPECT_TRUE(platform.Messages[0].contains("KadrelA.txt") && platform.Messages[0].contains("通常のファイルではない"))
+      << platform.Messages[0].toStdString();
+  EXPECT_FALSE(c->CheckArea->isEnabled());
+}
+
 TEST_F(MainWindowTest, ADataFileThatCannotBeReadLeavesNoStoreAndEveryCommandSafe) {
   WriteArea({"1000001", "東京都千代田区千代田"});
   Open();
