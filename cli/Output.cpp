@@ -112,4 +112,23 @@ bool ReadInputByte(char& c) {
   return true;
 }
 
+bool ReadInputLine(std::string& line, bool& skipLf) {
+  line.clear();
+  bool any = false;
+  for (char c; ReadInputByte(c);) {
+    if (skipLf) {
+      skipLf = false;
+      if (c == '\n') continue;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      skipLf = true;
+      return true;
+    }
+    line.push_back(c);
+  }
+  return any;
+}
+
 }  // namespace brevanto::cli

@@ -38,4 +38,11 @@ void PrintError(std::string_view text);
 // of the input or on a read error.
 bool ReadInputByte(char& c);
 
+// Reads one line of standard input into `line`. CR LF, LF and a lone CR
+// each end a line; the LF after a CR is skipped when it comes (`skipLf`
+// carries that from one call to the next), so that a line ended by a lone
+// CR is answered without waiting for the next byte. Returns false at the
+// end of the input when nothing was read.
+bool ReadInputLine(std::string& line, bool& skipLf);
+
 }  // namespace brevanto::cli

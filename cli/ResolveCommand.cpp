@@ -11,27 +11,6 @@ namespace brevanto::cli {
 
 namespace {
 
-// Reads one input line; CR LF, LF and a lone CR each end one. Returns false
-// at the end of the input when nothing was read.
-bool ReadLine(std::string& line, bool& skipLf) {
-  line.clear();
-  bool any = false;
-  for (char c; ReadInputByte(c);) {
-    if (skipLf) {
-      skipLf = false;
-      if (c == '\n') continue;
-    }
-    any = true;
-    if (c == '\n') return true;
-    if (c == '\r') {
-      skipLf = true;
-      return true;
-    }
-    line.push_back(c);
-  }
-  return any;
-}
-
 struct Text {
   bool raw = false;  // --cp932: bytes in and out as they are
   std::string In(std::string_view typed) const { return raw ? std::string(typed) : Utf8ToCp932(typed); }
@@ -127,7 +106,7 @@ int RunResolve(const Args& args) {
   bool any = false;
   std::string line;
   bool skipLf = false;
-  while (!OutputFailed() && ReadLine(line, skipLf)) {
+  while (!OutputFailed() && ReadInputLine(line, skipLf)) {
     const std::string_view written = field > 0 ? Field(line, field) : std::string_view(line);
     const AddressAnswer answer = store.ResolveAddress(text.In(written));
     std::string codes;

@@ -109,28 +109,6 @@ SearchResult SearchWholeSets(TqvKadrel& store, const std::string& query, SearchM
   return SearchResult::Ok;
 }
 
-// Reads one line of --batch input. CR LF, LF and a lone CR each end a line;
-// the LF after a CR is skipped when it comes, so that a query ended by a lone
-// CR is answered without waiting for the next byte.
-bool ReadQuery(std::string& line, bool& skipLf) {
-  line.clear();
-  bool any = false;
-  for (char c; ReadInputByte(c);) {
-    if (skipLf) {
-      skipLf = false;
-      if (c == '\n') continue;
-    }
-    any = true;
-    if (c == '\n') return true;
-    if (c == '\r') {
-      skipLf = true;
-      return true;
-    }
-    line.push_back(c);
-  }
-  return any;
-}
-
 // Each line is converted straight into the output buffer.
 void PrintResults(const cp932::TStringList& results, const Output& out) {
   std::string line;
@@ -242,7 +220,7 @@ int RunSearch(const Args& args) {
   size_t rejected = 0;
   std::string line;
   bool skipLf = false;
-  while (!OutputFailed() && ReadQuery(line, skipLf)) {
+  while (!OutputFailed() && ReadInputLine(line, skipLf)) {
     const SearchResult code = SearchWholeSets(store, out.Query(line), static_cast<SearchMode>(mode),
                                               static_cast<SearchScope>(scope), matching, broken, results);
     ++queries;
