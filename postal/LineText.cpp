@@ -164,12 +164,6 @@ void LineText::Open(const std::string& path) {
   Take(counter, owned_.View());
 }
 
-void LineText::Assign(std::string_view text) {
-  Counter counter;
-  counter.Feed(text);
-  Take(counter, text);
-}
-
 void LineText::Take(Counter& counter, std::string_view bytes) {
   text_ = bytes.substr(0, counter.Size());
   lineCount_ = counter.Lines();

@@ -25,8 +25,6 @@ class LineText {
   // StoreError naming it when it cannot be opened or read, or is not a
   // regular file.
   void Open(const std::string& path);
-  // Text already in memory, which must outlive this.
-  void Assign(std::string_view text);
 
   std::string_view Text() const { return text_; }
   size_t LineCount() const { return lineCount_; }
