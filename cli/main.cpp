@@ -153,6 +153,7 @@ int Run(brevanto::cli::Args args) {
     if (command == "import") return RunImport(args);
     if (command == "info") return RunInfo(args);
     if (command == "resolve") return RunResolve(args);
+    if (command == "fill") return RunFill(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
