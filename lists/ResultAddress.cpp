@@ -103,13 +103,15 @@ std::string DashedRest(std::string_view s) {
   struct Link {
     std::string word;
     bool closes;  // ends a number even when no number follows (3丁目, 5番地, 1号)
+    bool dash;
   };
   static const std::vector<Link> links = [] {
     std::vector<Link> v;
     // The longest first, so that 番地の is not read as 番 and then 地の.
     for (const char* w : {"丁目", "番地の", "番地", "番の", "番", "号の", "号", "の", "-", "－", "‐", "ー", "―", "−"}) {
       const std::string word = w;
-      v.push_back({Utf8ToCp932(w), word == "丁目" || word == "番地" || word == "番" || word == "号"});
+      const bool dash = word.size() <= 3 && word != "の" && word != "番" && word != "号";
+      v.push_back({Utf8ToCp932(w), word == "丁目" || word == "番地" || word == "番" || word == "号", dash});
     }
     return v;
   }();
@@ -138,6 +140,15 @@ std::string DashedRest(std::string_view s) {
     }
     if (!linked) break;
   }
+  // A dash after the numbers binds what follows to them (4028-ロ).
+  bool bound = false;
+  if (!out.empty())
+    for (const auto& link : links)
+      if (link.dash && !bound && StartsWith(s.substr(i), link.word)) {
+        i += link.word.size();
+        out += '-';
+        bound = true;
+      }
   while (i < s.size() && IsBlankAt(s, i, blank)) i += blank;
   std::string tail;
   bool space = false;
@@ -153,7 +164,7 @@ std::string DashedRest(std::string_view s) {
     tail.append(s.substr(i, len));
     i += len;
   }
-  if (out.empty()) return tail;
+  if (out.empty() || bound) return out + tail;
   return tail.empty() ? out : out + " " + tail;
 }
 

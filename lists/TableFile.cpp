@@ -40,8 +40,10 @@ OpenedTable Open(ByteSource source, const std::string& path, const std::string& 
     }
     return table;
   }
-  if (!sheet.empty()) throw TableError(source.Name(), 0, "--sheet is for .xlsx workbooks; this is a text table");
   const std::string ext = standardInput ? std::string() : LowerExtension(path);
+  if (ext == "xlsx" || ext == "xlsm")
+    throw TableError(source.Name(), 0, "not an .xlsx workbook (it is not a zip archive)");
+  if (!sheet.empty()) throw TableError(source.Name(), 0, "--sheet is for .xlsx workbooks; this is a text table");
   const char separator = ext == "tsv" || ext == "tab" ? '\t' : ext == "csv" ? ',' : GuessSeparator(first);
   table.kind = separator == '\t' ? TableKind::Tsv : TableKind::Csv;
   table.reader = ReadTextTable(std::move(source), separator);
