@@ -124,7 +124,7 @@ CodeFacts ListFiller::FactsOfCode(const std::string& field, bool numeric, TextEn
   return facts;
 }
 
-FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, const FillOptions& options) {
+FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options) {
   const ColumnChoice& columns = options.columns;
   RowFacts facts;
   std::string written;
@@ -191,11 +191,11 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, const 
 
   std::string note = j.note;
   const size_t width = columns.width;
-  if (width && row.fields.size() != width) {
-    const std::string ragged = "列の数が" + std::to_string(row.fields.size()) + "で、" +
+  if (ragged && width) {
+    const std::string raggedNote = "列の数が" + std::to_string(row.fields.size()) + "で、" +
                                (columns.header ? std::string("見出しの") : std::string("1行目の")) +
                                std::to_string(width) + "と違う";
-    note = note.empty() ? ragged : ragged + "。" + note;
+    note = note.empty() ? raggedNote : raggedNote + "。" + note;
   }
   out.added = {VerdictWord(j.verdict), Dashed(j.code), haveParts ? Cp932ToUtf8(parts.Whole()) : std::string(), note};
   if (options.split) {
@@ -233,10 +233,11 @@ FillSummary ListFiller::Fill(TableReader& reader, TableWriter& writer, const Fil
       writer.WriteRow(row, width, noResults);
       continue;
     }
-    const FilledRow filled = FillRow(row, encoding, options);
+    const bool ragged = reader.RowsHaveOneWidth() && width && row.fields.size() != width;
+    const FilledRow filled = FillRow(row, encoding, ragged, options);
     ++summary.rows;
     ++summary.counts[static_cast<int>(filled.judgement.verdict)];
-    if (width && row.fields.size() != width) ++summary.ragged;
+    if (ragged) ++summary.ragged;
     writer.WriteRow(row, width, filled.added);
     if (options.progress && ++done % 256 == 0) options.progress(summary.rows, reader.Progress());
   }

@@ -71,8 +71,9 @@ class ListFiller {
   // and passes on the reader's and writer's errors.
   FillSummary Fill(TableReader& reader, TableWriter& writer, const FillOptions& options);
 
-  // One row's results. `encoding` is the row's.
-  FilledRow FillRow(const TableRow& row, TextEncoding encoding, const FillOptions& options);
+  // One row's results. `encoding` is the row's; `ragged` says that the row
+  // has another number of fields than the first.
+  FilledRow FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options);
 
  private:
   CodeFacts FactsOfCode(const std::string& field, bool numeric, TextEncoding encoding);

@@ -65,6 +65,10 @@ class TableReader {
   virtual TextEncoding Encoding() const = 0;
   // The file, for messages.
   virtual const std::string& Name() const = 0;
+  // False where a row may rightly have fewer fields than the first (a
+  // sheet leaves out the empty cells at the end of a row): only a text
+  // table's rows are ragged.
+  virtual bool RowsHaveOneWidth() const { return true; }
   // How far the reading is, from 0 to 1, for a progress bar.
   virtual double Progress() const = 0;
 

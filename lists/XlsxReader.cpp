@@ -228,6 +228,7 @@ class XlsxTableReader : public TableReader {
   }
 
   TextEncoding Encoding() const override { return TextEncoding::Utf8; }
+  bool RowsHaveOneWidth() const override { return false; }
   const std::string& Name() const override { return book_->Path(); }
   double Progress() const override { return book_->Progress(); }
 
