@@ -53,6 +53,34 @@ const char* Local(const char* name) {
   return colon ? colon + 1 : name;
 }
 
+// Cell text escapes the characters XML cannot carry (a CR, control
+// characters) as "_xHHHH_", and a literal "_x" as "_x005F_x".
+std::string Unescaped(const std::string& text) {
+  if (text.find("_x") == std::string::npos) return text;
+  std::string out;
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "_x") == 0 && i + 6 < text.size() && hex(text[i + 2]) && hex(text[i + 3]) &&
+        hex(text[i + 4]) && hex(text[i + 5]) && text[i + 6] == '_') {
+      const unsigned u = static_cast<unsigned>(std::stoul(text.substr(i + 2, 4), nullptr, 16));
+      if (u < 0x80) {
+        out += static_cast<char>(u);
+      } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+      }
+      i += 6;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 class Workbook {
  public:
   explicit Workbook(const std::string& path) : path_(path) {
@@ -203,7 +231,7 @@ std::vector<std::string> SharedStrings(Workbook& book) {
         else if (std::strcmp(el, "t") == 0) inText = phonetic == 0;
       },
       [&](const char* el) {
-        if (std::strcmp(el, "si") == 0) strings.push_back(current);
+        if (std::strcmp(el, "si") == 0) strings.push_back(Unescaped(current));
         else if (std::strcmp(el, "rPh") == 0) --phonetic;
         else if (std::strcmp(el, "t") == 0) inText = false;
       },
@@ -297,8 +325,8 @@ class XlsxTableReader : public TableReader {
       } else if (type_ == "b") {
         text = value_ == "1" ? "TRUE" : "FALSE";
       } else {
-        text = value_;
         number = type_ == "n" && !value_.empty();
+        text = number ? value_ : Unescaped(value_);
       }
       row_.fields.resize(column_ + 1);
       row_.numeric.resize(column_ + 1);
