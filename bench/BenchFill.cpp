@@ -2,6 +2,7 @@
 // addresses against one `brevanto-cli resolve --batch` of the same
 // addresses, whole processes taking turns; the peak resident size of each;
 // and the same list as a workbook.
+#include <malloc.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -59,14 +60,19 @@ int main(int argc, char** argv) {
   // The list: the organisations over and over up to `rows`, a name, an
   // empty code and the address; the same addresses one a line.
   const std::vector<Organisation> orgs = Organisations(csv.org);
-  std::string list = "\xEF\xBB\xBF名称,郵便番号,住所\r\n", lines;
-  for (size_t i = 0; i < rows; ++i) {
-    const Organisation& o = orgs[i % orgs.size()];
-    list += Quoted(o.name) + ",," + Quoted(o.address) + "\r\n";
-    lines += o.address + "\n";
+  {
+    // Freed before the runs: a child's peak resident size counts the pages
+    // it shares with this process until it starts the program.
+    std::string list = "\xEF\xBB\xBF名称,郵便番号,住所\r\n", lines;
+    for (size_t i = 0; i < rows; ++i) {
+      const Organisation& o = orgs[i % orgs.size()];
+      list += Quoted(o.name) + ",," + Quoted(o.address) + "\r\n";
+      lines += o.address + "\n";
+    }
+    bench::WriteFile(work + "list.csv", list);
+    bench::WriteFile(work + "addresses.txt", lines);
   }
-  bench::WriteFile(work + "list.csv", list);
-  bench::WriteFile(work + "addresses.txt", lines);
+  ::malloc_trim(0);  // and what the import above left in the heap
 
   const std::string cli = std::string("'") + BREVANTO_CLI + "'";
   long fillRss = 0, resolveRss = 0;

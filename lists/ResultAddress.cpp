@@ -118,13 +118,18 @@ std::string DashedRest(std::string_view s) {
   size_t i = 0, blank = 0;
   while (i < s.size() && IsBlankAt(s, i, blank)) i += blank;
   std::string out;
+  size_t numbers = 0;
+  bool chome = false;  // the last number closed with 丁目
   for (;;) {
     size_t at = i;
     const long n = NumberAt(s, at);
     if (n < 0) break;
     if (!out.empty()) out += '-';
     out += std::to_string(n);
+    ++numbers;
     i = at;
+    static const std::string chomeWord = Utf8ToCp932("丁目");
+    chome = StartsWith(s.substr(i), chomeWord);
     // The word after the number; a link is taken only when a number follows.
     bool linked = false;
     for (const auto& link : links) {
@@ -140,6 +145,8 @@ std::string DashedRest(std::string_view s) {
     }
     if (!linked) break;
   }
+  // A 丁目 alone stays one: "5丁目" is the place, "5" would read as a lot.
+  if (numbers == 1 && chome) out += Utf8ToCp932("丁目");
   // A dash after the numbers binds what follows to them (4028-ロ).
   bool bound = false;
   if (!out.empty())
