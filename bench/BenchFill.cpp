@@ -2,18 +2,25 @@
 // addresses against one `brevanto-cli resolve --batch` of the same
 // addresses, whole processes taking turns; the peak resident size of each;
 // and the same list as a workbook.
-#include <malloc.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "text/CommaText.h"
 #include "text/Cp932.h"
+
+extern char** environ;
 
 namespace {
 
@@ -41,6 +48,44 @@ std::vector<Organisation> Organisations(const std::string& jigyosyo) {
   return out;
 }
 
+// A child's peak resident size counts what its parent held when it began
+// (Linux keeps the high-water mark across exec), and this process holds
+// the imported data and the list. So a run is measured by a small helper,
+// this program started again with --peak-of: it forks the command and
+// reports the peak of that child alone.
+int PeakOf(const std::string& command, const std::string& stdoutPath, const std::string& peakPath) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(out, 1);
+    ::dup2(null, 2);
+    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  struct rusage usage {};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  bench::WriteFile(peakPath, std::to_string(usage.ru_maxrss));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+long SpawnedPeak(const std::string& command, const std::string& stdoutPath) {
+  const std::string peakPath = stdoutPath + ".peak";
+  std::string self = "/proc/self/exe";
+  char* argv[] = {self.data(), const_cast<char*>("--peak-of"), const_cast<char*>(command.c_str()),
+                  const_cast<char*>(stdoutPath.c_str()), const_cast<char*>(peakPath.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0)
+    throw std::runtime_error("cannot start " + command);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3))
+    throw std::runtime_error("failed: " + command);
+  return std::stol(bench::ReadWholeFile(peakPath));
+}
+
 std::string Quoted(const std::string& s) {
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string q = "\"";
@@ -51,6 +96,7 @@ std::string Quoted(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--peak-of") return PeakOf(argv[2], argv[3], argv[4]);
   const bench::CsvFiles csv = bench::OfficialCsv(argc, argv);
   const std::string data = bench::ImportedDataDir(csv);
   const size_t rows = std::stoul(Argument(argc, argv, "--rows", "300000"));
@@ -61,8 +107,6 @@ int main(int argc, char** argv) {
   // empty code and the address; the same addresses one a line.
   const std::vector<Organisation> orgs = Organisations(csv.org);
   {
-    // Freed before the runs: a child's peak resident size counts the pages
-    // it shares with this process until it starts the program.
     std::string list = "\xEF\xBB\xBF名称,郵便番号,住所\r\n", lines;
     for (size_t i = 0; i < rows; ++i) {
       const Organisation& o = orgs[i % orgs.size()];
@@ -72,14 +116,11 @@ int main(int argc, char** argv) {
     bench::WriteFile(work + "list.csv", list);
     bench::WriteFile(work + "addresses.txt", lines);
   }
-  ::malloc_trim(0);  // and what the import above left in the heap
 
   const std::string cli = std::string("'") + BREVANTO_CLI + "'";
   long fillRss = 0, resolveRss = 0;
   auto run = [&](const std::string& command, long& peak) {
-    long rss = 0;
-    bench::Run({"/bin/sh", "-c", "exec " + command}, work + "out.txt", &rss);
-    peak = std::max(peak, rss);
+    peak = std::max(peak, SpawnedPeak(command, work + "out.txt"));
   };
   const bench::Paired paired = bench::Interleave(
       rounds,

@@ -1,6 +1,8 @@
 // Filling a list row by row.
 #include "lists/ListFiller.h"
 
+#include <algorithm>
+
 #include "lists/ResultAddress.h"
 #include "lists/TableError.h"
 #include "postal/Kadrel.h"
@@ -73,14 +75,44 @@ std::vector<std::string> AddedColumnNames(bool split) {
   return names;
 }
 
+namespace {
+
+// A 7-digit code as a number; kNoCode for anything else.
+constexpr uint32_t kNoCode = 0xFFFFFFFF;
+uint32_t CodeNumber(std::string_view code) {
+  if (code.size() != 7) return kNoCode;
+  uint32_t n = 0;
+  for (const char c : code) {
+    if (c < '0' || c > '9') return kNoCode;
+    n = n * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
 ListFiller::ListFiller(const TqvKadrel& store)
     : store_(store), addresses_(std::make_unique<ResultAddresses>(store.AddressReader())) {
   const auto& index = store.AddressReader().Index();
   areaByCode_.reserve(index.RecordCount());
-  for (uint32_t r = 0; r < index.RecordCount(); ++r) areaByCode_[std::string(index.Code(r))].push_back(r);
+  for (uint32_t r = 0; r < index.RecordCount(); ++r) areaByCode_.emplace_back(CodeNumber(index.Code(r)), r);
+  std::sort(areaByCode_.begin(), areaByCode_.end());
   const std::vector<std::string_view> org = Lines(store.OrgText().Text());
-  for (size_t i = 0; i + 2 < org.size(); i += 3)
-    orgByCode_.emplace(std::string(org[i]), Org{std::string(org[i + 1]), std::string(org[i + 2])});
+  for (size_t i = 0; i + 2 < org.size(); i += 3) orgs_.push_back(Org{CodeNumber(org[i]), org[i + 1], org[i + 2]});
+  std::stable_sort(orgs_.begin(), orgs_.end());
+}
+
+std::vector<uint32_t> ListFiller::AreaRecords(uint32_t code) const {
+  std::vector<uint32_t> records;
+  auto it = std::lower_bound(areaByCode_.begin(), areaByCode_.end(), std::make_pair(code, uint32_t{0}));
+  for (; it != areaByCode_.end() && it->first == code; ++it) records.push_back(it->second);
+  return records;
+}
+
+const ListFiller::Org* ListFiller::OrgOf(uint32_t code) const {
+  const Org key{code, {}, {}};
+  auto it = std::lower_bound(orgs_.begin(), orgs_.end(), key);
+  return it != orgs_.end() && it->code == code ? &*it : nullptr;
 }
 
 ListFiller::~ListFiller() = default;
@@ -89,7 +121,7 @@ std::vector<std::string> ListFiller::OrgAnswerCodes(const std::string& code) {
   auto found = orgAnswers_.find(code);
   if (found != orgAnswers_.end()) return found->second;
   std::vector<std::string> codes;
-  const AddressAnswer a = store_.ResolveAddress(orgByCode_.at(code).address);
+  const AddressAnswer a = store_.ResolveAddress(OrgOf(CodeNumber(code))->address);
   for (uint32_t r : a.records) codes.emplace_back(store_.AddressReader().Index().Code(r));
   return orgAnswers_[code] = codes;
 }
@@ -105,9 +137,8 @@ CodeFacts ListFiller::FactsOfCode(const std::string& field, bool numeric, TextEn
   if (allDigits && digits.size() < 7 && (numeric || digits.size() == 6)) digits.insert(0, 7 - digits.size(), '0');
   if (!allDigits || digits.size() != 7) return facts;
   facts.digits = digits;
-  const auto area = areaByCode_.find(digits);
-  if (area != areaByCode_.end()) {
-    facts.areaRecords = area->second;
+  facts.areaRecords = AreaRecords(CodeNumber(digits));
+  if (!facts.areaRecords.empty()) {
     std::string towns;
     constexpr size_t kShown = 5;
     for (size_t i = 0; i < facts.areaRecords.size() && i < kShown; ++i)
@@ -116,10 +147,9 @@ CodeFacts ListFiller::FactsOfCode(const std::string& field, bool numeric, TextEn
     facts.ownerText = facts.areaRecords.size() == 1 ? "「" + towns + "」" : "「" + towns + "」の町域";
     return facts;
   }
-  const auto org = orgByCode_.find(digits);
-  if (org != orgByCode_.end()) {
-    facts.orgName = Cp932ToUtf8(org->second.name);
-    facts.ownerText = "事業所「" + facts.orgName + "」（" + Cp932ToUtf8(org->second.address) + "）";
+  if (const Org* org = OrgOf(CodeNumber(digits))) {
+    facts.orgName = Cp932ToUtf8(org->name);
+    facts.ownerText = "事業所「" + facts.orgName + "」（" + Cp932ToUtf8(org->address) + "）";
   }
   return facts;
 }
@@ -182,7 +212,7 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
     }
     haveParts = true;
   } else if (j.addressFromCode) {  // an organisation's own code: its address as the data has it
-    const Org& org = orgByCode_.at(facts.code.digits);
+    const Org& org = *OrgOf(CodeNumber(facts.code.digits));
     const AddressAnswer a = store_.ResolveAddress(org.address);
     if (!a.records.empty()) parts = addresses_->Of(a.records[0], org.address);
     else parts.rest = org.address;

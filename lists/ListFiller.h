@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -81,11 +82,17 @@ class ListFiller {
 
   const TqvKadrel& store_;
   std::unique_ptr<ResultAddresses> addresses_;
-  std::unordered_map<std::string, std::vector<uint32_t>> areaByCode_;
+  // The area records by code, and the organisations' records (their lines
+  // in the store's text) by code: sorted pairs, built quickly at start.
+  std::vector<std::pair<uint32_t, uint32_t>> areaByCode_;
   struct Org {
-    std::string address, name;  // CP932
+    uint32_t code;
+    std::string_view address, name;  // CP932
+    bool operator<(const Org& o) const { return code < o.code; }
   };
-  std::unordered_map<std::string, Org> orgByCode_;
+  std::vector<Org> orgs_;
+  std::vector<uint32_t> AreaRecords(uint32_t code) const;
+  const Org* OrgOf(uint32_t code) const;
   std::unordered_map<std::string, std::vector<std::string>> orgAnswers_;  // an org code's town codes, once resolved
 };
 

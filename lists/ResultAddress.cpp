@@ -32,8 +32,12 @@ std::string TownOf(std::string_view town) {
 // variants); npos when it is not there.
 size_t EndOf(std::string_view text, size_t from, std::string_view part) {
   if (part.empty()) return from;
-  for (size_t i = from; i < text.size(); i += CharLength(text, i))
-    if (StartsWith(text.substr(i), part)) return i + part.size();
+  // Found as bytes, then kept only where it starts on a character.
+  size_t boundary = from;
+  for (size_t at = text.find(part, from); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    while (boundary < at) boundary += CharLength(text, boundary);
+    if (boundary == at) return at + part.size();
+  }
   const std::string target = address::FoldAddress(part);
   if (target.empty()) return std::string_view::npos;
   for (size_t i = from; i < text.size();) {

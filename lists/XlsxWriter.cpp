@@ -3,6 +3,10 @@
 // it without an error.
 #include "lists/XlsxWriter.h"
 
+#include <stdexcept>
+
+#ifndef BREVANTO_NO_XLSX_WRITER
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -118,3 +122,17 @@ std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputSpec& spec, const std:
 }
 
 }  // namespace brevanto::lists
+
+#else
+
+namespace brevanto::lists {
+
+std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputSpec&, const std::string&, TextEncoding) {
+  throw std::invalid_argument(
+      "this brevanto-cli was linked statically, without libxlsxwriter: it reads .xlsx workbooks but writes CSV or "
+      "TSV (--format csv)");
+}
+
+}  // namespace brevanto::lists
+
+#endif
