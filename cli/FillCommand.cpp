@@ -177,7 +177,8 @@ int RunFill(const Args& args) {
         writer->Commit();
         break;
       } catch (const NeedsUnicode&) {
-        if (output == "-" || spec.encoding != TextEncoding::Cp932) throw std::runtime_error("a character CP932 cannot hold");
+        if (output == "-" || spec.encoding != TextEncoding::Cp932)
+          return Fail("a field holds a character that CP932 cannot; the output is incomplete (--format csv writes UTF-8)");
         PrintError("brevanto-cli: warning: a field holds a character that CP932 cannot; writing UTF-8 (with a byte-order mark) instead\n");
         spec.encoding = TextEncoding::Utf8Bom;
         table = open();

@@ -196,10 +196,10 @@ ResultAddresses::ResultAddresses(const address::AddressResolver& resolver)
     if (!anyBuilding) continue;
     std::vector<std::string> towns;
     for (const auto& t : muni.towns)
-      if (t.building.empty()) towns.push_back(Of(t.record).town);
+      if (t.building.empty()) towns.push_back(Make(t.record).town);
     for (const auto& t : muni.towns) {
       if (t.building.empty()) continue;
-      const std::string whole = Of(t.record).town;
+      const std::string whole = Make(t.record).town;
       std::string best;
       for (const auto& town : towns)
         if (town.size() > best.size() && StartsWith(whole, town)) best = town;
@@ -208,7 +208,17 @@ ResultAddresses::ResultAddresses(const address::AddressResolver& resolver)
   }
 }
 
-AddressParts ResultAddresses::Of(uint32_t record) const {
+const AddressParts& ResultAddresses::Of(uint32_t record) const {
+  if (record >= made_.size()) made_.resize(resolver_.Index().RecordCount());
+  if (record >= made_.size()) {  // no such record: nothing to write
+    static const AddressParts none;
+    return none;
+  }
+  if (!made_[record]) made_[record] = std::make_unique<AddressParts>(Make(record));
+  return *made_[record];
+}
+
+AddressParts ResultAddresses::Make(uint32_t record) const {
   AddressParts parts;
   const auto& index = resolver_.Index();
   const std::string_view address = index.Address(record);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,8 +28,10 @@ class ResultAddresses {
  public:
   explicit ResultAddresses(const address::AddressResolver& resolver);
 
-  // The record's address as the postal service writes it, split.
-  AddressParts Of(uint32_t record) const;
+  // The record's address as the postal service writes it, split. Kept
+  // once made: a list names the same towns again and again. One thread
+  // at a time.
+  const AddressParts& Of(uint32_t record) const;
   // The same with the rest of `written` (CP932, as typed) after the town.
   AddressParts Of(uint32_t record, std::string_view written) const;
 
@@ -39,6 +42,9 @@ class ResultAddresses {
   // address written back names the town, and the building comes from the
   // rest as the person wrote it.
   std::unordered_map<uint32_t, std::string> townOfBuilding_;
+  mutable std::vector<std::unique_ptr<AddressParts>> made_;  // by record
+
+  AddressParts Make(uint32_t record) const;
 };
 
 // What follows a town, as typed (normalised CP932), with its block numbers

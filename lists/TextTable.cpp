@@ -66,12 +66,27 @@ class TextTableReader : public TableReader {
         field.clear();
       } else {
         field += static_cast<char>(c);
+        TakePlain(field);
       }
       c = Get();
     }
   }
 
  private:
+  // Takes the bytes up to the next one that means something (separator,
+  // quote, line end, NUL) at once: most of a table is plain text.
+  void TakePlain(std::string& field) {
+    const size_t from = at_;
+    size_t i = at_;
+    while (i < piece_.size()) {
+      const char b = piece_[i];
+      if (b == separator_ || b == '\r' || b == '\n' || b == '"' || b == '\0') break;
+      ++i;
+    }
+    field.append(piece_.data() + from, i - from);
+    at_ = i;
+  }
+
   // The rest of a quoted field after its opening quote.
   void ReadQuoted(std::string& field, size_t startLine) {
     const size_t opened = line_;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 
 #include "files/StoreError.h"
@@ -145,10 +146,22 @@ class Xml {
   Xml(Start start, End end, Text text) : start_(std::move(start)), end_(std::move(end)), text_(std::move(text)) {
     parser_ = XML_ParserCreate("UTF-8");
     XML_SetUserData(parser_, this);
+    // An exception must not cross expat's C frames: it is kept, the parser
+    // stopped, and the exception thrown again once XML_Parse has returned.
     XML_SetElementHandler(
-        parser_, [](void* u, const XML_Char* n, const XML_Char** a) { static_cast<Xml*>(u)->start_(Local(n), a); },
-        [](void* u, const XML_Char* n) { static_cast<Xml*>(u)->end_(Local(n)); });
-    XML_SetCharacterDataHandler(parser_, [](void* u, const XML_Char* s, int len) { static_cast<Xml*>(u)->text_(s, len); });
+        parser_,
+        [](void* u, const XML_Char* n, const XML_Char** a) {
+          auto* x = static_cast<Xml*>(u);
+          x->Guard([&] { x->start_(Local(n), a); });
+        },
+        [](void* u, const XML_Char* n) {
+          auto* x = static_cast<Xml*>(u);
+          x->Guard([&] { x->end_(Local(n)); });
+        });
+    XML_SetCharacterDataHandler(parser_, [](void* u, const XML_Char* s, int len) {
+      auto* x = static_cast<Xml*>(u);
+      x->Guard([&] { x->text_(s, len); });
+    });
     XML_SetStartDoctypeDeclHandler(parser_, [](void* u, const XML_Char*, const XML_Char*, const XML_Char*, int) {
       XML_StopParser(static_cast<Xml*>(u)->parser_, XML_FALSE);
     });
@@ -159,15 +172,28 @@ class Xml {
 
   // Throws TableError naming `entry` and the line of the XML.
   void Feed(std::string_view piece, bool last, const std::string& path, const std::string& entry) {
-    if (XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), last) == XML_STATUS_ERROR ||
-        XML_GetErrorCode(parser_) == XML_ERROR_ABORTED)
+    const XML_Status status = XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), last);
+    if (failure_) std::rethrow_exception(failure_);
+    if (status == XML_STATUS_ERROR || XML_GetErrorCode(parser_) == XML_ERROR_ABORTED)
       throw TableError(path, 0,
                        entry + " is broken XML at its line " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
                            " (" + XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
   }
 
  private:
+  template <typename F>
+  void Guard(F&& f) {
+    if (failure_) return;
+    try {
+      f();
+    } catch (...) {
+      failure_ = std::current_exception();
+      XML_StopParser(parser_, XML_FALSE);
+    }
+  }
+
   XML_Parser parser_;
+  std::exception_ptr failure_;
   Start start_;
   End end_;
   Text text_;
