@@ -14,8 +14,9 @@ const char kHelp[] = R"HELP(Usage:
                       [--show-reading] [--cp932] --batch
   brevanto-cli resolve [--data DIR] [--cp932] ADDRESS
   brevanto-cli resolve [--data DIR] [--field N] [--cp932] --batch
-  brevanto-cli fill [--data DIR] [--address COLUMN[,COLUMN...]] [--code COLUMN] [--no-header]
-                    [--sheet NAME] [--output FILE] [--format csv|csv-sjis|tsv|xlsx] [--split] FILE
+  brevanto-cli fill [--data DIR] [--address COLUMN[,COLUMN...]] [--code COLUMN]
+                    [--no-header] [--sheet NAME] [--output FILE]
+                    [--format csv|csv-sjis|tsv|xlsx] [--split] FILE
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli info [--data DIR]

@@ -3,6 +3,15 @@
 // 備考; with the split address four more), every field of the row written
 // back as it was. Rows stream from a TableReader to a TableWriter; a caller
 // on a worker thread follows the progress and may cancel.
+//
+// The whole of a fill, as brevanto-cli runs it (cli/FillCommand.cpp):
+//   OpenedTable table = OpenTable(path);                       // TableFile.h
+//   ColumnChoice columns = ChooseColumns(table.reader->Peek(100), table.reader->Encoding(), {});
+//   ListFiller filler(store);                                   // builds the address index once
+//   auto writer = CreateWriter(spec, output, table.reader->Encoding());  // TableWriter.h
+//   FillSummary summary = filler.Fill(*table.reader, *writer, {columns, split, progress, &cancel});
+//   if (!summary.cancelled) writer->Commit();                   // else nothing is left behind
+// A caller that shows the rows itself passes a TableWriter of its own.
 #pragma once
 
 #include <atomic>
