@@ -8,14 +8,31 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "files/StoreError.h"
 
 namespace brevanto::lists {
 
 namespace {
+
 constexpr size_t kBuffer = 1 << 20;
+
+// Read, not set and reset: umask(2) is the whole process's, and a window
+// fills its lists on a worker thread.
+mode_t CurrentUmask() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 022;
+  char text[4096];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 022;
+  text[n] = '\0';
+  const char* at = std::strstr(text, "Umask:");
+  return at ? static_cast<mode_t>(std::strtoul(at + 6, nullptr, 8)) : 022;
 }
+
+}  // namespace
 
 SafeOutput::SafeOutput(const std::string& path) : path_(path) {
   if (path == "-") {
@@ -31,11 +48,9 @@ SafeOutput::SafeOutput(const std::string& path) : path_(path) {
                target_.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
   fd_ = ::mkstemp(temporary_.data());
   if (fd_ < 0) throw StoreError(StoreErrorKind::Create, path, errno);
-  ::fchmod(fd_, 0644 & ~[] {
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-  }());
+  // mkstemp makes the file 0600; a new output gets what any new file
+  // gets.
+  ::fchmod(fd_, 0666 & ~CurrentUmask());
 }
 
 SafeOutput::~SafeOutput() {

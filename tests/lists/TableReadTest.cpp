@@ -1,6 +1,7 @@
 // Reading table files: RFC 4180 text in its corner cases, the encoding found
 // by itself, and the columns found from the header or the values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 #include <string>
@@ -189,4 +190,12 @@ TEST(SafeOutput, LeavesNothingUntilCommittedAndNothingWhenAbandoned) {
   out.Commit();
   EXPECT_EQ(brevanto::ReadFileBytes(dir.Path("out.csv")), "new");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.csv"});
+  // The mode of any new file, not the private one of a temporary file.
+  const mode_t mask = ::umask(027);
+  SafeOutput fresh(dir.Path("fresh.csv"));
+  fresh.Commit();
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.Path("fresh.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
