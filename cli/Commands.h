@@ -14,6 +14,7 @@ int RunNormalize(const Args& args);
 int RunImport(const Args& args);
 int RunInfo(const Args& args);
 int RunResolve(const Args& args);
+int RunFill(const Args& args);
 
 // Exit statuses shared by the subcommands.
 enum : int { kExitFound = 0, kExitNone = 1, kExitError = 2, kExitCandidates = 3 };

@@ -14,6 +14,9 @@ const char kHelp[] = R"HELP(Usage:
                       [--show-reading] [--cp932] --batch
   brevanto-cli resolve [--data DIR] [--cp932] ADDRESS
   brevanto-cli resolve [--data DIR] [--field N] [--cp932] --batch
+  brevanto-cli fill [--data DIR] [--address COLUMN[,COLUMN...]] [--code COLUMN]
+                    [--no-header] [--sheet NAME] [--output FILE]
+                    [--format csv|csv-sjis|tsv|xlsx] [--split] FILE
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli info [--data DIR]
@@ -79,6 +82,46 @@ resolve    Reads ADDRESS as people write it (東京都千代田区丸の内1-9-1
   --           ends the options: what follows is the ADDRESS
   Exit status: 0 one record holds it (--batch: some line found one), 3 only
   candidates, 1 nothing, 2 an error.
+
+fill       Reads a list (a customer list, a member register) and writes it
+           back with its postal codes filled in and checked: every row and
+           field as it was, and four columns added at the end: 判定 (一致: the
+           code given is the address's; 確定: no code given, the address has
+           one; 不一致: the code given is not the address's; 候補: several
+           records fit; 該当なし; 住所を補完: no address, filled from the code;
+           不明な郵便番号: a code the data does not hold, and no address),
+           郵便番号（結果） as NNN-NNNN, 住所（結果） (the address as the postal
+           service writes it, then the block as N-N-N, building, floor,
+           room), and 備考 (why: the town of a wrong code, the candidates).
+           A code is corrected only where the address decides it; otherwise
+           the row is flagged, never overwritten.
+           FILE is CSV (RFC 4180), tab-separated text or an .xlsx workbook,
+           in UTF-8 (with or without a byte-order mark) or CP932, found by
+           itself; "-" reads CSV or TSV from standard input and writes to
+           standard output. The header row is recognised; the address is the
+           column named 住所, 所在地, address..., or the split columns 都道府県,
+           市区町村, 町域, 番地, 建物... joined in order; the code is the column
+           named 郵便番号, 〒, zip, postal...; else the columns whose values look
+           like addresses and codes.
+  --data DIR     folder of the data files (default: see FILES below)
+  --address COLUMN[,COLUMN...]  the address column(s), by header name or by
+                 number from 1, joined in the order given
+  --code COLUMN  the postal-code column, by header name or number
+  --no-header    the first row is a row of data
+  --sheet NAME   the sheet of a workbook (default: the first)
+  --output FILE  where to write (default: NAME_郵便番号.EXT beside the input);
+                 never the input itself. The file appears whole or not at all
+  --format F     csv, csv-sjis (CP932), tsv or xlsx; by default the kind the
+                 extension of --output names, else the input's. Text keeps the
+                 input's encoding (UTF-8 with a byte-order mark for UTF-8 and
+                 workbooks, CP932 for CP932, but UTF-8 with a warning when a
+                 field needs a character CP932 lacks) and CR LF line ends
+  --split        also add 都道府県, 市区町村, 町域 and 番地以降
+  A summary goes to standard error: the rows, the count of each 判定, the
+  data's date; a progress bar too when it is a terminal and the list is long.
+  Exit status: 0 every row is 一致, 確定 or 住所を補完; 3 some row needs a
+  person; 2 an error (a file that is not a table, an unterminated quote:
+  named with its line; nothing is written then).
 
 normalize  Prints TEXT in its normalised form.
   --kind K     2 (default): organization text; 1: area text
@@ -153,6 +196,7 @@ int Run(brevanto::cli::Args args) {
     if (command == "import") return RunImport(args);
     if (command == "info") return RunInfo(args);
     if (command == "resolve") return RunResolve(args);
+    if (command == "fill") return RunFill(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

@@ -7,6 +7,7 @@ BREVANTO_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
   fonts-noto-cjk
   unzip libminizip-dev
+  libexpat1-dev libxlsxwriter-dev  # reading and writing .xlsx lists
 )
 # What the tests, the benchmarks, the sanitizer build, the fuzz targets and
 # the check of the installed files add.

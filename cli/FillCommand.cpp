@@ -1,0 +1,211 @@
+// brevanto-cli fill: a list's postal codes filled in and checked.
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "files/StoreError.h"
+#include "lists/ListFiller.h"
+#include "lists/SafeOutput.h"
+#include "lists/TableError.h"
+#include "lists/TableFile.h"
+#include "postal/Kadrel.h"
+
+namespace brevanto::cli {
+
+namespace {
+
+using namespace lists;
+
+struct FillArgs {
+  std::string dataDir, input, output, format, sheet;
+  ColumnRequest columns;
+  bool split = false;
+};
+
+// Splits "A,B,C" (names or numbers) at its commas.
+std::vector<std::string> CommaList(const std::string& s) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t comma; (comma = s.find(',', start)) != std::string::npos; start = comma + 1)
+    parts.push_back(s.substr(start, comma - start));
+  parts.push_back(s.substr(start));
+  return parts;
+}
+
+std::string LowerExtension(const std::string& path) {
+  const size_t dot = path.rfind('.'), slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot + 1);
+  for (auto& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return ext;
+}
+
+// Beside the input: NAME_郵便番号.EXT.
+std::string DefaultOutput(const std::string& input, const std::string& ext) {
+  const size_t slash = input.rfind('/');
+  const size_t dot = input.rfind('.');
+  const size_t stemEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : input.size();
+  return input.substr(0, stemEnd) + "_郵便番号." + ext;
+}
+
+// Shows how far the fill is on a terminal's standard error, a few times a second.
+class ProgressLine {
+ public:
+  explicit ProgressLine(bool on) : on_(on) {}
+  void Show(size_t rows, double fraction) {
+    if (!on_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (fraction < 1.0 && now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    const int percent = static_cast<int>(fraction * 100.0);
+    const int filled = percent / 5;
+    PrintError("\r[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(20 - filled), ' ') +
+               "] " + std::to_string(percent) + "% " + std::to_string(rows) + " rows");
+    shown_ = true;
+  }
+  void End() {
+    if (shown_) PrintError("\r\x1b[K");
+  }
+
+ private:
+  bool on_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+int ParseFill(const Args& args, FillArgs& f) {
+  bool haveInput = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--data" && hasValue) f.dataDir = args[++i];
+    else if (a == "--address" && hasValue) f.columns.address = CommaList(args[++i]);
+    else if (a == "--code" && hasValue) f.columns.code = args[++i];
+    else if (a == "--no-header") f.columns.noHeader = true;
+    else if (a == "--sheet" && hasValue) f.sheet = args[++i];
+    else if (a == "--output" && hasValue) f.output = args[++i];
+    else if (a == "--format" && hasValue) f.format = args[++i];
+    else if (a == "--split") f.split = true;
+    else if (a == "--") {
+      for (++i; i < args.size(); ++i) {
+        if (haveInput) return Fail("fill takes one FILE");
+        f.input = args[i];
+        haveInput = true;
+      }
+    } else if (a == "-" || a.empty() || a[0] != '-') {
+      if (haveInput) return Fail("fill takes one FILE");
+      f.input = a;
+      haveInput = true;
+    } else {
+      return Fail("unknown or incomplete option \"" + a + "\"");
+    }
+  }
+  if (!haveInput) return Fail("fill needs a FILE (or - for standard input)");
+  if (!f.format.empty() && f.format != "csv" && f.format != "csv-sjis" && f.format != "tsv" && f.format != "xlsx")
+    return Fail("bad --format \"" + f.format + "\" (csv, csv-sjis, tsv or xlsx)");
+  for (const auto& a : f.columns.address)
+    if (a.empty()) return Fail("--address names an empty column");
+  return -1;
+}
+
+}  // namespace
+
+int RunFill(const Args& args) {
+  FillArgs f;
+  if (const int bad = ParseFill(args, f); bad >= 0) return bad;
+  const bool standardInput = f.input == "-";
+
+  try {
+    // Standard input is read once and kept, so that the table can be read
+    // again should a CP932 output have to become UTF-8.
+    std::string stdinBytes;
+    if (standardInput) {
+      ByteSource in = ByteSource::StandardInput();
+      for (std::string_view piece = in.Read(); !piece.empty(); piece = in.Read()) stdinBytes.append(piece);
+    }
+    auto open = [&] {
+      return standardInput ? OpenTextTable(ByteSource::Memory(stdinBytes, "standard input")) : OpenTable(f.input, f.sheet);
+    };
+    if (standardInput && !f.sheet.empty()) return Fail("--sheet is for .xlsx workbooks");
+    OpenedTable table = open();
+
+    // The output's kind: --format, else what --output's name says, else the input's.
+    std::string format = f.format;
+    if (format.empty() && !f.output.empty() && f.output != "-") {
+      const std::string ext = LowerExtension(f.output);
+      if (ext == "xlsx" || ext == "tsv" || ext == "csv") format = ext;
+    }
+    if (format.empty()) format = table.kind == TableKind::Xlsx ? "xlsx" : table.kind == TableKind::Tsv ? "tsv" : "csv";
+    OutputSpec spec;
+    spec.xlsx = format == "xlsx";
+    spec.separator = format == "tsv" ? '\t' : ',';
+    const TextEncoding inputEncoding = table.reader->Encoding();
+    spec.encoding = format == "csv-sjis" || inputEncoding == TextEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
+    if (!table.sheet.empty()) spec.sheetName = table.sheet;
+
+    std::string output = f.output;
+    if (output.empty()) output = standardInput ? "-" : DefaultOutput(f.input, spec.xlsx ? "xlsx" : format == "tsv" ? "tsv" : "csv");
+    if (spec.xlsx && output == "-") return Fail("an .xlsx workbook cannot go to standard output (name a file with --output)");
+    if (!standardInput && output != "-" && (output == f.input || SameFile(f.input, output)))
+      return Fail("\"" + output + "\" is the input file; the input is never written over (name another with --output)");
+
+    ColumnChoice columns = ChooseColumns(table.reader->Peek(100), inputEncoding, f.columns);
+    if (columns.codeColumn != kNoColumn) spec.textColumns.push_back(columns.codeColumn);
+
+    TqvKadrel store(DataDirArgument(f.dataDir));
+    if (store.AreaCount() == 0)
+      return Fail("no area data file in \"" + store.DataDir() + "\" (run brevanto-cli import first)");
+    ListFiller filler(store);
+    ProgressLine progress(::isatty(2) == 1 && output != "-");
+    FillOptions options;
+    options.columns = columns;
+    options.split = f.split;
+    options.progress = [&](size_t rows, double fraction) {
+      if (rows >= 1000) progress.Show(rows, fraction);
+    };
+
+    FillSummary summary;
+    for (;;) {
+      try {
+        auto writer = CreateWriter(spec, output, inputEncoding);
+        summary = filler.Fill(*table.reader, *writer, options);
+        writer->Commit();
+        break;
+      } catch (const NeedsUnicode&) {
+        if (output == "-" || spec.encoding != TextEncoding::Cp932)
+          return Fail("a field holds a character that CP932 cannot; the output is incomplete (--format csv writes UTF-8)");
+        PrintError("brevanto-cli: warning: a field holds a character that CP932 cannot; writing UTF-8 (with a byte-order mark) instead\n");
+        spec.encoding = TextEncoding::Utf8Bom;
+        table = open();
+        table.reader->Peek(100);
+      }
+    }
+    progress.End();
+
+    std::string report = "brevanto-cli: " + std::to_string(summary.rows) + " rows" +
+                         (output == "-" ? std::string() : " written to \"" + output + "\"") +
+                         (store.AreaDate().empty() ? std::string() : " (postal data of " + store.AreaDate() + ")") + "\n";
+    for (int v = 0; v < kVerdictCount; ++v) {
+      const auto verdict = static_cast<Verdict>(v);
+      if (verdict == Verdict::Blank) continue;
+      report += "  " + std::string(VerdictWord(verdict)) + "\t" + std::to_string(summary.Count(verdict)) + "\n";
+    }
+    if (summary.blank) report += "  empty rows (left as they were)\t" + std::to_string(summary.blank) + "\n";
+    if (summary.ragged) report += "  rows with another number of fields (flagged in 備考)\t" + std::to_string(summary.ragged) + "\n";
+    PrintError(report);
+    return summary.NeedsPerson() ? kExitCandidates : kExitFound;
+  } catch (const TableError& e) {
+    return Fail(e.what() + std::string("; nothing written"));
+  } catch (const StoreError& e) {
+    return Fail(e.what());
+  } catch (const std::invalid_argument& e) {
+    return Fail(e.what());
+  }
+}
+
+}  // namespace brevanto::cli

@@ -1,0 +1,108 @@
+// Filling a list: each row's address and postal code read against the
+// store, four columns added at the end (判定, 郵便番号（結果）, 住所（結果）,
+// 備考; with the split address four more), every field of the row written
+// back as it was. Rows stream from a TableReader to a TableWriter; a caller
+// on a worker thread follows the progress and may cancel.
+//
+// The whole of a fill, as brevanto-cli runs it (cli/FillCommand.cpp):
+//   OpenedTable table = OpenTable(path);                       // TableFile.h
+//   ColumnChoice columns = ChooseColumns(table.reader->Peek(100), table.reader->Encoding(), {});
+//   ListFiller filler(store);                                   // builds the address index once
+//   auto writer = CreateWriter(spec, output, table.reader->Encoding());  // TableWriter.h
+//   FillSummary summary = filler.Fill(*table.reader, *writer, {columns, split, progress, &cancel});
+//   if (!summary.cancelled) writer->Commit();                   // else nothing is left behind
+// A caller that shows the rows itself passes a TableWriter of its own.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lists/Columns.h"
+#include "lists/RowVerdict.h"
+#include "lists/TableRow.h"
+#include "lists/TableWriter.h"
+
+namespace brevanto {
+class TqvKadrel;
+}
+
+namespace brevanto::lists {
+
+class ResultAddresses;
+
+struct FillOptions {
+  ColumnChoice columns;
+  bool split = false;  // add 都道府県, 市区町村, 町域, 番地以降
+  // Called every few hundred rows and at the end: rows done, and how far
+  // through the input (0 to 1). On the filling thread.
+  std::function<void(size_t rows, double fraction)> progress;
+  // Checked between rows: when set, Fill stops and reports `cancelled`.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+struct FillSummary {
+  size_t rows = 0;  // rows judged (the header and blank rows aside)
+  size_t counts[kVerdictCount] = {};
+  size_t blank = 0;
+  size_t ragged = 0;  // rows with another number of fields than the first row
+  bool cancelled = false;
+
+  size_t Count(Verdict v) const { return counts[static_cast<int>(v)]; }
+  // True when a person must look at some row.
+  bool NeedsPerson() const;
+};
+
+// The added columns' names (UTF-8).
+std::vector<std::string> AddedColumnNames(bool split);
+
+// What filling wrote for one row, for a caller that shows rows itself.
+struct FilledRow {
+  Judgement judgement;
+  std::vector<std::string> added;  // the added fields (UTF-8), as written
+};
+
+class ListFiller {
+ public:
+  // The store must outlive the filler; its address index is built here.
+  explicit ListFiller(const TqvKadrel& store);
+  ~ListFiller();
+  ListFiller(const ListFiller&) = delete;
+  ListFiller& operator=(const ListFiller&) = delete;
+
+  // Reads every row of `reader` and writes it with its results to
+  // `writer` (not committed: the caller commits when the summary suits it).
+  // Throws TableError for an empty table or one with only its header row,
+  // and passes on the reader's and writer's errors.
+  FillSummary Fill(TableReader& reader, TableWriter& writer, const FillOptions& options);
+
+  // One row's results. `encoding` is the row's; `ragged` says that the row
+  // has another number of fields than the first.
+  FilledRow FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options);
+
+ private:
+  CodeFacts FactsOfCode(const std::string& field, bool numeric, TextEncoding encoding);
+  std::vector<std::string> OrgAnswerCodes(const std::string& code);
+
+  const TqvKadrel& store_;
+  std::unique_ptr<ResultAddresses> addresses_;
+  // The area records by code, and the organisations' records (their lines
+  // in the store's text) by code: sorted pairs, built quickly at start.
+  std::vector<std::pair<uint32_t, uint32_t>> areaByCode_;
+  struct Org {
+    uint32_t code;
+    std::string_view address, name;  // CP932
+    bool operator<(const Org& o) const { return code < o.code; }
+  };
+  std::vector<Org> orgs_;
+  std::vector<uint32_t> AreaRecords(uint32_t code) const;
+  const Org* OrgOf(uint32_t code) const;
+  std::unordered_map<std::string, std::vector<std::string>> orgAnswers_;  // an org code's town codes, once resolved
+};
+
+}  // namespace brevanto::lists

@@ -1,0 +1,125 @@
+// From a resolver's answer and a given code to 判定 and 備考.
+#include "lists/RowVerdict.h"
+
+#include <algorithm>
+
+namespace brevanto::lists {
+
+namespace {
+
+std::string Dashed(const std::string& digits) {
+  return digits.size() == 7 ? digits.substr(0, 3) + "-" + digits.substr(3) : digits;
+}
+
+bool Holds(const std::vector<std::string>& codes, const std::string& code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// The distinct codes of the answer, the likeliest first.
+std::vector<std::string> Distinct(const std::vector<std::string>& codes) {
+  std::vector<std::string> out;
+  for (const auto& c : codes)
+    if (!Holds(out, c)) out.push_back(c);
+  return out;
+}
+
+std::string CandidateList(const std::vector<std::string>& texts) {
+  constexpr size_t kShown = 20;
+  std::string s = "候補" + std::to_string(texts.size()) + "件: ";
+  for (size_t i = 0; i < texts.size() && i < kShown; ++i) s += (i ? "／" : "") + texts[i];
+  if (texts.size() > kShown) s += "／ほか" + std::to_string(texts.size() - kShown) + "件";
+  return s;
+}
+
+std::string GivenCodeNote(const CodeFacts& code) {
+  const std::string shown = code.digits.empty() ? code.asWritten : Dashed(code.digits);
+  if (code.digits.empty()) return "入力の郵便番号「" + shown + "」は郵便番号として読めない";
+  if (code.ownerText.empty()) return "入力の郵便番号" + shown + "はデータにない";
+  return "入力の郵便番号" + shown + "は" + code.ownerText + "のもの";
+}
+
+}  // namespace
+
+const char* VerdictWord(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Match: return "一致";
+    case Verdict::Confirmed: return "確定";
+    case Verdict::Mismatch: return "不一致";
+    case Verdict::Candidates: return "候補";
+    case Verdict::NotFound: return "該当なし";
+    case Verdict::AddressFilled: return "住所を補完";
+    case Verdict::UnknownCode: return "不明な郵便番号";
+    case Verdict::Blank: return "";
+  }
+  return "";
+}
+
+bool NeedsPerson(Verdict verdict) {
+  return verdict != Verdict::Match && verdict != Verdict::Confirmed && verdict != Verdict::AddressFilled &&
+         verdict != Verdict::Blank;
+}
+
+// Each kind of answer is one branch; a new kind of answer (an address of
+// before a merger, say) adds its branch and its note here.
+Judgement Judge(const RowFacts& facts) {
+  Judgement j;
+  const CodeFacts& code = facts.code;
+  if (!facts.hasAddress) {
+    if (!facts.hasCode) {
+      j.note = "住所も郵便番号もない";
+      return j;
+    }
+    if (!code.areaRecords.empty() || !code.orgName.empty()) {
+      j.verdict = Verdict::AddressFilled;
+      j.code = code.digits;
+      j.addressFromCode = true;
+      if (!code.orgName.empty()) j.note = "事業所「" + code.orgName + "」の個別番号";
+      else if (code.areaRecords.size() > 1) j.note = "この郵便番号の町域が" + std::to_string(code.areaRecords.size()) + "件: " + code.ownerText;
+      return j;
+    }
+    j.verdict = Verdict::UnknownCode;
+    j.note = GivenCodeNote(code);
+    return j;
+  }
+
+  const AddressAnswer& a = facts.answer;
+  if (a.kind == AddressAnswer::Kind::DigitalAddress) {
+    j.note = "日本郵便のデジタルアドレス: そのオンラインサービスでだけ引ける";
+    return j;
+  }
+  if (a.records.empty()) {
+    j.note = "住所に当たる町域がデータにない";
+    if (facts.hasCode) j.note += "。" + GivenCodeNote(code);
+    return j;
+  }
+  const std::vector<std::string> codes = Distinct(facts.answerCodes);
+  // Several records of one code (a town split by its notes) still decide
+  // the code.
+  const bool decided = a.kind == AddressAnswer::Kind::Exact || codes.size() == 1;
+  j.record = a.records[0];
+  if (facts.hasCode && !code.digits.empty() && (Holds(codes, code.digits) || code.orgInAddressTown)) {
+    j.verdict = Verdict::Match;
+    j.code = code.digits;
+    if (code.orgInAddressTown) j.note = "事業所「" + code.orgName + "」の個別番号";
+    else if (!decided) j.note = "住所だけでは決まらない。" + CandidateList(facts.answerTexts);
+    // The record whose address is written is the one of the given code.
+    for (size_t i = 0; i < a.records.size(); ++i)
+      if (facts.answerCodes[i] == code.digits) {
+        j.record = a.records[i];
+        break;
+      }
+    return j;
+  }
+  j.code = codes[0];
+  if (!decided) {
+    j.verdict = Verdict::Candidates;
+    j.note = CandidateList(facts.answerTexts);
+    if (facts.hasCode) j.note = GivenCodeNote(code) + "。" + j.note;
+    return j;
+  }
+  j.verdict = facts.hasCode ? Verdict::Mismatch : Verdict::Confirmed;
+  if (facts.hasCode) j.note = GivenCodeNote(code);
+  return j;
+}
+
+}  // namespace brevanto::lists

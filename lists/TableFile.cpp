@@ -1,0 +1,62 @@
+// Deciding what kind of table a file is.
+#include "lists/TableFile.h"
+
+#include "lists/TableError.h"
+#include "lists/TextTable.h"
+#include "lists/XlsxReader.h"
+
+namespace brevanto::lists {
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot + 1);
+  for (auto& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return ext;
+}
+
+}  // namespace
+
+namespace {
+
+OpenedTable Open(ByteSource source, const std::string& path, const std::string& sheet) {
+  const bool standardInput = path.empty();
+  const std::string first(source.Read());
+  source.Rewind();
+  if (first.empty()) throw TableError(source.Name(), 0, "the file is empty");
+  OpenedTable table;
+  if (StartsLikeZip(first)) {
+    if (standardInput) throw TableError(source.Name(), 0, "an .xlsx workbook must be named as a file, not given on standard input");
+    table.kind = TableKind::Xlsx;
+    table.reader = ReadXlsxTable(path, sheet);
+    table.sheet = sheet;
+    if (sheet.empty()) {
+      const auto names = XlsxSheetNames(path);
+      if (!names.empty()) table.sheet = names.front();
+    }
+    return table;
+  }
+  const std::string ext = standardInput ? std::string() : LowerExtension(path);
+  if (ext == "xlsx" || ext == "xlsm")
+    throw TableError(source.Name(), 0, "not an .xlsx workbook (it is not a zip archive)");
+  if (!sheet.empty()) throw TableError(source.Name(), 0, "--sheet is for .xlsx workbooks; this is a text table");
+  const char separator = ext == "tsv" || ext == "tab" ? '\t' : ext == "csv" ? ',' : GuessSeparator(first);
+  table.kind = separator == '\t' ? TableKind::Tsv : TableKind::Csv;
+  table.reader = ReadTextTable(std::move(source), separator);
+  return table;
+}
+
+}  // namespace
+
+OpenedTable OpenTable(const std::string& path, const std::string& sheet) {
+  if (path == "-") return Open(ByteSource::StandardInput(), std::string(), sheet);
+  return Open(ByteSource::File(path), path, sheet);
+}
+
+OpenedTable OpenTextTable(ByteSource source) { return Open(std::move(source), std::string(), std::string()); }
+
+}  // namespace brevanto::lists

@@ -1,0 +1,28 @@
+// Comma-separated (RFC 4180) and tab-separated text tables, read as a
+// stream: quoted fields may hold the separator, doubled quotes and line
+// breaks; a record ends with CR LF, LF or a lone CR.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "lists/ByteSource.h"
+#include "lists/TableRow.h"
+
+namespace brevanto::lists {
+
+// UTF-8 after a byte-order mark, else UTF-8 when every byte of the source
+// is well-formed UTF-8 (plain ASCII included), else CP932. Reads the source
+// once and rewinds it.
+TextEncoding DetectEncoding(ByteSource& source);
+
+// The separator of a text table whose kind its name does not tell: a tab
+// when the first line holds more tabs than commas, else a comma.
+char GuessSeparator(std::string_view firstBytes);
+
+// Reads `source` (encoding as detected, the byte-order mark skipped) as
+// records separated by `separator`. A NUL byte (a binary file) and a quote
+// left open at the end are TableError naming the line.
+std::unique_ptr<TableReader> ReadTextTable(ByteSource source, char separator);
+
+}  // namespace brevanto::lists

@@ -1,0 +1,84 @@
+// Tables for the fill tests: made as a person's program would make them,
+// and read back through the reader under test.
+#pragma once
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lists/TableFile.h"
+
+using Table = std::vector<std::vector<std::string>>;
+
+// CSV text as a spreadsheet program writes it: every field that needs it
+// quoted, CR LF.
+inline std::string CsvText(const Table& rows, char separator = ',') {
+  std::string s;
+  for (const auto& r : rows) {
+    for (size_t i = 0; i < r.size(); ++i) {
+      if (i) s += separator;
+      const std::string& f = r[i];
+      if (f.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) {
+        s += f;
+        continue;
+      }
+      s += '"';
+      for (char c : f) s += c == '"' ? std::string("\"\"") : std::string(1, c);
+      s += '"';
+    }
+    s += "\r\n";
+  }
+  return s;
+}
+
+// Every row of a table file, as the program reads it.
+inline Table ReadTable(const std::string& path) {
+  auto table = brevanto::lists::OpenTable(path);
+  Table rows;
+  brevanto::lists::TableRow row;
+  while (table.reader->Next(row)) rows.push_back(row.fields);
+  return rows;
+}
+
+// A workbook of one sheet with UTF-8 strings; the fields of `numberColumn`
+// that are all digits are written as numbers, as a spreadsheet keeps a
+// postal code typed in.
+inline void WriteWorkbook(const std::string& path, const Table& rows, size_t numberColumn = static_cast<size_t>(-1)) {
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "名簿");
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const std::string& f = rows[r][c];
+      const bool digits = !f.empty() && f.find_first_not_of("0123456789") == std::string::npos;
+      if (c == numberColumn && digits && r > 0)
+        worksheet_write_number(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), std::stod(f), nullptr);
+      else if (!f.empty())
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), f.c_str(), nullptr);
+    }
+  if (workbook_close(book) != LXW_NO_ERROR) throw std::runtime_error("cannot write a workbook");
+}
+
+// A workbook's archive written entry by entry, for the broken ones.
+inline void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  int error = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!z) throw std::runtime_error("cannot create a zip archive");
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+    zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+  }
+  if (zip_close(z) != 0) throw std::runtime_error("cannot write a zip archive");
+}
+
+// The parts a reader of one sheet needs, around `sheetXml`.
+inline std::vector<std::pair<std::string, std::string>> WorkbookParts(const std::string& sheetXml) {
+  return {{"xl/workbook.xml",
+           "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+           "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+          {"xl/_rels/workbook.xml.rels",
+           "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+          {"xl/worksheets/sheet1.xml", sheetXml}};
+}
