@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevanto {
 
@@ -29,11 +30,15 @@ std::string PackedKanaKey(std::string_view reading);
 // a field, never across a seam. An organization's reading is one field.
 std::string RomajiKeyOfReading(std::string_view reading, bool fieldsBySpaces);
 
-// The romaji key of a query typed in Latin letters.
-std::string RomajiKeyOfLatin(std::string_view latin);
+// The romaji keys of a query typed in Latin letters (and digits): one for
+// each way of reading its ambiguous syllables (ti as チ or ティ, di as ディ
+// or ぢ, wo as ウォ or を), a record matching when its key holds any of them.
+// A run of one letter longer than any reading's spelling makes (nnnn)
+// stays as typed, so that it finds nothing.
+std::vector<std::string> RomajiKeysOfLatin(std::string_view latin);
 
-// True for a query of Latin letters with blanks, hyphens and apostrophes,
-// with at least one letter.
+// True for a query of Latin letters, digits, blanks, hyphens and
+// apostrophes, with at least one letter.
 bool IsLatinQuery(std::string_view query);
 
 }  // namespace brevanto
