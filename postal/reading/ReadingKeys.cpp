@@ -252,12 +252,15 @@ std::vector<std::string> RomajiKeysOfLatin(std::string_view latin) {
       else if (v == 'i') ++skip;  // shi, chi, ji
       i += skip;
     };
-    if (rest.rfind("sh", 0) == 0) palatal("s", 2);
-    else if (rest.rfind("ch", 0) == 0) palatal("t", 2);
-    else if (rest.rfind("ts", 0) == 0 && IsVowel(rest.size() > 2 ? rest[2] : '\0')) {
+    // Before anything but a vowel these are letters as the data writes
+    // them (JR), not syllables.
+    const char third = rest.size() > 2 ? rest[2] : '\0';
+    if (rest.rfind("sh", 0) == 0 && IsVowel(third)) palatal("s", 2);
+    else if (rest.rfind("ch", 0) == 0 && IsVowel(third)) palatal("t", 2);
+    else if (rest.rfind("ts", 0) == 0 && IsVowel(third)) {
       k.Add("tu");
       i += rest[2] == 'u' ? 3 : 2;
-    } else if (rest[0] == 'j') palatal("z", 1);
+    } else if (rest[0] == 'j' && IsVowel(next)) palatal("z", 1);
     else if (rest[0] == 't' && next == 'i') {
       k.Either("ti", "tei");  // チ in Kunrei-shiki, ティ
       i += 2;
