@@ -287,7 +287,9 @@ std::vector<std::string> RomajiKeysOfLatin(std::string_view latin) {
       i += 2;
     } else if (IsConsonant(rest[0]) && rest[0] != 'n' && next == 'y') {
       k.Add(std::string_view(rest.data(), 1));
-      k.Add("iy");
+      // Before e (zye, sye, tye: ジェ, シェ, チェ in Kunrei-shiki) the kana
+      // is the i-row kana and a large エ.
+      k.Add(third == 'e' ? "i" : "iy");
       i += 2;
     } else {
       k.Add(std::string_view(rest.data(), 1));
