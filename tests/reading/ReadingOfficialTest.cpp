@@ -173,9 +173,12 @@ std::string HalfWidth(const std::u16string& s) {
 }
 
 // Katakana in romaji, written independently of the store's key: Hepburn as
-// the postal service writes it (long vowels unwritten, m before b, m and p)
-// or Kunrei-shiki (long vowels as the kana write them).
-std::string Romaji(const std::u16string& kana, bool hepburn) {
+// the postal service writes it (long vowels unwritten, m before b, m and p),
+// Kunrei-shiki (long vowels as the kana write them), or as typed into a
+// keyboard's kana input (ン as nn, ー as its vowel again: paaku).
+enum class Way { Postal, Kunrei, Keyboard };
+std::string Romaji(const std::u16string& kana, Way way) {
+  const bool hepburn = way != Way::Kunrei;
   static const std::map<char16_t, std::string> base = [] {
     const char16_t* k =
         u"アイウエオカキクケコガギグゲゴサシスセソザジズゼゾタチツテトダヂヅデドナニヌネノハヒフヘホバビブベボパピプペ"
@@ -194,6 +197,10 @@ std::string Romaji(const std::u16string& kana, bool hepburn) {
   for (const char16_t c : kana) {
     if (c == u'ッ') {
       doubleNext = true;
+      continue;
+    }
+    if (c == u'ー' && way == Way::Keyboard && !syllables.empty() && !syllables.back().empty()) {
+      syllables.back() += syllables.back().back();
       continue;
     }
     if (c == u'ー' || c == u'・') continue;
@@ -246,12 +253,17 @@ std::string Romaji(const std::u16string& kana, bool hepburn) {
   for (size_t i = 0; i < syllables.size(); ++i) {
     std::string s = syllables[i];
     const std::string next = i + 1 < syllables.size() ? syllables[i + 1] : "";
+    if (s == "n" && way == Way::Keyboard) {
+      out += "nn";
+      continue;
+    }
     if (s == "n" && hepburn && !next.empty() && (next[0] == 'b' || next[0] == 'm' || next[0] == 'p')) s = "m";
     // Kunrei-shiki marks ん before a vowel or y; the postal service's
     // romaji (SHINYOKOHAMA) does not.
     if (s == "n" && !hepburn && !next.empty() && std::string("aiueoy").find(next[0]) != std::string::npos) s = "n'";
-    if (hepburn && !out.empty() && (s == "u" || s == "o") && out.back() == 'o') continue;  // long vowels unwritten
-    if (hepburn && !out.empty() && s == "u" && out.back() == 'u') continue;
+    const bool postal = way == Way::Postal;
+    if (postal && !out.empty() && (s == "u" || s == "o") && out.back() == 'o') continue;  // long vowels unwritten
+    if (postal && !out.empty() && s == "u" && out.back() == 'u') continue;
     out += s;
   }
   return out;
@@ -285,15 +297,16 @@ TEST_F(OfficialReadings, EveryTownReadingFindsItsRecordsAsTyped) {
   for (size_t i = 0; i < records.codes.size(); ++i) byCode.emplace(records.codes[i], i);
 
   const char* const styles[] = {"hiragana, half-width digits", "hiragana, full-width digits", "half-width katakana",
-                                "postal-style romaji", "Kunrei-shiki"};
+                                "postal-style romaji", "Kunrei-shiki", "keyboard romaji"};
   constexpr size_t kStyles = sizeof styles / sizeof *styles;
   auto typed = [](const std::u16string& town, size_t style) {
     switch (style) {
       case 0: return Utf16ToCp932(Hiragana(town));
       case 1: return Utf16ToCp932(FullWidthDigits(Hiragana(town)));
       case 2: return HalfWidth(town);
-      case 3: return Romaji(town, true);
-      default: return Romaji(town, false);
+      case 3: return Romaji(town, Way::Postal);
+      case 4: return Romaji(town, Way::Kunrei);
+      default: return Romaji(town, Way::Keyboard);
     }
   };
   // True when every code of the town has a record whose key holds the query's.
