@@ -100,6 +100,25 @@ size_t FindBytesWay(FindWay way, std::string_view text, std::string_view query) 
   return FindPlainly(text, 0, query);
 }
 
+size_t CountByte(std::string_view text, char byte) {
+  size_t count = 0, i = 0;
+  const char* p = text.data();
+#ifdef BREVANTO_FIND_SIMD
+  const __m128i b = _mm_set1_epi8(byte);
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= text.size()) {
+    // Each lane counts down to -255 at most before the lanes are summed.
+    __m128i lanes = zero;
+    for (int round = 0; round < 255 && i + 16 <= text.size(); ++round, i += 16)
+      lanes = _mm_add_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), b));
+    const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, lanes), zero);
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; i < text.size(); ++i) count += p[i] == byte;
+  return count;
+}
+
 size_t FindBytes(std::string_view text, std::string_view query) {
 #ifdef BREVANTO_FIND_SIMD
   static const FindWay best = ProcessorHasAvx2() ? FindWay::Avx2 : FindWay::Sse2;

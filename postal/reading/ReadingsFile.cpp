@@ -261,8 +261,7 @@ void TReadings::Find(Section section, const std::vector<std::string>& keys, std:
       const size_t found = FindBytes(text.substr(from), key);
       if (found == std::string_view::npos) break;
       const size_t pos = from + found;
-      line += static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
-                                             text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+      line += CountByte(text.substr(counted, pos - counted), '\n');
       if (line >= records_) break;  // a file with more lines than it said
       records.push_back(static_cast<uint32_t>(line));
       const size_t end = text.find('\n', pos);
