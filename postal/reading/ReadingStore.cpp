@@ -99,7 +99,7 @@ bool TReadingStore::Checked(Set& set) {
   return set.readings.IsOpen();
 }
 
-bool TReadingStore::Ready(Set& set, TReadings::Section section) {
+bool TReadingStore::Ready(Set& set, TReadings::Kind section) {
   return Checked(set) && set.readings.Load(section);
 }
 
@@ -128,7 +128,7 @@ std::string TReadingStore::ResultLine(const Set& set, uint32_t record) const {
 
 void TReadingStore::Scan(Set& set, FieldRange field, const TReadingQuery& rq, std::string_view q,
                          SearchMatching matching, cp932::TStringList& out) {
-  const TReadings::Section section = rq.kind == TReadingQuery::Kana ? TReadings::Kana : TReadings::Romaji;
+  const TReadings::Kind section = rq.kind == TReadingQuery::Kana ? TReadings::Kana : TReadings::Romaji;
   if (rq.kind == TReadingQuery::None || !Ready(set, section)) return;
   std::vector<uint32_t> hits;
   set.readings.Find(section, rq.keys, hits);
@@ -175,7 +175,7 @@ long long TReadingStore::RecordOf(Set& set, std::string_view line) {
 std::string TReadingStore::ReadingOf(std::string_view line) {
   for (Set* set : {&area_, &org_}) {
     const long long r = RecordOf(*set, line);
-    if (r >= 0) return UnpackWritten(set->readings.Line(TReadings::Written, static_cast<size_t>(r)));
+    if (r >= 0) return set->readings.Reading(static_cast<size_t>(r));
   }
   return std::string();
 }
@@ -185,9 +185,9 @@ bool TReadingStore::ReadingHolds(std::string_view line, const TReadingQuery& rq)
   for (Set* set : {&area_, &org_}) {
     const long long r = RecordOf(*set, line);
     if (r < 0) continue;
-    const TReadings::Section section = rq.kind == TReadingQuery::Kana ? TReadings::Kana : TReadings::Romaji;
+    const TReadings::Kind section = rq.kind == TReadingQuery::Kana ? TReadings::Kana : TReadings::Romaji;
     if (!Ready(*set, section)) return false;
-    const std::string_view key = set->readings.Line(section, static_cast<size_t>(r));
+    const std::string key = set->readings.Key(section, static_cast<size_t>(r));
     for (const auto& k : rq.keys)
       if (key.find(k) != std::string_view::npos) return true;
     return false;

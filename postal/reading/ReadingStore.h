@@ -70,7 +70,7 @@ class TReadingStore {
   // True when the set's readings file was made from the data loaded.
   bool Checked(Set& set);
   // True when the set's readings are usable, with `section` read.
-  bool Ready(Set& set, TReadings::Section section);
+  bool Ready(Set& set, TReadings::Kind section);
   void Scan(Set& set, FieldRange field, const TReadingQuery& rq, std::string_view q, SearchMatching matching,
             cp932::TStringList& out);
   // The record's result line; with `fieldText`, its field's lines joined

@@ -27,24 +27,6 @@ constexpr unsigned char kEscape = 0xFF;
 
 bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// The romaji keys of an area's readings: its parts' keys run together; the
-// prefectures and cities repeat, so each of them is keyed once.
-void AppendAreaRomaji(std::string_view reading, std::unordered_map<std::string_view, std::string>& parts,
-                      std::string& out) {
-  for (size_t start = 0, n = 0; start <= reading.size(); ++n) {
-    const size_t end = std::min(reading.find(' ', start), reading.size());
-    const std::string_view part = reading.substr(start, end - start);
-    if (n >= 2) {
-      out += RomajiKeyOfReading(part, false);
-    } else {
-      auto it = parts.find(part);
-      if (it == parts.end()) it = parts.emplace(part, RomajiKeyOfReading(part, false)).first;
-      out += it->second;
-    }
-    start = end + 1;
-  }
-}
-
 // Reads exactly `size` bytes at `offset`; false on an error or a short file.
 bool ReadAt(int fd, char* to, uint64_t size, uint64_t offset) {
   while (size > 0) {
@@ -118,34 +100,81 @@ std::string UnpackWritten(std::string_view packed) {
 
 uint64_t PlausibleReadingsSize(uint64_t dataBytes) { return 8 * dataBytes + 64 * 1024; }
 
+namespace {
+
+// An area reading's place (prefecture and city) and town: what comes after
+// its second space is the town.
+std::pair<std::string_view, std::string_view> PlaceAndTown(std::string_view reading) {
+  const size_t first = reading.find(' ');
+  const size_t second = first == std::string_view::npos ? first : reading.find(' ', first + 1);
+  if (second == std::string_view::npos) return {reading, std::string_view()};
+  return {reading.substr(0, second), reading.substr(second + 1)};
+}
+
+void AddLine(std::string& section, std::string_view line) {
+  section += line;
+  section.push_back('\n');
+}
+
+}  // namespace
+
 void SaveReadings(const std::string& path, const std::vector<std::string>& readings, bool area,
                   const DataFingerprint& fingerprint) {
-  std::string sections[3];
+  std::string sections[7];
   size_t bytes = 0;
   for (const auto& r : readings) bytes += r.size() + 1;
-  sections[0].reserve(bytes);
-  sections[1].reserve(bytes);
-  sections[2].reserve(bytes);
-  std::unordered_map<std::string_view, std::string> parts;
+  for (int i = 0; i < 3; ++i) sections[i].reserve(bytes);
+  // The places, numbered in the order they first come; two bytes a record
+  // hold the number. More places than that (no real data set has them)
+  // are kept on each record.
+  std::unordered_map<std::string_view, uint16_t> places;
+  if (area) {
+    bool tooMany = false;
+    for (const auto& r : readings) {
+      const std::string_view place = PlaceAndTown(r).first;
+      if (places.count(place)) continue;
+      if (places.size() == 0xFFFE) {
+        tooMany = true;
+        break;
+      }
+      places.emplace(place, static_cast<uint16_t>(places.size()));
+      AddLine(sections[3], PackWritten(place));
+      AddLine(sections[4], PackedKanaKey(place));
+      AddLine(sections[5], RomajiKeyOfReading(place, true));
+    }
+    if (tooMany) {
+      places.clear();
+      for (int i = 3; i < 6; ++i) sections[i].clear();
+    }
+  }
   for (const auto& r : readings) {
-    sections[0] += PackWritten(r);
-    sections[0].push_back('\n');
-    sections[1] += PackedKanaKey(r);
-    sections[1].push_back('\n');
-    if (area) AppendAreaRomaji(r, parts, sections[2]);
-    else sections[2] += RomajiKeyOfReading(r, false);
-    sections[2].push_back('\n');
+    std::string_view town = r;
+    if (!places.empty()) {
+      const auto [place, t] = PlaceAndTown(r);
+      const uint16_t n = places.at(place);
+      sections[6].push_back(static_cast<char>(n & 0xFF));
+      sections[6].push_back(static_cast<char>(n >> 8));
+      town = t;
+    }
+    AddLine(sections[0], PackWritten(town));
+    AddLine(sections[1], PackedKanaKey(town));
+    AddLine(sections[2], places.empty() && area ? RomajiKeyOfReading(town, true) : RomajiKeyOfReading(town, false));
   }
   std::string file(kMagic);
   file += '\n';
   file += FingerprintText(fingerprint);
   file += '\n';
-  file += std::to_string(readings.size()) + ' ' + std::to_string(sections[0].size()) + ' ' +
-          std::to_string(sections[1].size()) + ' ' + std::to_string(sections[2].size()) + '\n';
-  file.reserve(file.size() + sections[0].size() + sections[1].size() + sections[2].size());
-  for (auto& s : sections) {
-    file += s;
-    s = std::string();
+  file += std::to_string(readings.size()) + ' ' + std::to_string(places.size());
+  size_t total = 0;
+  for (const auto& sec : sections) {
+    file += ' ' + std::to_string(sec.size());
+    total += sec.size();
+  }
+  file += '\n';
+  file.reserve(file.size() + total);
+  for (auto& sec : sections) {
+    file += sec;
+    sec = std::string();
   }
   SaveFileAtomically(path, file);
 }
@@ -155,10 +184,11 @@ TReadings::~TReadings() { Close(); }
 void TReadings::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  for (auto& s : sections_) s = FileBytes();
+  for (auto& sec : sections_) sec = FileBytes();
   for (auto& l : lineStarts_) l = std::vector<uint32_t>();
   std::fill(std::begin(loaded_), std::end(loaded_), false);
   records_ = 0;
+  places_ = 0;
 }
 
 bool TReadings::Open(const std::string& path, uint64_t maxBytes) {
@@ -193,24 +223,31 @@ bool TReadings::Check(const DataFingerprint& fingerprint, size_t records) {
   ok = ok && line(0) == kMagic;
   const auto written = ok ? ParseFingerprint(line(1)) : std::nullopt;
   ok = ok && written && *written == fingerprint;
-  uint64_t counts[4] = {0, 0, 0, 0};
+  constexpr size_t kCounts = 2 + kSections;
+  uint64_t counts[kCounts] = {};
   if (ok) {
     const std::string_view c = line(2);
     size_t from = 0;
-    for (size_t i = 0; ok && i < 4; ++i) {
+    for (size_t i = 0; ok && i < kCounts; ++i) {
       const size_t blank = std::min(c.find(' ', from), c.size());
-      ok = ParseNumber(c.substr(from, blank - from), counts[i]) && (i == 3) == (blank == c.size());
+      ok = ParseNumber(c.substr(from, blank - from), counts[i]) && (i == kCounts - 1) == (blank == c.size());
       from = blank + 1;
     }
   }
-  // Every section holds a line for each record: at least its line end.
-  ok = ok && counts[0] == records;
+  // A line a record in each town section, a line a place in each place
+  // section, two bytes a record for the places when there are any.
+  const uint64_t places = counts[1];
+  ok = ok && counts[0] == records && places < 0xFFFF;
   uint64_t start = lineStart[3];
-  for (size_t s = 0; ok && s < 3; ++s) {
-    ok = counts[s + 1] >= records && counts[s + 1] <= fileSize_;
-    sectionStart_[s] = start;
-    sectionSize_[s] = counts[s + 1];
-    start += counts[s + 1];
+  for (int sec = 0; ok && sec < kSections; ++sec) {
+    const uint64_t size = counts[2 + sec];
+    if (sec < 3) ok = size >= records;
+    else if (sec < kPlaceOf) ok = size >= places && (places > 0 || size == 0);
+    else ok = size == (places > 0 ? 2 * records : 0);
+    ok = ok && size <= fileSize_;
+    sectionStart_[sec] = start;
+    sectionSize_[sec] = size;
+    start += size;
   }
   ok = ok && start == fileSize_;
   if (!ok) {
@@ -218,75 +255,131 @@ bool TReadings::Check(const DataFingerprint& fingerprint, size_t records) {
     return false;
   }
   records_ = records;
+  places_ = static_cast<size_t>(places);
   return true;
 }
 
-bool TReadings::Load(Section section) {
-  if (fd_ < 0) return false;
-  if (loaded_[section]) return true;
-  bool ok = false;
+bool TReadings::LoadSection(int section) {
+  if (loaded_[section] || sectionSize_[section] == 0) return true;
   try {
     FileBytes bytes(sectionSize_[section]);
-    ok = ReadAt(fd_, bytes.Data(), sectionSize_[section], sectionStart_[section]);
-    if (ok) {
-      bytes.SetSize(sectionSize_[section]);
-      const std::string_view text = bytes.View();
-      // Its lines are counted as they are searched (never more than the
-      // records: Find and Line stop there), not here.
-      ok = !text.empty() && text.back() == '\n';
-    }
-    if (ok) sections_[section] = std::move(bytes);
+    if (!ReadAt(fd_, bytes.Data(), sectionSize_[section], sectionStart_[section])) return false;
+    bytes.SetSize(sectionSize_[section]);
+    // Its lines are counted as they are searched (never more than there
+    // should be: the searches stop there), not here.
+    if (section != kPlaceOf && bytes.View().back() != '\n') return false;
+    sections_[section] = std::move(bytes);
   } catch (const std::bad_alloc&) {
-    ok = false;  // too little memory for the readings: the text alone is searched
-  }
-  if (!ok) {
-    Close();
-    return false;
+    return false;  // too little memory for the readings: the text alone is searched
   }
   loaded_[section] = true;
   return true;
 }
 
-void TReadings::Find(Section section, const std::vector<std::string>& keys, std::vector<uint32_t>& records) const {
-  if (!loaded_[section]) return;
-  const std::string_view text = sections_[section].View();
-  const size_t before = records.size();
-  for (const auto& key : keys) {
-    if (key.empty() || key.find('\n') != std::string::npos) continue;
-    const size_t first = records.size();
-    // A key holds no line end, so a hit lies within one line; which line is
-    // counted on from the previous hit, once over the section at most.
-    size_t line = 0, counted = 0;
-    for (size_t from = 0; from < text.size();) {
-      const size_t found = FindBytes(text.substr(from), key);
-      if (found == std::string_view::npos) break;
-      const size_t pos = from + found;
-      line += CountByte(text.substr(counted, pos - counted), '\n');
-      if (line >= records_) break;  // a file with more lines than it said
-      records.push_back(static_cast<uint32_t>(line));
-      const size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos) break;
-      from = counted = end + 1;
-      ++line;
-    }
-    if (first != before) std::inplace_merge(records.begin() + static_cast<std::ptrdiff_t>(before),
-                                            records.begin() + static_cast<std::ptrdiff_t>(first), records.end());
-  }
-  records.erase(std::unique(records.begin() + static_cast<std::ptrdiff_t>(before), records.end()), records.end());
+bool TReadings::Load(Kind kind) {
+  if (fd_ < 0) return false;
+  if (LoadSection(kind) && LoadSection(3 + kind) && LoadSection(kPlaceOf)) return true;
+  Close();
+  return false;
 }
 
-std::string_view TReadings::Line(Section section, size_t record) {
-  if (!loaded_[section] || record >= records_) return {};
+size_t TReadings::PlaceOf(size_t record) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(sections_[kPlaceOf].Data()) + 2 * record;
+  const size_t place = p[0] | (static_cast<size_t>(p[1]) << 8);
+  return place < places_ ? place : 0;
+}
+
+void TReadings::FindInTowns(int section, std::string_view key, std::vector<uint32_t>& records) const {
+  const std::string_view text = sections_[section].View();
+  // A key holds no line end, so a hit lies within one line; which line is
+  // counted on from the previous hit, once over the section at most.
+  size_t line = 0, counted = 0;
+  for (size_t from = 0; from < text.size();) {
+    const size_t found = FindBytes(text.substr(from), key);
+    if (found == std::string_view::npos) break;
+    const size_t pos = from + found;
+    line += CountByte(text.substr(counted, pos - counted), '\n');
+    if (line >= records_) break;  // a file with more lines than it said
+    records.push_back(static_cast<uint32_t>(line));
+    const size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) break;
+    from = counted = end + 1;
+    ++line;
+  }
+}
+
+void TReadings::Find(Kind kind, const std::vector<std::string>& keys, std::vector<uint32_t>& records) const {
+  if (!loaded_[kind]) return;
+  const std::string_view placeText = sections_[3 + kind].View();
+  std::vector<std::string_view> placeKeys;
+  for (size_t start = 0; start < placeText.size() && placeKeys.size() < places_;) {
+    const size_t end = placeText.find('\n', start);
+    placeKeys.push_back(placeText.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<uint32_t> found;
+  for (const auto& key : keys) {
+    if (key.empty() || key.find('\n') != std::string::npos) continue;
+    // Within the town.
+    FindInTowns(kind, key, found);
+    if (placeKeys.empty()) continue;
+    // Within the place, or from its end into the town: the town's key
+    // begins with the rest of the query (a line of the town section
+    // begins after an LF, the first at the start).
+    std::vector<bool> whole(placeKeys.size()), seam(placeKeys.size());
+    bool anyWhole = false;
+    for (size_t p = 0; p < placeKeys.size(); ++p)
+      anyWhole |= whole[p] = placeKeys[p].find(key) != std::string_view::npos;
+    for (size_t head = 1; head < key.size(); ++head) {
+      const std::string_view front = std::string_view(key).substr(0, head);
+      bool any = false;
+      for (size_t p = 0; p < placeKeys.size(); ++p) {
+        const std::string_view k = placeKeys[p];
+        seam[p] = k.size() >= head && k.substr(k.size() - head) == front;
+        any |= seam[p];
+      }
+      if (!any) continue;
+      std::vector<uint32_t> starting;
+      FindInTowns(kind, "\n" + key.substr(head), starting);
+      for (uint32_t& r : starting) ++r;  // the line after the LF
+      if (sections_[kind].View().substr(0, key.size() - head) == std::string_view(key).substr(head))
+        starting.insert(starting.begin(), 0);
+      for (const uint32_t r : starting)
+        if (r < records_ && seam[PlaceOf(r)]) found.push_back(r);
+    }
+    if (anyWhole)
+      for (size_t r = 0; r < records_; ++r)
+        if (whole[PlaceOf(r)]) found.push_back(static_cast<uint32_t>(r));
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  records.insert(records.end(), found.begin(), found.end());
+}
+
+std::string_view TReadings::Line(int section, size_t line) {
+  if (!loaded_[section] && sectionSize_[section] != 0) return {};
   const std::string_view text = sections_[section].View();
   std::vector<uint32_t>& starts = lineStarts_[section];
   if (starts.empty()) {
-    starts.reserve(records_ + 1);
     starts.push_back(0);
     for (size_t i = 0; i < text.size(); ++i)
       if (text[i] == '\n') starts.push_back(static_cast<uint32_t>(i + 1));
   }
-  if (starts.size() != records_ + 1) return {};  // not a line a record
-  return text.substr(starts[record], starts[record + 1] - starts[record] - 1);
+  if (line + 1 >= starts.size()) return {};
+  return text.substr(starts[line], starts[line + 1] - starts[line] - 1);
+}
+
+std::string TReadings::Key(Kind kind, size_t record) {
+  if (!loaded_[kind] || record >= records_) return std::string();
+  std::string key = places_ > 0 ? std::string(Line(3 + kind, PlaceOf(record))) : std::string();
+  key += Line(kind, record);
+  return key;
+}
+
+std::string TReadings::Reading(size_t record) {
+  if (!loaded_[Written] || record >= records_) return std::string();
+  if (places_ == 0) return UnpackWritten(Line(Written, record));
+  return UnpackWritten(Line(3 + Written, PlaceOf(record))) + ' ' + UnpackWritten(Line(Written, record));
 }
 
 }  // namespace brevanto

@@ -3,20 +3,28 @@
 //
 //   BREVANTO-READINGS 2 LF
 //   the data file's fingerprint (DataFingerprint.h) LF
-//   records, and the bytes of each of the three sections, parted by blanks LF
-//   written readings:  one line a record, LF after each
-//   packed kana keys:  one line a record, LF after each
-//   romaji keys:       one line a record, LF after each
+//   records, places, and the bytes of each of the seven sections, parted by blanks LF
+//   0-2  town:   written readings, packed kana keys, romaji keys, a line a record
+//   3-5  place:  the same of each place, a line a place
+//   6    the place of each record, two bytes (little-endian) a record
 //
-// Line i of each section belongs to record i of the data file. A written
-// reading is the reading as a person writes it (full-width katakana; an
-// area's prefecture, city and town parted by single ASCII spaces) one byte a
-// katakana as the packed kana key has it, anything else in CP932 behind a
-// 0xFF; the keys are those of ReadingKeys.h. A search reads the one section
-// it scans, whole, and counts line ends up to each hit: nothing is done per
-// record when it is read. The fingerprint ties the file to the exact bytes
-// of the data file it was made with; a file whose fingerprint, record count
-// or section sizes do not fit what was loaded is left unused.
+// An area's reading is its place (prefecture and city, "トウキョウト
+// シブヤク") and its town; the 1,900 places stand once in the place
+// sections rather than on each of 124,000 records, and a record's reading
+// is its place's and its town's joined by a space, its keys theirs run
+// together. An organization's reading has no place (places 0; sections 3
+// to 6 empty): the town sections hold it whole.
+//
+// Line i of the town sections belongs to record i of the data file. A
+// written reading is the reading as a person writes it (full-width
+// katakana; the prefecture, city and town parted by single ASCII spaces)
+// one byte a katakana as the packed kana key has it, anything else in CP932
+// behind a 0xFF; the keys are those of ReadingKeys.h. A search reads the
+// sections of the key it scans, whole, and counts line ends up to each hit:
+// nothing is done per record when they are read. The fingerprint ties the
+// file to the exact bytes of the data file it was made with; a file whose
+// fingerprint, record count or section sizes do not fit what was loaded is
+// left unused.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +54,9 @@ uint64_t PlausibleReadingsSize(uint64_t dataBytes);
 
 class TReadings {
  public:
-  enum Section { Written = 0, Kana = 1, Romaji = 2 };
+  // Which of the readings: each is a town section, a place section and the
+  // records' places.
+  enum Kind { Written = 0, Kana = 1, Romaji = 2 };
 
   TReadings() = default;
   ~TReadings();
@@ -65,31 +75,43 @@ class TReadings {
   // On false the file is closed and never used.
   bool Check(const DataFingerprint& fingerprint, size_t records);
 
-  // Reads a section whole, once. False when it cannot be read, memory
-  // included, or does not hold `records` lines: the file is then closed and
-  // the set is searched by its text.
-  bool Load(Section section);
+  // Reads the sections of `kind` whole, once. False when they cannot be
+  // read, memory included, or are not in their form: the file is then
+  // closed and the set is searched by its text.
+  bool Load(Kind kind);
 
-  // Appends, in record order and once each, every record whose key in
-  // `section` (Kana or Romaji, loaded) holds any of `keys`.
-  void Find(Section section, const std::vector<std::string>& keys, std::vector<uint32_t>& records) const;
+  // Appends, in record order and once each, every record whose key of
+  // `kind` (Kana or Romaji, loaded) holds any of `keys`.
+  void Find(Kind kind, const std::vector<std::string>& keys, std::vector<uint32_t>& records) const;
 
-  // Record `record`'s line of a loaded section (without its LF). The first
-  // call lists where each line begins: only looking up single records
-  // (forms, narrowing) needs that.
-  std::string_view Line(Section section, size_t record);
+  // Record `record`'s key of `kind` (loaded): its place's and its town's
+  // run together. The first call lists where each line begins: only
+  // looking up single records (forms, narrowing) needs that.
+  std::string Key(Kind kind, size_t record);
+  // Record `record`'s written reading in CP932 (Written loaded), "" when
+  // there is none.
+  std::string Reading(size_t record);
 
  private:
+  static constexpr int kSections = 7;
+  static constexpr int kPlaceOf = 6;
   void Close();
+  bool LoadSection(int section);
+  // Line `line` of a loaded section of lines; empty when there is none.
+  std::string_view Line(int section, size_t line);
+  size_t PlaceOf(size_t record) const;
+  // Every record of the town section `section` whose line holds `key`.
+  void FindInTowns(int section, std::string_view key, std::vector<uint32_t>& records) const;
 
   int fd_ = -1;
   uint64_t fileSize_ = 0;
   size_t records_ = 0;
-  uint64_t sectionStart_[3] = {0, 0, 0};
-  uint64_t sectionSize_[3] = {0, 0, 0};
-  FileBytes sections_[3];
-  bool loaded_[3] = {false, false, false};
-  std::vector<uint32_t> lineStarts_[3];
+  size_t places_ = 0;
+  uint64_t sectionStart_[kSections] = {};
+  uint64_t sectionSize_[kSections] = {};
+  FileBytes sections_[kSections];
+  bool loaded_[kSections] = {};
+  std::vector<uint32_t> lineStarts_[kSections];
 };
 
 }  // namespace brevanto

@@ -14,6 +14,7 @@
 #include "postal/import/CsvRecords.h"
 #include "postal/import/ImportSource.h"
 #include "files/FileReading.h"
+#include "postal/DataFingerprint.h"
 #include "postal/Normalize.h"
 #include "postal/reading/ReadingKeys.h"
 #include "postal/reading/ReadingStore.h"
@@ -63,36 +64,19 @@ class OfficialReadings : public ::testing::Test {
   struct Records {
     Lines codes, readings, kanaKeys, romajiKeys;
   };
-  // The three sections of a readings file, a line a record.
-  struct Sections {
-    Lines written, kana, romaji;
-  };
-  static Sections ReadingsSections(const std::string& path) {
-    const std::string bytes = ReadFileBytes(path);
-    Sections out;
-    size_t pos = 0;
-    for (int header = 0; header < 3; ++header) pos = bytes.find('\n', pos) + 1;
-    Lines* sections[] = {&out.written, &out.kana, &out.romaji};
-    const size_t records = std::stoul(bytes.substr(bytes.find('\n', bytes.find('\n') + 1) + 1));
-    for (Lines* section : sections)
-      for (size_t i = 0; i < records; ++i) {
-        const size_t end = bytes.find('\n', pos);
-        section->push_back(bytes.substr(pos, end - pos));
-        pos = end + 1;
-      }
-    return out;
-  }
   static Records AreaRecords(const TempDir& dir) {
     const Lines data = FileLines(dir.Path(kAreaFileName));
-    const Sections r = ReadingsSections(dir.Path(kAreaReadingsFileName));
-    Records out;
     const size_t n = data.size() / 2;
-    EXPECT_EQ(r.written.size(), n);
-    for (size_t i = 0; i < n && r.written.size() == n; ++i) {
+    TReadings r;
+    EXPECT_TRUE(r.Open(dir.Path(kAreaReadingsFileName), UINT64_MAX));
+    EXPECT_TRUE(r.Check(FingerprintOf(ReadFileBytes(dir.Path(kAreaFileName))), n));
+    EXPECT_TRUE(r.Load(TReadings::Written) && r.Load(TReadings::Kana) && r.Load(TReadings::Romaji));
+    Records out;
+    for (size_t i = 0; i < n; ++i) {
       out.codes.push_back(data[2 * i]);
-      out.readings.push_back(UnpackWritten(r.written[i]));
-      out.kanaKeys.push_back(r.kana[i]);
-      out.romajiKeys.push_back(r.romaji[i]);
+      out.readings.push_back(r.Reading(i));
+      out.kanaKeys.push_back(r.Key(TReadings::Kana, i));
+      out.romajiKeys.push_back(r.Key(TReadings::Romaji, i));
     }
     return out;
   }
@@ -362,6 +346,35 @@ TEST_F(OfficialReadings, EveryTownReadingFindsItsRecordsAsTyped) {
     EXPECT_EQ(found[style], towns.size());
   }
   EXPECT_EQ(unreachable, std::vector<std::string>{});
+}
+
+// The readings file keeps each place once: what Find answers from the
+// town, the place and the seam between them is what a scan of every
+// record's whole key answers, for pieces of keys that lie in the town, in
+// the place, and across the seams.
+TEST_F(OfficialReadings, FindAgreesWithEveryRecordsWholeKey) {
+  const Records records = AreaRecords(*fromShiftJis);
+  TReadings r;
+  ASSERT_TRUE(r.Open(fromShiftJis->Path(kAreaReadingsFileName), UINT64_MAX));
+  ASSERT_TRUE(r.Check(FingerprintOf(ReadFileBytes(fromShiftJis->Path(kAreaFileName))), records.codes.size()));
+  ASSERT_TRUE(r.Load(TReadings::Kana) && r.Load(TReadings::Romaji));
+  size_t compared = 0;
+  for (size_t i = 0; i < records.codes.size(); i += 1999) {
+    for (const auto kind : {TReadings::Kana, TReadings::Romaji}) {
+      const Lines& keys = kind == TReadings::Kana ? records.kanaKeys : records.romajiKeys;
+      const std::string& whole = keys[i];
+      for (size_t from = 0; from + 3 <= whole.size(); from += 3) {
+        const std::string piece = whole.substr(from, 6);
+        std::vector<uint32_t> found, expected;
+        r.Find(kind, {piece}, found);
+        for (size_t j = 0; j < keys.size(); ++j)
+          if (keys[j].find(piece) != std::string::npos) expected.push_back(static_cast<uint32_t>(j));
+        ASSERT_EQ(found, expected) << "record " << i << " piece at " << from;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000u);
 }
 
 // The readings of the town names KEN_ALL.CSV cuts over several lines are

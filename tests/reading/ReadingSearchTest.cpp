@@ -88,6 +88,10 @@ TEST_F(ReadingSearch, FindsByReadingInTheModesThatHaveOne) {
       {"shibuya", SearchMode::Address, {"1500000", "1500002", "1500099"}},
       {"Shibuya-ku", SearchMode::Address, {"1500000", "1500002", "1500099"}},
       {"とうきょうとしぶやく", SearchMode::Address, {"1500000", "1500002", "1500099"}},
+      {"しぶやくしぶや", SearchMode::Address, {"1500002", "1500099"}},  // city and town
+      {"kushibuya", SearchMode::Address, {"1500002", "1500099"}},
+      {"とうきょうとしぶやくしぶや", SearchMode::Address, {"1500002", "1500099"}},
+      {"sapporoshichuokuodori", SearchMode::Address, {"0600042"}},
       {"odori", SearchMode::Address, {"0600042"}},
       {"おおどおりにし", SearchMode::All, {"0600042"}},
       {"ほっかいどう", SearchMode::Organization, {"0608677"}},
