@@ -24,6 +24,10 @@ namespace {
 constexpr std::string_view kMagic = "BREVANTO-READINGS 2";
 constexpr size_t kMaxHeader = 256;
 constexpr unsigned char kEscape = 0xFF;
+// The sections in the order they stand in the file: those a search of
+// one key needs stand together (kana keys and the places of the records;
+// those and the romaji keys), so that it reads one run of bytes.
+constexpr int kOrder[7] = {1, 4, 6, 5, 2, 3, 0};
 
 bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -172,9 +176,9 @@ void SaveReadings(const std::string& path, const std::vector<std::string>& readi
   }
   file += '\n';
   file.reserve(file.size() + total);
-  for (auto& sec : sections) {
-    file += sec;
-    sec = std::string();
+  for (const int sec : kOrder) {
+    file += sections[sec];
+    sections[sec] = std::string();
   }
   SaveFileAtomically(path, file);
 }
@@ -184,7 +188,8 @@ TReadings::~TReadings() { Close(); }
 void TReadings::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  for (auto& sec : sections_) sec = FileBytes();
+  for (auto& sec : sections_) sec = std::string_view();
+  for (auto& range : ranges_) range = FileBytes();
   for (auto& l : lineStarts_) l = std::vector<uint32_t>();
   std::fill(std::begin(loaded_), std::end(loaded_), false);
   records_ = 0;
@@ -239,11 +244,11 @@ bool TReadings::Check(const DataFingerprint& fingerprint, size_t records) {
   const uint64_t places = counts[1];
   ok = ok && counts[0] == records && places < 0xFFFF;
   uint64_t start = lineStart[3];
-  for (int sec = 0; ok && sec < kSections; ++sec) {
+  for (const int sec : kOrder) {
     const uint64_t size = counts[2 + sec];
-    if (sec < 3) ok = size >= records;
-    else if (sec < kPlaceOf) ok = size >= places && (places > 0 || size == 0);
-    else ok = size == (places > 0 ? 2 * records : 0);
+    if (sec < 3) ok = ok && size >= records;
+    else if (sec < kPlaceOf) ok = ok && size >= places && (places > 0 || size == 0);
+    else ok = ok && size == (places > 0 ? 2 * records : 0);
     ok = ok && size <= fileSize_;
     sectionStart_[sec] = start;
     sectionSize_[sec] = size;
@@ -259,38 +264,52 @@ bool TReadings::Check(const DataFingerprint& fingerprint, size_t records) {
   return true;
 }
 
-bool TReadings::LoadSection(int section) {
-  if (loaded_[section] || sectionSize_[section] == 0) return true;
-  try {
-    FileBytes bytes(sectionSize_[section]);
-    if (!ReadAt(fd_, bytes.Data(), sectionSize_[section], sectionStart_[section])) return false;
-    bytes.SetSize(sectionSize_[section]);
-    // Its lines are counted as they are searched (never more than there
-    // should be: the searches stop there), not here.
-    if (section != kPlaceOf && bytes.View().back() != '\n') return false;
-    sections_[section] = std::move(bytes);
-  } catch (const std::bad_alloc&) {
-    return false;  // too little memory for the readings: the text alone is searched
+bool TReadings::Load(Kind kind) {
+  if (fd_ < 0) return false;
+  if (loaded_[kind]) return true;
+  // The run of bytes that holds the kind's sections, in one read into
+  // memory of its own, as the data files are read: the sections are then
+  // views of it, and their lines are counted as they are searched (never
+  // more than there should be: the searches stop there), not here.
+  const int needed[] = {kind, 3 + kind, kPlaceOf};
+  uint64_t from = fileSize_, to = 0;
+  for (const int sec : needed) {
+    from = std::min(from, sectionStart_[sec]);
+    to = std::max(to, sectionStart_[sec] + sectionSize_[sec]);
   }
-  loaded_[section] = true;
+  bool ok = false;
+  try {
+    FileBytes bytes(to - from);
+    ok = ReadAt(fd_, bytes.Data(), to - from, from);
+    if (ok) {
+      bytes.SetSize(to - from);
+      for (const int sec : needed) {
+        const std::string_view view = bytes.View().substr(sectionStart_[sec] - from, sectionSize_[sec]);
+        if (sec != kPlaceOf && !view.empty() && view.back() != '\n') ok = false;
+        if (sections_[sec].empty()) sections_[sec] = view;
+      }
+      ranges_[kind] = std::move(bytes);  // the views stay where they are
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;  // too little memory for the readings: the text alone is searched
+  }
+  if (!ok) {
+    Close();
+    return false;
+  }
+  loaded_[kind] = true;
   return true;
 }
 
-bool TReadings::Load(Kind kind) {
-  if (fd_ < 0) return false;
-  if (LoadSection(kind) && LoadSection(3 + kind) && LoadSection(kPlaceOf)) return true;
-  Close();
-  return false;
-}
-
 size_t TReadings::PlaceOf(size_t record) const {
-  const auto* p = reinterpret_cast<const unsigned char*>(sections_[kPlaceOf].Data()) + 2 * record;
+  const auto* p = reinterpret_cast<const unsigned char*>(sections_[kPlaceOf].data()) + 2 * record;
   const size_t place = p[0] | (static_cast<size_t>(p[1]) << 8);
   return place < places_ ? place : 0;
 }
 
-void TReadings::FindInTowns(int section, std::string_view key, std::vector<uint32_t>& records) const {
-  const std::string_view text = sections_[section].View();
+void TReadings::FindInTowns(int section, std::string_view key, std::vector<uint32_t>& records,
+                            bool lineStartsOnly) const {
+  const std::string_view text = sections_[section];
   // A key holds no line end, so a hit lies within one line; which line is
   // counted on from the previous hit, once over the section at most.
   size_t line = 0, counted = 0;
@@ -300,7 +319,8 @@ void TReadings::FindInTowns(int section, std::string_view key, std::vector<uint3
     const size_t pos = from + found;
     line += CountByte(text.substr(counted, pos - counted), '\n');
     if (line >= records_) break;  // a file with more lines than it said
-    records.push_back(static_cast<uint32_t>(line));
+    // Any later hit on the line is no more at its start than this one.
+    if (!lineStartsOnly || pos == 0 || text[pos - 1] == '\n') records.push_back(static_cast<uint32_t>(line));
     const size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) break;
     from = counted = end + 1;
@@ -310,7 +330,7 @@ void TReadings::FindInTowns(int section, std::string_view key, std::vector<uint3
 
 void TReadings::Find(Kind kind, const std::vector<std::string>& keys, std::vector<uint32_t>& records) const {
   if (!loaded_[kind]) return;
-  const std::string_view placeText = sections_[3 + kind].View();
+  const std::string_view placeText = sections_[3 + kind];
   std::vector<std::string_view> placeKeys;
   for (size_t start = 0; start < placeText.size() && placeKeys.size() < places_;) {
     const size_t end = placeText.find('\n', start);
@@ -340,12 +360,9 @@ void TReadings::Find(Kind kind, const std::vector<std::string>& keys, std::vecto
       }
       if (!any) continue;
       std::vector<uint32_t> starting;
-      FindInTowns(kind, "\n" + key.substr(head), starting);
-      for (uint32_t& r : starting) ++r;  // the line after the LF
-      if (sections_[kind].View().substr(0, key.size() - head) == std::string_view(key).substr(head))
-        starting.insert(starting.begin(), 0);
+      FindInTowns(kind, std::string_view(key).substr(head), starting, true);
       for (const uint32_t r : starting)
-        if (r < records_ && seam[PlaceOf(r)]) found.push_back(r);
+        if (seam[PlaceOf(r)]) found.push_back(r);
     }
     if (anyWhole)
       for (size_t r = 0; r < records_; ++r)
@@ -357,8 +374,8 @@ void TReadings::Find(Kind kind, const std::vector<std::string>& keys, std::vecto
 }
 
 std::string_view TReadings::Line(int section, size_t line) {
-  if (!loaded_[section] && sectionSize_[section] != 0) return {};
-  const std::string_view text = sections_[section].View();
+  if (sections_[section].empty() && sectionSize_[section] != 0) return {};
+  const std::string_view text = sections_[section];
   std::vector<uint32_t>& starts = lineStarts_[section];
   if (starts.empty()) {
     starts.push_back(0);

@@ -8,6 +8,9 @@
 //   3-5  place:  the same of each place, a line a place
 //   6    the place of each record, two bytes (little-endian) a record
 //
+// in the order 1 4 6 5 2 3 0, so that the sections a search of one key
+// needs stand together and are read in one run.
+//
 // An area's reading is its place (prefecture and city, "トウキョウト
 // シブヤク") and its town; the 1,900 places stand once in the place
 // sections rather than on each of 124,000 records, and a record's reading
@@ -75,9 +78,8 @@ class TReadings {
   // On false the file is closed and never used.
   bool Check(const DataFingerprint& fingerprint, size_t records);
 
-  // Reads the sections of `kind` whole, once. False when they cannot be
-  // read, memory included, or are not in their form: the file is then
-  // closed and the set is searched by its text.
+  // Reads the sections of `kind`, once, in one read. False when it cannot be read, memory included, or is not in its form:
+  // the file is then closed and the set is searched by its text.
   bool Load(Kind kind);
 
   // Appends, in record order and once each, every record whose key of
@@ -96,12 +98,13 @@ class TReadings {
   static constexpr int kSections = 7;
   static constexpr int kPlaceOf = 6;
   void Close();
-  bool LoadSection(int section);
   // Line `line` of a loaded section of lines; empty when there is none.
   std::string_view Line(int section, size_t line);
   size_t PlaceOf(size_t record) const;
-  // Every record of the town section `section` whose line holds `key`.
-  void FindInTowns(int section, std::string_view key, std::vector<uint32_t>& records) const;
+  // Every record of the town section `section` whose line holds `key`
+  // (with `lineStartsOnly`, begins with it).
+  void FindInTowns(int section, std::string_view key, std::vector<uint32_t>& records,
+                   bool lineStartsOnly = false) const;
 
   int fd_ = -1;
   uint64_t fileSize_ = 0;
@@ -109,8 +112,9 @@ class TReadings {
   size_t places_ = 0;
   uint64_t sectionStart_[kSections] = {};
   uint64_t sectionSize_[kSections] = {};
-  FileBytes sections_[kSections];
-  bool loaded_[kSections] = {};
+  FileBytes ranges_[3];  // the bytes read for each kind
+  std::string_view sections_[kSections];
+  bool loaded_[3] = {};
   std::vector<uint32_t> lineStarts_[kSections];
 };
 
