@@ -279,7 +279,10 @@ bool TReadings::Load(Kind kind) {
   }
   bool ok = false;
   try {
-    FileBytes bytes(to - from);
+    // At least 1 MiB, which FileBytes takes in huge pages: a few hundred
+    // kilobytes in ordinary pages cost a fault each, dearer on this kind
+    // of machine than zeroing the rest of a huge page.
+    FileBytes bytes(std::max<uint64_t>(to - from, uint64_t{1} << 20));
     ok = ReadAt(fd_, bytes.Data(), to - from, from);
     if (ok) {
       bytes.SetSize(to - from);
