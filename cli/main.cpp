@@ -38,8 +38,8 @@ search     Prints the matching lines "CODE ADDRESS [NAME]", sorted, one a line.
                (しぶや, シブヤ, ｼﾌﾞﾔ) or in Latin letters (shibuya, Shibuya-ku,
                Ōdōri), digits allowed (kita10jonishi), also finds the records
                whose reading holds it, in the modes all, address (the area's
-               reading) and org
-               (the organization's), where the import kept the readings
+               reading) and org (the organization's), where the import kept
+               the readings
   --show-reading  add the record's reading (full-width katakana) as a
                last field after a tab
   --cp932      the query and the output are raw CP932 bytes instead of

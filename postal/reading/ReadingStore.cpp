@@ -2,6 +2,7 @@
 #include "postal/reading/ReadingStore.h"
 
 #include <algorithm>
+#include <new>
 
 #include "files/DataFileNames.h"
 #include "files/FileReading.h"
@@ -131,7 +132,11 @@ void TReadingStore::Scan(Set& set, FieldRange field, const TReadingQuery& rq, st
   const TReadings::Kind section = rq.kind == TReadingQuery::Kana ? TReadings::Kana : TReadings::Romaji;
   if (rq.kind == TReadingQuery::None || !Ready(set, section)) return;
   std::vector<uint32_t> hits;
-  set.readings.Find(section, rq.keys, hits);
+  try {
+    set.readings.Find(section, rq.keys, hits);
+  } catch (const std::bad_alloc&) {
+    return;  // too little memory for the hits: the text scan's results stand
+  }
   // A record whose field holds q was found by the text scan already. When
   // the field is the whole record, its text is the result line itself.
   const bool whole = field.firstLine == 0 && field.lastLine == set.k - 1 && matching == SearchMatching::Exact;
@@ -157,13 +162,18 @@ void TReadingStore::ScanOrg(FieldRange field, const TReadingQuery& rq, std::stri
 long long TReadingStore::RecordOf(Set& set, std::string_view line) {
   if (!Ready(set, TReadings::Written)) return -1;
   if (set.byLine.empty()) {
-    std::vector<std::string> lines(set.records);
-    set.byLine.resize(set.records);
-    for (uint32_t r = 0; r < set.records; ++r) {
-      lines[r] = ResultLine(set, r);
-      set.byLine[r] = r;
+    try {
+      std::vector<std::string> lines(set.records);
+      set.byLine.resize(set.records);
+      for (uint32_t r = 0; r < set.records; ++r) {
+        lines[r] = ResultLine(set, r);
+        set.byLine[r] = r;
+      }
+      std::sort(set.byLine.begin(), set.byLine.end(), [&](uint32_t a, uint32_t b) { return lines[a] < lines[b]; });
+    } catch (const std::bad_alloc&) {
+      set.byLine = std::vector<uint32_t>();
+      return -1;  // too little memory to look the line up: no reading
     }
-    std::sort(set.byLine.begin(), set.byLine.end(), [&](uint32_t a, uint32_t b) { return lines[a] < lines[b]; });
   }
   const std::string wanted(line);
   auto it = std::lower_bound(set.byLine.begin(), set.byLine.end(), wanted,
