@@ -104,9 +104,10 @@ void AppendCollapsed(std::string& out, std::string_view romaji) {
 bool IsVowel(char c) { return c == 'a' || c == 'i' || c == 'u' || c == 'e' || c == 'o'; }
 bool IsConsonant(char c) { return c >= 'a' && c <= 'z' && !IsVowel(c) && c != 'y'; }
 
-std::string RomajiOfField(std::string_view field) {
+// The romaji of a kana key (UTF-16), collapsed.
+std::string RomajiOfKey(std::u16string_view key) {
   std::string romaji;
-  for (const char16_t c : Cp932ToUtf16(KanaKey(field))) {
+  for (const char16_t c : key) {
     if (const char* r = RomajiOf(c)) romaji += r;
     else if (c < 0x80 && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) romaji.push_back(static_cast<char>(c));
     else if (c >= 'A' && c <= 'Z') romaji.push_back(static_cast<char>(c + 32));
@@ -115,6 +116,19 @@ std::string RomajiOfField(std::string_view field) {
   AppendCollapsed(out, romaji);
   return out;
 }
+
+std::string PackedOfKey(std::u16string_view key) {
+  std::string out;
+  for (const char16_t c : key) {
+    if (c >= 0x30A1 && c <= 0x30F6) out.push_back(static_cast<char>(0x80 + (c - 0x30A0)));
+    else if (c >= 'A' && c <= 'Z') out.push_back(static_cast<char>(c + 32));  // ＪＲ as jr, typed either way
+    else if (c >= 0x20 && c < 0x7F) out.push_back(static_cast<char>(c));
+    else out.push_back('\x7F');
+  }
+  return out;
+}
+
+std::string RomajiOfField(std::string_view field) { return RomajiOfKey(Cp932ToUtf16(KanaKey(field))); }
 
 }  // namespace
 
@@ -127,15 +141,11 @@ std::string KanaKey(std::string_view reading) {
   return key;
 }
 
-std::string PackedKanaKey(std::string_view reading) {
-  std::string out;
-  for (const char16_t c : Cp932ToUtf16(KanaKey(reading))) {
-    if (c >= 0x30A1 && c <= 0x30F6) out.push_back(static_cast<char>(0x80 + (c - 0x30A0)));
-    else if (c >= 'A' && c <= 'Z') out.push_back(static_cast<char>(c + 32));  // ＪＲ as jr, typed either way
-    else if (c >= 0x20 && c < 0x7F) out.push_back(static_cast<char>(c));
-    else out.push_back('\x7F');
-  }
-  return out;
+std::string PackedKanaKey(std::string_view reading) { return PackedOfKey(Cp932ToUtf16(KanaKey(reading))); }
+
+std::pair<std::string, std::string> PackedAndRomajiKeys(std::string_view reading) {
+  const std::u16string key = Cp932ToUtf16(KanaKey(reading));
+  return {PackedOfKey(key), RomajiOfKey(key)};
 }
 
 std::string RomajiKeyOfReading(std::string_view reading, bool fieldsBySpaces) {

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brevanto {
@@ -24,6 +25,10 @@ std::string KanaKey(std::string_view reading);
 // rather than the 0x83 that leads every katakana. Not text: it is only
 // ever compared with another packed key.
 std::string PackedKanaKey(std::string_view reading);
+
+// PackedKanaKey(reading) and RomajiKeyOfReading(reading, false), folding
+// the reading once for both.
+std::pair<std::string, std::string> PackedAndRomajiKeys(std::string_view reading);
 
 // The romaji key of a kept reading. `fields` are separated by ASCII spaces in
 // an area reading (prefecture, city, town): long vowels are collapsed within

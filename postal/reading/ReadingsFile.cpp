@@ -161,8 +161,14 @@ void SaveReadings(const std::string& path, const std::vector<std::string>& readi
       town = t;
     }
     AddLine(sections[0], PackWritten(town));
-    AddLine(sections[1], PackedKanaKey(town));
-    AddLine(sections[2], places.empty() && area ? RomajiKeyOfReading(town, true) : RomajiKeyOfReading(town, false));
+    if (places.empty() && area) {  // prefecture, city and town in each line
+      AddLine(sections[1], PackedKanaKey(town));
+      AddLine(sections[2], RomajiKeyOfReading(town, true));
+    } else {
+      const auto [kana, romaji] = PackedAndRomajiKeys(town);
+      AddLine(sections[1], kana);
+      AddLine(sections[2], romaji);
+    }
   }
   std::string file(kMagic);
   file += '\n';
