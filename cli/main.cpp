@@ -37,11 +37,12 @@ search     Prints the matching lines "CODE ADDRESS [NAME]", sorted, one a line.
   --scope S    1 or area, 2 or org, 3 or both (default)
   --variants   also match spelling variants: ケ, ヶ and が; の, ノ and 之;
                old and new forms of kanji such as 髙 and 高, 澤 and 沢
-  --no-readings  match the text only: by default a query written wholly
-               in kana (しぶや, シブヤ, ｼﾌﾞﾔ) or in Latin letters (shibuya,
-               Shibuya-ku, Ōdōri) also finds the records whose reading holds
-               it, in the modes all, address (the area's reading) and org
-               (the organization's), where the import kept the readings
+  --no-readings  match the text only: by default a query written in kana
+               (しぶや, シブヤ, ｼﾌﾞﾔ) or in Latin letters (shibuya, Shibuya-ku,
+               Ōdōri), digits allowed (kita10jonishi), also finds the records
+               whose reading holds it, in the modes all, address (the area's
+               reading) and org (the organization's), where the import kept
+               the readings
   --show-reading  add the record's reading (full-width katakana) as a
                last field after a tab
   --cp932      the query and the output are raw CP932 bytes instead of

@@ -65,14 +65,30 @@ FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
   }
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string ReadFileBytes(const std::string& path, uint64_t maxBytes) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer: what is opened
+  // is checked before a byte is read, and anything but a regular file is
+  // refused at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw FileError(StoreErrorKind::Open, path, errno);
   std::string data;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw FileError(StoreErrorKind::Open, path, err);
+  }
+  if (S_ISDIR(st.st_mode)) {
     ::close(fd);
     throw FileError(StoreErrorKind::Read, path, EISDIR);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw StoreError(StoreErrorKind::NotRegularFile, path);
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    throw StoreError(StoreErrorKind::TooLarge, path);
   }
   if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[1 << 16];

@@ -1,6 +1,7 @@
 // Reading a file whole into memory.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,10 @@
 
 namespace brevanto {
 
-// Reads a whole file as bytes; throws StoreError naming it.
-std::string ReadFileBytes(const std::string& path);
+// Reads a whole regular file as bytes; throws StoreError naming it. A
+// FIFO or a device is refused at once (NotRegularFile), never waited on,
+// and so is a file larger than `maxBytes` (TooLarge) before it is read.
+std::string ReadFileBytes(const std::string& path, uint64_t maxBytes = UINT64_MAX);
 
 // Reads a regular file whole, handing each piece to `onPiece` as soon as it
 // is read, so that a caller can look at the bytes while they are fresh in

@@ -25,7 +25,8 @@ cp932::TStringList DateLines(const std::string& dataDir) {
   cp932::TStringList lines;
   try {
     const std::string path = dataDir + kDateFileName;
-    if (FileFound(path)) cp932::LoadLines(lines, path);
+    // Two short lines: anything much larger is not a date file.
+    if (FileFound(path)) lines.AssignText(ReadFileBytes(path, 64 * 1024));
   } catch (const StoreError&) {
     // The date is a help to the reader, not part of the data: unknown.
   }

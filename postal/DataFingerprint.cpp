@@ -1,10 +1,11 @@
-// CRC-32 from zlib, which the store links already for the archives.
+// CRC-32 from libdeflate, which computes it with the processor's
+// carry-less multiply: three times zlib's speed, and a search by reading
+// computes it over the data files it loaded (the same CRC-32 as zlib's).
 #include "postal/DataFingerprint.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <charconv>
-#include <climits>
 #include <cstdio>
 
 namespace brevanto {
@@ -12,17 +13,7 @@ namespace brevanto {
 DataFingerprint FingerprintOf(std::string_view bytes) {
   DataFingerprint fingerprint;
   fingerprint.size = bytes.size();
-  uLong crc = crc32(0L, Z_NULL, 0);
-  const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
-  size_t left = bytes.size();
-  // crc32 takes a uInt length: feed it in pieces that fit.
-  while (left > 0) {
-    const uInt piece = left > UINT_MAX ? UINT_MAX : static_cast<uInt>(left);
-    crc = crc32(crc, data, piece);
-    data += piece;
-    left -= piece;
-  }
-  fingerprint.crc = static_cast<uint32_t>(crc);
+  fingerprint.crc = libdeflate_crc32(0, bytes.data(), bytes.size());
   return fingerprint;
 }
 

@@ -1,6 +1,9 @@
 // TqvKadrel: construction, loading and status.
 #include "postal/Kadrel.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -26,7 +29,14 @@ namespace {
 // Loads one data file. Running out of memory, or a file larger than the
 // lists of its lines can hold, is reported like every other load error:
 // naming the file.
+// The whole country's area file is about 4 MB: a file of hundreds of
+// megabytes is no data file of this program, and is refused before it is read.
+constexpr uint64_t kMaxDataFileBytes = uint64_t{256} << 20;
+
 void LoadDataFile(LineText& text, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxDataFileBytes)
+    throw StoreError(StoreErrorKind::TooLarge, path);
   cp932::RefuseFileTooLargeForList(path);  // its lines may be asked for as a list
   try {
     text.Open(path);

@@ -130,7 +130,7 @@ class TqvKadrel {
   std::string OrgFolded_;
   mutable std::shared_ptr<const address::AddressResolver> AddressReader_;
   bool SearchReadings_ = false;
-  std::unique_ptr<TReadingStore> Readings_;  // read when first needed
+  std::unique_ptr<TReadingStore> Readings_;  // opened with the data files, read when first needed
 };
 
 }  // namespace brevanto

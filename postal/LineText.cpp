@@ -170,6 +170,8 @@ void LineText::Take(Counter& counter, std::string_view bytes) {
   endsBefore_ = std::move(counter.EndsBefore());
   cursorPos_ = 0;
   cursorLine_ = 0;
+  startLine_ = 0;
+  startPos_ = 0;
 }
 
 size_t LineText::EndsIn(size_t from, size_t to) const {
@@ -200,6 +202,35 @@ size_t LineText::LineStart(size_t pos) const {
 
 size_t LineText::LineEnd(size_t pos) const {
   while (pos < text_.size() && !IsLineEnd(text_[pos])) ++pos;
+  return pos;
+}
+
+size_t LineText::LineStartOf(size_t line) const {
+  // Line `line` begins after the line-th line end. From the last answer
+  // when it lies before and within a block's worth of lines, else from the
+  // last checkpoint with fewer ends before it.
+  size_t pos = 0, at = 0;
+  if (startLine_ <= line && line - startLine_ < 64) {
+    pos = startPos_;
+    at = startLine_;
+  } else if (line > 0) {
+    const auto it = std::lower_bound(endsBefore_.begin(), endsBefore_.end(), line);  // first with >= line ends
+    const size_t block = static_cast<size_t>(it - endsBefore_.begin()) - 1;
+    pos = block * kBlock;
+    at = endsBefore_[block];  // pos lies in line `at`, or on the LF of the CR LF that ended the line before
+    if (pos > 0 && text_[pos - 1] == '\r' && text_[pos] == '\n') {
+      ++pos;
+    } else if (pos > 0 && !IsLineEnd(text_[pos - 1])) {
+      pos = AfterLineEnd(LineEnd(pos));  // mid-line: the next one begins line at + 1 <= line
+      ++at;
+    }
+  }
+  while (at < line && pos < text_.size()) {
+    pos = AfterLineEnd(LineEnd(pos));
+    ++at;
+  }
+  startLine_ = line;
+  startPos_ = pos;
   return pos;
 }
 

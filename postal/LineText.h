@@ -38,6 +38,9 @@ class LineText {
   size_t LineEnd(size_t pos) const;
   // Where the next line begins, given the end of a line.
   size_t AfterLineEnd(size_t end) const;
+  // Where line `line` (from 0, less than LineCount()) begins: counted from
+  // the last line asked for when it is near, else from a checkpoint.
+  size_t LineStartOf(size_t line) const;
 
   // The first place at or after `from` where `query` begins in Text(), or
   // std::string_view::npos.
@@ -57,6 +60,9 @@ class LineText {
   // costs one pass over the text per search at most.
   mutable size_t cursorPos_ = 0;
   mutable size_t cursorLine_ = 0;
+  // The last answer of LineStartOf.
+  mutable size_t startLine_ = 0;
+  mutable size_t startPos_ = 0;
 };
 
 }  // namespace brevanto

@@ -14,6 +14,10 @@ namespace brevanto {
 // An empty query is found at 0.
 size_t FindBytes(std::string_view text, std::string_view query);
 
+// How many times `byte` stands in `text`, sixteen bytes at a time: lines
+// are counted up to a hit this way, rather than listed.
+size_t CountByte(std::string_view text, char byte);
+
 // The ways FindBytes may take, each usable on its own so that every one of
 // them is tested on any machine that can run it.
 enum class FindWay { Plain, Sse2, Avx2 };

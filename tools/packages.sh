@@ -6,7 +6,7 @@ BREVANTO_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
   fonts-noto-cjk
-  unzip libminizip-dev
+  unzip libminizip-dev libdeflate-dev
   libexpat1-dev libxlsxwriter-dev  # reading and writing .xlsx lists
 )
 # What the tests, the benchmarks, the sanitizer build, the fuzz targets and

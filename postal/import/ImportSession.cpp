@@ -16,6 +16,7 @@
 #include "files/FileReading.h"
 #include "files/StoreError.h"
 #include "postal/DataDate.h"
+#include "postal/DataFingerprint.h"
 #include "postal/RecordLines.h"
 #include "postal/import/CsvRecords.h"
 #include "postal/import/ImportSource.h"
@@ -120,15 +121,35 @@ bool RunPhase(const Phase& phase, const std::function<void()>& progress) {
     }
   }
   converted = cp932::TStringList();  // release before the save builds its text
-  // The old readings stop answering for the data file before it is
-  // replaced: whatever interrupts the import, a readings file is used only
-  // with the data file it was written with (the same date recorded).
-  if (!ReadDataDate(phase.dataDir, phase.readingsName).empty()) RecordDataDate(phase.readingsPath, "");
-  cp932::SaveLines(records, phase.dataPath);
+  // The data file's bytes, built here so that the readings carry their
+  // fingerprint: a readings file is used only with the data file it was
+  // made from, whatever interrupts the import.
+  DataFingerprint fingerprint;
+  {
+    std::string text;
+    size_t bytes = 0;
+    for (size_t i = 0; i < records.Count(); ++i) bytes += records[i].size() + 2;
+    text.reserve(bytes);
+    for (size_t i = 0; i < records.Count(); ++i) {
+      text.append(records[i]);
+      text.append("\r\n");
+    }
+    records = cp932::TStringList();
+    SaveFileAtomically(phase.dataPath, text);
+    fingerprint = FingerprintOf(text);
+  }
   RecordDataDate(phase.dataPath, date);
-  records = cp932::TStringList();
-  SaveReadings(phase.readingsPath, readings, !phase.organization);
-  RecordDataDate(phase.readingsPath, date);
+  // Readings a date file still lists from before they carried a fingerprint.
+  if (!ReadDataDate(phase.dataDir, phase.readingsName).empty()) RecordDataDate(phase.readingsPath, "");
+  // The readings are a help to searching, not the data: a readings file that
+  // cannot be written (or made, for want of memory) leaves the set searched
+  // by its text, and the import goes on to its next phase. The old file,
+  // made from other data, is never used with this one.
+  try {
+    SaveReadings(phase.readingsPath, readings, !phase.organization, fingerprint);
+  } catch (const StoreError&) {
+  } catch (const std::bad_alloc&) {
+  }
   return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace brevanto {
 
@@ -24,16 +26,24 @@ std::string KanaKey(std::string_view reading);
 // ever compared with another packed key.
 std::string PackedKanaKey(std::string_view reading);
 
+// PackedKanaKey(reading) and RomajiKeyOfReading(reading, false), folding
+// the reading once for both.
+std::pair<std::string, std::string> PackedAndRomajiKeys(std::string_view reading);
+
 // The romaji key of a kept reading. `fields` are separated by ASCII spaces in
 // an area reading (prefecture, city, town): long vowels are collapsed within
 // a field, never across a seam. An organization's reading is one field.
 std::string RomajiKeyOfReading(std::string_view reading, bool fieldsBySpaces);
 
-// The romaji key of a query typed in Latin letters.
-std::string RomajiKeyOfLatin(std::string_view latin);
+// The romaji keys of a query typed in Latin letters (and digits): one for
+// each way of reading its ambiguous syllables (ti as チ or ティ, di as ディ
+// or ぢ, wo as ウォ or を), a record matching when its key holds any of them.
+// A run of one letter longer than any reading's spelling makes (nnnn)
+// stays as typed, so that it finds nothing.
+std::vector<std::string> RomajiKeysOfLatin(std::string_view latin);
 
-// True for a query of Latin letters with blanks, hyphens and apostrophes,
-// with at least one letter.
+// True for a query of Latin letters, digits, blanks, hyphens and
+// apostrophes, with at least one letter.
 bool IsLatinQuery(std::string_view query);
 
 }  // namespace brevanto

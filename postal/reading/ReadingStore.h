@@ -1,7 +1,9 @@
-// The store's readings: the readings files of its two record sets, read the
-// first time a search or a look-up needs them, and the searches and
-// look-ups that go through them. A record set without a usable readings
-// file is searched by its text alone, as before readings were kept.
+// The store's readings: the readings files of its two record sets, opened
+// with the data files and read the first time a search or a look-up needs
+// them, and the searches and look-ups that go through them. A record set
+// without a usable readings file (missing, not made from the bytes of the
+// data file loaded, not a regular file, too large, or too large for the
+// memory left) is searched by its text alone, as before readings were kept.
 #pragma once
 
 #include <cstdint>
@@ -17,24 +19,27 @@
 
 namespace brevanto {
 
-// What a query is to the readings: not a reading, kana, or Latin letters.
+// What a query is to the readings: not a reading, kana (with Latin letters
+// and digits as the readings write them), or Latin letters (and digits).
 struct TReadingQuery {
   enum Kind { None, Kana, Latin } kind = None;
-  std::string key;  // the packed kana key or the romaji key
+  std::vector<std::string> keys;  // the packed kana key, or the romaji keys
 };
-// `q` is the query as Search normalised it.
+// `q` is the query as Search normalised it. Digits alone, or anything with
+// a character that no reading holds (kanji), is no reading query.
 TReadingQuery ReadingQueryOf(std::string_view q);
 
 class TReadingStore {
  public:
-  // The data files' texts and record counts as loaded, their folder and the
-  // dates recorded for them.
+  // The data files' texts and record counts as loaded, and their folder:
+  // the readings files there are opened now, while the data files just
+  // read are still those beside them.
   TReadingStore(const LineText& area, size_t areaRecords, const LineText& org, size_t orgRecords,
                 const std::string& dataDir);
 
-  // True when a record set that holds records has a readings file that the
-  // import dated with its data file.
-  bool Present() const { return area_.present || org_.present; }
+  // True when a record set that holds records has a readings file made
+  // from the data file loaded (read to find out, the first time).
+  bool Present();
 
   // Appends the result line of every record of the set that the text scan
   // over `field` did not already find (its field does not hold `q`, folded
@@ -53,19 +58,19 @@ class TReadingStore {
 
  private:
   struct Set {
-    Set(const LineText& text, size_t linesPerRecord, size_t count, std::string file)
-        : data(text), k(linesPerRecord), records(count), path(std::move(file)) {}
+    Set(const LineText& text, size_t linesPerRecord, size_t count)
+        : data(text), k(linesPerRecord), records(count) {}
     const LineText& data;
     size_t k;
     size_t records;
-    std::string path;
-    bool present = false;
-    bool loaded = false;
+    bool checked = false;
     TReadings readings;
-    std::vector<uint32_t> starts;  // where each record begins in the data text
     std::vector<uint32_t> byLine;  // records in the order of their result lines
   };
-  bool Ready(Set& set);
+  // True when the set's readings file was made from the data loaded.
+  bool Checked(Set& set);
+  // True when the set's readings are usable, with `section` read.
+  bool Ready(Set& set, TReadings::Kind section);
   void Scan(Set& set, FieldRange field, const TReadingQuery& rq, std::string_view q, SearchMatching matching,
             cp932::TStringList& out);
   // The record's result line; with `fieldText`, its field's lines joined

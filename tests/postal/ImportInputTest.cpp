@@ -118,7 +118,7 @@ TEST_F(ImportInputTest, EveryFormGivesTheSameRecords) {
     TqvKadrel store(data.Path());
     ASSERT_EQ(store.Import(r.path, ""), LoadStatus::AreaOnly);
     EXPECT_EQ(FileLines(data.Path(kAreaFileName)), r.records);
-    EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)), "KadrelA.txt 2026-05-22\r\nKadrelAR.txt 2026-05-22\r\n");
+    EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)), "KadrelA.txt 2026-05-22\r\n");
     // nothing unpacked, nothing left over
     EXPECT_EQ(data.Entries(), (Lines{kAreaFileName, kAreaReadingsFileName, kDateFileName}));
   }
@@ -226,7 +226,7 @@ TEST_F(ImportInputTest, DatesAreKeptPerDataFileAndShownAfterReload) {
     EXPECT_EQ(store.Import("", org), LoadStatus::OrgOnly);
   }
   EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)),
-            "KadrelA.txt 2026-05-22\r\nKadrelAR.txt 2026-05-22\r\nKadrelO.txt 2026-08-31\r\nKadrelOR.txt 2026-08-31\r\n");
+            "KadrelA.txt 2026-05-22\r\nKadrelO.txt 2026-08-31\r\n");
 
   struct Row {
     const char* name;

@@ -15,6 +15,20 @@ namespace {
 
 std::string U(const std::string& cp932) { return Cp932ToUtf8(cp932); }
 
+// True when the romaji key of the kept reading holds one of the query's keys.
+bool RomajiFinds(const char* query, const char* reading) {
+  const std::string key = RomajiKeyOfReading(J(reading), true);
+  for (const auto& k : RomajiKeysOfLatin(query))
+    if (key.find(k) != std::string::npos) return true;
+  return false;
+}
+
+std::string KeysOf(const char* query) {
+  std::string out;
+  for (const auto& k : RomajiKeysOfLatin(query)) out += (out.empty() ? "" : "|") + k;
+  return out;
+}
+
 struct Pair {
   const char* name;
   const char* typed;
@@ -86,7 +100,15 @@ TEST(ReadingQuery, KanaOrLatinOnly) {
       {"ｓｈｉｂｕｙａ", TReadingQuery::None},  // Search normalises it to ASCII first
       {"渋谷", TReadingQuery::None},
       {"しぶや区", TReadingQuery::None},
-      {"shibuya1", TReadingQuery::None},
+      {"shibuya1", TReadingQuery::Latin},
+      {"kita 10 jo nishi", TReadingQuery::Latin},
+      {"きた10じょうにし", TReadingQuery::Kana},
+      {"ｷﾀ10ｼﾞｮｳﾆｼ", TReadingQuery::Kana},
+      {"ｸｲｰﾝｽﾞﾀﾜｰA", TReadingQuery::Kana},
+      {"10", TReadingQuery::None},
+      {"10-2", TReadingQuery::None},
+      {"北10条西", TReadingQuery::None},
+      {"きた10条", TReadingQuery::None},
       {"1500002", TReadingQuery::None},
       {"150", TReadingQuery::None},
       {"ー", TReadingQuery::None},
@@ -146,8 +168,7 @@ TEST(RomajiKey, FindsEverySpelling) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    const std::string key = RomajiKeyOfReading(J(r.reading), true);
-    EXPECT_NE(key.find(RomajiKeyOfLatin(r.query)), std::string::npos) << RomajiKeyOfLatin(r.query) << " in " << key;
+    EXPECT_TRUE(RomajiFinds(r.query, r.reading)) << KeysOf(r.query) << " in " << U(r.reading);
   }
 }
 
@@ -166,7 +187,71 @@ TEST(RomajiKey, KeepsApartWhatDiffers) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    const std::string key = RomajiKeyOfReading(J(r.reading), true);
-    EXPECT_EQ(key.find(RomajiKeyOfLatin(r.query)), std::string::npos) << RomajiKeyOfLatin(r.query) << " in " << key;
+    EXPECT_FALSE(RomajiFinds(r.query, r.reading)) << KeysOf(r.query) << " in " << U(r.reading);
+  }
+}
+
+// The ways people type romaji beyond the textbook spellings, rule by rule:
+// what each finds, and beside it what it must not.
+TEST(RomajiKey, AsPeopleTypeIt) {
+  const struct {
+    const char* name;
+    const char* query;
+    const char* reading;
+    bool found;
+  } rows[] = {
+      {"n before y is ん", "shinyokohama", "カナガワケン ヨコハマシコウホクク シンヨコハマ", true},
+      {"n' before y", "shin'yokohama", "カナガワケン ヨコハマシコウホクク シンヨコハマ", true},
+      {"nn before y", "shinnyokohama", "カナガワケン ヨコハマシコウホクク シンヨコハマ", true},
+      {"nyo is still にょ", "nyoirin", "ニョイリン", true},
+      {"nyo, written large", "nyoirin", "ニヨイリン", true},
+      {"ni and a large yo", "niyodo", "コウチケン ニヨドガワチョウ", true},
+      {"nyo is not no", "nyo", "ノ", false},
+      {"keyboard aa", "marunouchipaakubirudingu", "マルノウチパークビルディング", true},
+      {"long vowel unwritten", "marunouchipakubirudingu", "マルノウチパークビルディング", true},
+      {"keyboard ii", "tiizu", "チーズ", true},
+      {"keyboard ee", "keeki", "ケーキ", true},
+      {"keyboard uu", "suupaa", "スーパー", true},
+      {"keyboard ou", "kouhii", "コーヒー", true},
+      {"keyboard oo", "koohii", "コーヒー", true},
+      {"hyphen for the long vowel", "ko-hi-", "コーヒー", true},
+      {"aa is no other vowel", "paaku", "ピーク", false},
+      {"di", "birudingu", "ビルディング", true},
+      {"di as the old ぢ", "tidimi", "チヂミ", true},
+      {"ti", "paatii", "パーティー", true},
+      {"ti in Kunrei-shiki", "tikusa", "チクサ", true},
+      {"ti is not te", "ti", "テ", false},
+      {"dyu", "dyuo", "デュオ", true},
+      {"fa", "famirii", "ファミリー", true},
+      {"fi", "firumu", "フィルム", true},
+      {"fe", "feri", "フェリー", true},
+      {"fo", "foresuto", "フォレスト", true},
+      {"wi", "wiin", "ウィーン", true},
+      {"we", "wesuto", "ウェスト", true},
+      {"wo", "wootaa", "ウォーター", true},
+      {"wo as を", "wo", "ヲ", true},
+      {"vu", "vuiran", "ヴィラン", true},
+      {"bu for ヴ", "buiran", "ヴィラン", true},
+      {"va", "vaiorin", "ヴァイオリン", true},
+      {"je", "jeiaru", "ジェイアール", true},
+      {"je, written large", "jeiaru", "ジエイアール", true},
+      {"je is not jo", "je", "ジョ", false},
+      {"she", "shefu", "シェフ", true},
+      {"che", "chekku", "チェック", true},
+      {"tsa", "tsaa", "ツァー", true},
+      {"digits", "kita10jonishi", "ホッカイドウ サッポロシキタク キタ10ジョウニシ", true},
+      {"digits with blanks", "kita 10 jo nishi", "ホッカイドウ サッポロシキタク キタ10ジョウニシ", true},
+      {"other digits", "kita11jonishi", "ホッカイドウ サッポロシキタク キタ10ジョウニシ", false},
+      {"letters of the data", "jrtawa", "JRタワー", true},
+      // A run of one letter longer than any spelling finds nothing.
+      {"ooo in Kunrei-shiki", "oooka", "オオオカ", true},
+      {"nnn before a vowel", "konnnichi", "コンニチ", true},
+      {"eight n", "nnnnnnnn", "コンニチ", false},
+      {"four o", "ooooka", "オオオカ", false},
+      {"three k", "hokkkaido", "ホッカイドウ", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(RomajiFinds(r.query, r.reading), r.found) << KeysOf(r.query) << " in " << U(r.reading);
   }
 }

@@ -2,6 +2,7 @@
 // the repository keeps, and searched the ways a person would type them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -12,7 +13,12 @@
 #include "postal/Kadrel.h"
 #include "postal/import/CsvRecords.h"
 #include "postal/import/ImportSource.h"
+#include "files/FileReading.h"
+#include "postal/DataFingerprint.h"
+#include "postal/Normalize.h"
 #include "postal/reading/ReadingKeys.h"
+#include "postal/reading/ReadingStore.h"
+#include "postal/reading/ReadingsFile.h"
 #include "tests/TempDir.h"
 #include "tests/TestText.h"
 #include "tests/postal/DataFileLines.h"
@@ -56,18 +62,21 @@ class OfficialReadings : public ::testing::Test {
 
   // Record i's code and reading, of a folder's area set.
   struct Records {
-    Lines codes, readings, kanaKeys;
+    Lines codes, readings, kanaKeys, romajiKeys;
   };
   static Records AreaRecords(const TempDir& dir) {
     const Lines data = FileLines(dir.Path(kAreaFileName));
-    const Lines r = FileLines(dir.Path(kAreaReadingsFileName));
-    Records out;
     const size_t n = data.size() / 2;
-    EXPECT_EQ(r.size(), 3 * n);
-    for (size_t i = 0; i < n && 3 * n == r.size(); ++i) {
+    TReadings r;
+    EXPECT_TRUE(r.Open(dir.Path(kAreaReadingsFileName), UINT64_MAX));
+    EXPECT_TRUE(r.Check(FingerprintOf(ReadFileBytes(dir.Path(kAreaFileName))), n));
+    EXPECT_TRUE(r.Load(TReadings::Written) && r.Load(TReadings::Kana) && r.Load(TReadings::Romaji));
+    Records out;
+    for (size_t i = 0; i < n; ++i) {
       out.codes.push_back(data[2 * i]);
-      out.readings.push_back(r[i]);
-      out.kanaKeys.push_back(r[n + i]);
+      out.readings.push_back(r.Reading(i));
+      out.kanaKeys.push_back(r.Key(TReadings::Kana, i));
+      out.romajiKeys.push_back(r.Key(TReadings::Romaji, i));
     }
     return out;
   }
@@ -105,9 +114,18 @@ std::u16string PlainTown(std::string_view reading) {
   if (out == u"イカニケイサイガナイバアイ" ||
       (out.size() > 13 && out.compare(out.size() - 13, 13, u"ノツギニバンチガクルバアイ") == 0))
     return u"";
-  for (const char16_t c : out)
-    if (c < 0x30A1 || c > 0x30FC) return u"";
+  // Digits as ASCII (the UTF-8 edition writes them in full width).
+  for (char16_t& c : out) {
+    if (c >= u'０' && c <= u'９') c = static_cast<char16_t>(c - u'０' + u'0');
+    if ((c < 0x30A1 || c > 0x30FC) && (c < u'0' || c > u'9')) return u"";
+  }
   return out;
+}
+
+std::u16string FullWidthDigits(std::u16string s) {
+  for (auto& c : s)
+    if (c >= u'0' && c <= u'9') c = static_cast<char16_t>(c - u'0' + u'０');
+  return s;
 }
 
 // ヴ, ヵ and ヶ stay: CP932 has no hiragana for them.
@@ -139,18 +157,21 @@ std::string HalfWidth(const std::u16string& s) {
 }
 
 // Katakana in romaji, written independently of the store's key: Hepburn as
-// the postal service writes it (long vowels unwritten, m before b, m and p)
-// or Kunrei-shiki (long vowels as the kana write them).
-std::string Romaji(const std::u16string& kana, bool hepburn) {
+// the postal service writes it (long vowels unwritten, m before b, m and p),
+// Kunrei-shiki (long vowels as the kana write them), or as typed into a
+// keyboard's kana input (ン as nn, ー as its vowel again: paaku).
+enum class Way { Postal, Kunrei, Keyboard };
+std::string Romaji(const std::u16string& kana, Way way) {
+  const bool hepburn = way != Way::Kunrei;
   static const std::map<char16_t, std::string> base = [] {
     const char16_t* k =
         u"アイウエオカキクケコガギグゲゴサシスセソザジズゼゾタチツテトダヂヅデドナニヌネノハヒフヘホバビブベボパピプペ"
-        u"ポマミムメモヤユヨラリルレロワヲンヴ";
+        u"ポマミムメモヤユヨラリルレロワヲンヴヵヶヰヱ";
     const char* r[] = {"a",  "i",  "u",  "e",  "o",  "ka", "ki", "ku", "ke", "ko", "ga", "gi", "gu", "ge", "go",
                        "sa", "si", "su", "se", "so", "za", "zi", "zu", "ze", "zo", "ta", "ti", "tu", "te", "to",
                        "da", "zi", "zu", "de", "do", "na", "ni", "nu", "ne", "no", "ha", "hi", "hu", "he", "ho",
                        "ba", "bi", "bu", "be", "bo", "pa", "pi", "pu", "pe", "po", "ma", "mi", "mu", "me", "mo",
-                       "ya", "yu", "yo", "ra", "ri", "ru", "re", "ro", "wa", "o",  "n",  "vu"};
+                       "ya", "yu", "yo", "ra", "ri", "ru", "re", "ro", "wa", "o",  "n",  "vu", "ka", "ke", "i", "e"};
     std::map<char16_t, std::string> m;
     for (size_t i = 0; k[i]; ++i) m[k[i]] = r[i];
     return m;
@@ -162,23 +183,45 @@ std::string Romaji(const std::u16string& kana, bool hepburn) {
       doubleNext = true;
       continue;
     }
-    if (c == u'ー') continue;
+    if (c == u'ー' && way == Way::Keyboard && !syllables.empty() && !syllables.back().empty()) {
+      syllables.back() += syllables.back().back();
+      continue;
+    }
+    if (c == u'ー' || c == u'・') continue;
+    if (c >= u'0' && c <= u'9') {
+      syllables.emplace_back(1, static_cast<char>(c));
+      continue;
+    }
     std::string s;
     if (c == u'ャ' || c == u'ュ' || c == u'ョ') {
+      if (syllables.empty()) syllables.emplace_back("i");
       std::string& prev = syllables.back();
       prev.pop_back();  // the i of ki, si, ti, ...
       const char v = c == u'ャ' ? 'a' : c == u'ュ' ? 'u' : 'o';
-      if (hepburn && (prev == "s" || prev == "t" || prev == "z")) prev = prev == "s" ? "sh" : prev == "t" ? "ch" : "j";
-      else prev += 'y';
+      const std::string tail = prev.size() >= 2 ? prev.substr(prev.size() - 2) : prev;  // tch, ssh, jj too
+      if (!(hepburn && (tail == "sh" || tail == "ch" || (!prev.empty() && prev.back() == 'j')))) prev += 'y';
       prev += v;
       continue;
     }
     if (c == u'ァ' || c == u'ィ' || c == u'ゥ' || c == u'ェ' || c == u'ォ') {
-      syllables.back().pop_back();
-      syllables.back() += base.at(static_cast<char16_t>(c + 1));
+      // The loanword kana as Hepburn writes them, and Kunrei-shiki where
+      // it has a spelling of its own (zye, sye, tye).
+      if (syllables.empty()) syllables.emplace_back(" ");
+      std::string& prev = syllables.back();
+      const std::string v = base.at(static_cast<char16_t>(c + 1));
+      if ((prev == "de" || prev == "te") && v == "i") prev = prev.substr(0, 1) + "i";
+      else if (prev == "fu" || prev == "hu") prev = "f" + v;
+      else if (prev == "u") prev = "w" + v;
+      else if (prev == "vu") prev = "v" + v;
+      else if ((prev == "ji" || prev == "zi") && v == "e") prev = hepburn ? "je" : "zye";
+      else if ((prev == "shi" || prev == "si") && v == "e") prev = hepburn ? "she" : "sye";
+      else if ((prev == "chi" || prev == "ti") && v == "e") prev = hepburn ? "che" : "tye";
+      else if (prev == "tsu" || prev == "tu") prev = "ts" + v;
+      else prev = prev.substr(0, prev.size() - 1) + v;
       continue;
     }
-    s = base.at(c);
+    const auto it = base.find(c);
+    s = it != base.end() ? it->second : "?" + Cp932ToUtf8(Utf16ToCp932(std::u16string(1, c))) + "?";
     if (hepburn) {
       if (s == "si") s = "shi";
       else if (s == "ti") s = "chi";
@@ -194,10 +237,17 @@ std::string Romaji(const std::u16string& kana, bool hepburn) {
   for (size_t i = 0; i < syllables.size(); ++i) {
     std::string s = syllables[i];
     const std::string next = i + 1 < syllables.size() ? syllables[i + 1] : "";
+    if (s == "n" && way == Way::Keyboard) {
+      out += "nn";
+      continue;
+    }
     if (s == "n" && hepburn && !next.empty() && (next[0] == 'b' || next[0] == 'm' || next[0] == 'p')) s = "m";
-    if (s == "n" && !next.empty() && std::string("aiueoy").find(next[0]) != std::string::npos) s = "n'";
-    if (hepburn && !out.empty() && (s == "u" || s == "o") && out.back() == 'o') continue;  // long vowels unwritten
-    if (hepburn && !out.empty() && s == "u" && out.back() == 'u') continue;
+    // Kunrei-shiki marks ん before a vowel or y; the postal service's
+    // romaji (SHINYOKOHAMA) does not.
+    if (s == "n" && !hepburn && !next.empty() && std::string("aiueoy").find(next[0]) != std::string::npos) s = "n'";
+    const bool postal = way == Way::Postal;
+    if (postal && !out.empty() && (s == "u" || s == "o") && out.back() == 'o') continue;  // long vowels unwritten
+    if (postal && !out.empty() && s == "u" && out.back() == 'u') continue;
     out += s;
   }
   return out;
@@ -218,40 +268,113 @@ std::map<std::u16string, std::set<std::string>> TownsByReading(const cp932::TStr
 
 }  // namespace
 
-// Every distinct town reading, typed in hiragana, finds its records: its
-// kana key stands in the key of a record of each of its codes. A sample
-// goes through the whole search, typed also in half-width katakana, in
-// Hepburn as the postal service writes it and in Kunrei-shiki.
-TEST_F(OfficialReadings, EveryTownReadingFindsItsRecords) {
+// Every distinct town reading, digits included, typed each way a person
+// types it, finds its records: the key of the query as the search makes it
+// stands in the key of a record of each of its codes. A sample goes through
+// the whole search. The share found in each way is printed; the readings no
+// way reaches are listed.
+TEST_F(OfficialReadings, EveryTownReadingFindsItsRecordsAsTyped) {
   const auto towns = TownsByReading(*utf8Lines);
-  EXPECT_GT(towns.size(), 78000u);  // those that digits leave typable in kana
+  EXPECT_GT(towns.size(), 80000u);
   const Records records = AreaRecords(*fromUtf8);
   std::multimap<std::string, size_t> byCode;
   for (size_t i = 0; i < records.codes.size(); ++i) byCode.emplace(records.codes[i], i);
 
-  size_t checked = 0;
-  TqvKadrel store(fromUtf8->Path());
-  store.SetSearchReadings(true);
-  for (const auto& [town, codes] : towns) {
-    const std::string key = PackedKanaKey(Utf16ToCp932(Hiragana(town)));
+  const char* const styles[] = {"hiragana, half-width digits", "hiragana, full-width digits", "half-width katakana",
+                                "postal-style romaji", "Kunrei-shiki", "keyboard romaji"};
+  constexpr size_t kStyles = sizeof styles / sizeof *styles;
+  auto typed = [](const std::u16string& town, size_t style) {
+    switch (style) {
+      case 0: return Utf16ToCp932(Hiragana(town));
+      case 1: return Utf16ToCp932(FullWidthDigits(Hiragana(town)));
+      case 2: return HalfWidth(town);
+      case 3: return Romaji(town, Way::Postal);
+      case 4: return Romaji(town, Way::Kunrei);
+      default: return Romaji(town, Way::Keyboard);
+    }
+  };
+  // True when every code of the town has a record whose key holds the query's.
+  auto reaches = [&](const std::string& query, const std::set<std::string>& codes) {
+    const TReadingQuery rq = ReadingQueryOf(Normalize(query, NormalizeKind::Organization));
+    if (rq.kind == TReadingQuery::None) return false;
+    const Lines& keys = rq.kind == TReadingQuery::Kana ? records.kanaKeys : records.romajiKeys;
     for (const auto& code : codes) {
       bool found = false;
       for (auto [it, end] = byCode.equal_range(code); it != end && !found; ++it)
-        found = records.kanaKeys[it->second].find(key) != std::string::npos;
-      ASSERT_TRUE(found) << Cp932ToUtf8(Utf16ToCp932(town)) << " " << code;
+        for (const auto& key : rq.keys) found = found || keys[it->second].find(key) != std::string::npos;
+      if (!found) return false;
     }
+    return true;
+  };
+
+  size_t found[kStyles] = {}, withDigits = 0, checked = 0;
+  std::vector<std::string> unreachable, missedByOne[kStyles];
+  TqvKadrel store(fromUtf8->Path());
+  store.SetSearchReadings(true);
+  for (const auto& [town, codes] : towns) {
+    withDigits += town.find_first_of(u"0123456789") != std::u16string::npos;
+    bool any = false;
+    for (size_t style = 0; style < kStyles; ++style) {
+      const bool reached = reaches(typed(town, style), codes);
+      found[style] += reached;
+      any = any || reached;
+      if (!reached && missedByOne[style].size() < 20) missedByOne[style].push_back(Cp932ToUtf8(typed(town, style)));
+    }
+    if (!any) unreachable.push_back(Cp932ToUtf8(Utf16ToCp932(town)));
     if (checked++ % 400 != 0) continue;
-    const std::string typed[] = {Utf16ToCp932(Hiragana(town)), HalfWidth(town), Romaji(town, true),
-                                 Romaji(town, false)};
-    for (const auto& query : typed) {
+    for (size_t style = 0; style < kStyles; ++style) {
+      const std::string query = typed(town, style);
       SCOPED_TRACE(Cp932ToUtf8(query));
       ASSERT_EQ(store.Search(query, SearchMode::Address, SearchScope::Area), SearchResult::Ok);
-      std::set<std::string> found;
-      for (size_t i = 0; i < store.Results().Count(); ++i) found.emplace(store.Results()[i].substr(0, 7));
-      for (const auto& code : codes) EXPECT_TRUE(found.count(code)) << code;
+      std::set<std::string> codesFound;
+      for (size_t i = 0; i < store.Results().Count(); ++i) codesFound.emplace(store.Results()[i].substr(0, 7));
+      for (const auto& code : codes) EXPECT_TRUE(codesFound.count(code)) << code;
     }
   }
-  EXPECT_EQ(checked, towns.size());
+  std::printf("%zu distinct town readings, %zu of them with digits\n", towns.size(), withDigits);
+  for (size_t style = 0; style < kStyles; ++style) {
+    std::printf("  %-28s %zu found (%.3f%%)", styles[style], found[style], 100.0 * found[style] / towns.size());
+    for (const auto& m : missedByOne[style]) std::printf(" %s", m.c_str());
+    std::printf("\n");
+  }
+  std::printf("  reached by no way of typing: %zu", unreachable.size());
+  for (const auto& u : unreachable) std::printf(" %s", u.c_str());
+  std::printf("\n");
+  EXPECT_GT(withDigits, 1900u);
+  for (size_t style = 0; style < kStyles; ++style) {
+    SCOPED_TRACE(styles[style]);
+    EXPECT_EQ(found[style], towns.size());
+  }
+  EXPECT_EQ(unreachable, std::vector<std::string>{});
+}
+
+// The readings file keeps each place once: what Find answers from the
+// town, the place and the seam between them is what a scan of every
+// record's whole key answers, for pieces of keys that lie in the town, in
+// the place, and across the seams.
+TEST_F(OfficialReadings, FindAgreesWithEveryRecordsWholeKey) {
+  const Records records = AreaRecords(*fromShiftJis);
+  TReadings r;
+  ASSERT_TRUE(r.Open(fromShiftJis->Path(kAreaReadingsFileName), UINT64_MAX));
+  ASSERT_TRUE(r.Check(FingerprintOf(ReadFileBytes(fromShiftJis->Path(kAreaFileName))), records.codes.size()));
+  ASSERT_TRUE(r.Load(TReadings::Kana) && r.Load(TReadings::Romaji));
+  size_t compared = 0;
+  for (size_t i = 0; i < records.codes.size(); i += 1999) {
+    for (const auto kind : {TReadings::Kana, TReadings::Romaji}) {
+      const Lines& keys = kind == TReadings::Kana ? records.kanaKeys : records.romajiKeys;
+      const std::string& whole = keys[i];
+      for (size_t from = 0; from + 3 <= whole.size(); from += 3) {
+        const std::string piece = whole.substr(from, 6);
+        std::vector<uint32_t> found, expected;
+        r.Find(kind, {piece}, found);
+        for (size_t j = 0; j < keys.size(); ++j)
+          if (keys[j].find(piece) != std::string::npos) expected.push_back(static_cast<uint32_t>(j));
+        ASSERT_EQ(found, expected) << "record " << i << " piece at " << from;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000u);
 }
 
 // The readings of the town names KEN_ALL.CSV cuts over several lines are

@@ -3,11 +3,16 @@
 // do not belong to its data.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "files/DataFileNames.h"
+#include "files/FileReading.h"
 #include "postal/DataDate.h"
 #include "postal/Kadrel.h"
 #include "postal/reading/ReadingKeys.h"
@@ -83,6 +88,10 @@ TEST_F(ReadingSearch, FindsByReadingInTheModesThatHaveOne) {
       {"shibuya", SearchMode::Address, {"1500000", "1500002", "1500099"}},
       {"Shibuya-ku", SearchMode::Address, {"1500000", "1500002", "1500099"}},
       {"とうきょうとしぶやく", SearchMode::Address, {"1500000", "1500002", "1500099"}},
+      {"しぶやくしぶや", SearchMode::Address, {"1500002", "1500099"}},  // city and town
+      {"kushibuya", SearchMode::Address, {"1500002", "1500099"}},
+      {"とうきょうとしぶやくしぶや", SearchMode::Address, {"1500002", "1500099"}},
+      {"sapporoshichuokuodori", SearchMode::Address, {"0600042"}},
       {"odori", SearchMode::Address, {"0600042"}},
       {"おおどおりにし", SearchMode::All, {"0600042"}},
       {"ほっかいどう", SearchMode::Organization, {"0608677"}},
@@ -137,38 +146,139 @@ TEST_F(ReadingSearch, ReadingForFormsAndNarrowing) {
   EXPECT_EQ(Cp932ToUtf8(store.ReadingOf(store.Results()[0])), "キョウトフ キョウトシナカギョウク イチノチョウ");
 }
 
-// Readings that are missing, or that do not belong to the data file beside
-// them, are not used: the folder searches as one without readings.
-TEST_F(ReadingSearch, UnusableReadingsAreLeftAlone) {
+// Readings that are missing, or that do not belong to the bytes of the data
+// file loaded, are not used, and a file that is no readings file at all is
+// refused before a byte of it is read: the folder searches as one without
+// readings, at once.
+TEST_F(ReadingSearch, UnusableReadingsAreIgnoredAtOnce) {
   const std::string areaReadings = dir.Path(kAreaReadingsFileName);
+  const std::string kept = ReadFileBytes(areaReadings);
   {
     TqvKadrel store(dir.Path());
     EXPECT_TRUE(store.HasReadings());
   }
-  RecordDataDate(areaReadings, "2001-01-01");  // written by another import
-  EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
-  EXPECT_EQ(Codes("とよたじどうしゃ", SearchMode::Organization), Lines{"4718571"});
+  // The readings of data sets that differ from this one in a town's name
+  // (the same number of lines), or by a record.
+  std::string sameCount, otherCount;
+  {
+    TempDir other;
+    Lines area = {Area("1500002", "\"ﾄｳｷｮｳﾄ\",\"ｼﾌﾞﾔｸ\",\"ｼﾌﾞﾔ\"", "\"東京都\",\"渋谷区\",\"澁谷\"")};
+    other.Write("KEN_ALL.CSV", CrLf(area));
+    TqvKadrel::ImportInto(other.Path(), other.Path("KEN_ALL.CSV"), "");
+    otherCount = ReadFileBytes(other.Path(kAreaReadingsFileName));
+    const Lines data = FileLines(dir.Path(kAreaFileName));
+    for (size_t i = 1; i < data.size(); i += 2)
+      area.push_back(Area(data[i - 1], "\"ﾄｳｷｮｳﾄ\",\"ｼﾌﾞﾔｸ\",\"ｼﾌﾞﾔ\"", "\"東京都\",\"渋谷区\",\"渋谷" + std::to_string(i) + "\""));
+    area.erase(area.begin());
+    other.Write("KEN_ALL.CSV", CrLf(area));
+    TqvKadrel::ImportInto(other.Path(), other.Path("KEN_ALL.CSV"), "");
+    sameCount = ReadFileBytes(other.Path(kAreaReadingsFileName));
+    ASSERT_EQ(FileLines(other.Path(kAreaFileName)).size(), FileLines(dir.Path(kAreaFileName)).size());
+  }
+  const Lines records = FileLines(dir.Path(kAreaFileName));
+  Lines olderForm;  // three lines a record, before the readings carried a fingerprint
+  for (size_t i = 0; i < 3 * records.size() / 2; ++i) olderForm.push_back(J("シブヤ"));
+  std::string otherFingerprint = kept;
+  otherFingerprint[kept.find('\n') + 1] ^= 1;  // a digit of the size
 
-  RecordDataDate(areaReadings, TqvKadrel(dir.Path()).AreaDate());
-  const Lines kept = FileLines(areaReadings);
-  dir.Write(kAreaReadingsFileName, "\xBC\r\n");  // the wrong number of lines
-  EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
-
-  // The file as the import wrote it is used again; with its keys in
-  // another form than this program makes (kana as CP932) it is not.
-  dir.Write(kAreaReadingsFileName, CrLf(kept));
-  EXPECT_EQ(Codes("しぶや", SearchMode::Address), (Lines{"1500000", "1500002", "1500099"}));
-  Lines lines = kept;
-  for (size_t i = 0; i < lines.size() / 3; ++i) lines[lines.size() / 3 + i] = KanaKey(lines[i]);
-  dir.Write(kAreaReadingsFileName, CrLf(lines));
-  EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
-
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } rows[] = {
+      {"missing", [&] { std::remove(areaReadings.c_str()); }},
+      {"empty", [&] { dir.Write(kAreaReadingsFileName, ""); }},
+      {"the older form", [&] { dir.Write(kAreaReadingsFileName, CrLf(olderForm)); }},
+      {"truncated", [&] { dir.Write(kAreaReadingsFileName, kept.substr(0, kept.size() - 5)); }},
+      {"a header alone", [&] { dir.Write(kAreaReadingsFileName, kept.substr(0, kept.find('\n', 30) + 1)); }},
+      {"one byte more", [&] { dir.Write(kAreaReadingsFileName, kept + "\n"); }},
+      {"another fingerprint", [&] { dir.Write(kAreaReadingsFileName, otherFingerprint); }},
+      {"another data set, same number of lines", [&] { dir.Write(kAreaReadingsFileName, sameCount); }},
+      {"another data set's, other date", [&] { dir.Write(kAreaReadingsFileName, otherCount); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(areaReadings.c_str(), 0644), 0); }},
+      {"/dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", areaReadings.c_str()), 0); }},
+      {"a folder", [&] { ASSERT_EQ(::mkdir(areaReadings.c_str(), 0755), 0); }},
+      {"a sparse 2 GB file",
+       [&] {
+         dir.Write(kAreaReadingsFileName, kept);
+         ASSERT_EQ(::truncate(areaReadings.c_str(), off_t{2} << 30), 0);
+       }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::remove(areaReadings.c_str());
+    ::rmdir(areaReadings.c_str());
+    r.make();
+    EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
+    EXPECT_EQ(Codes("shibuya", SearchMode::Address), Lines{"1500099"});  // its text
+    EXPECT_EQ(Codes("とよたじどうしゃ", SearchMode::Organization), Lines{"4718571"});
+    TqvKadrel store(dir.Path());
+    store.SetSearchReadings(true);
+    ASSERT_EQ(store.Search(J("渋谷"), SearchMode::Address, SearchScope::Area), SearchResult::Ok);
+    EXPECT_EQ(store.Results().Count(), 3u);
+    EXPECT_EQ(store.ReadingOf(store.Results()[0]), "");
+  }
   std::remove(areaReadings.c_str());
-  std::remove(dir.Path(kOrgReadingsFileName).c_str());
-  TqvKadrel store(dir.Path());
-  EXPECT_FALSE(store.HasReadings());
-  store.SetSearchReadings(true);
-  ASSERT_EQ(store.Search(J("渋谷"), SearchMode::Address, SearchScope::Area), SearchResult::Ok);
-  EXPECT_EQ(store.Results().Count(), 3u);
-  EXPECT_EQ(store.ReadingOf(store.Results()[0]), "");
+  dir.Write(kAreaReadingsFileName, kept);  // as the import wrote it: used again
+  EXPECT_EQ(Codes("しぶや", SearchMode::Address), (Lines{"1500000", "1500002", "1500099"}));
+}
+
+// A store that outlives an import into its folder (by its own window or by
+// another process) answers from the records it loaded: their readings
+// were opened with them, whatever the import puts in their place.
+TEST_F(ReadingSearch, AReaderKeptOpenAcrossAnImportAnswersFromItsRecords) {
+  for (const bool searchedBefore : {false, true}) {
+    SCOPED_TRACE(searchedBefore ? "searched before the import" : "first search after the import");
+    TqvKadrel::ImportInto(dir.Path(), dir.Path("KEN_ALL.CSV"), dir.Path("JIGYOSYO.CSV"));
+    TqvKadrel store(dir.Path());
+    store.SetSearchReadings(true);
+    if (searchedBefore) ASSERT_EQ(store.Search(J("しぶや"), SearchMode::Address, SearchScope::Area), SearchResult::Ok);
+    // The same number of records, every town now read ｼﾝｼﾞﾕｸ.
+    TempDir csv;
+    Lines area;
+    const Lines data = FileLines(dir.Path(kAreaFileName));
+    for (size_t i = 0; i + 1 < data.size(); i += 2)
+      area.push_back(Area(std::to_string(1600000 + i), "\"ﾄｳｷｮｳﾄ\",\"ｼﾝｼﾞﾕｸｸ\",\"ｼﾝｼﾞﾕｸ\"",
+                          "\"東京都\",\"新宿区\",\"新宿" + std::to_string(i) + "\""));
+    csv.Write("KEN_ALL.CSV", CrLf(area));
+    ASSERT_EQ(TqvKadrel::ImportInto(dir.Path(), csv.Path("KEN_ALL.CSV"), ""), LoadStatus::AreaOnly);
+
+    ASSERT_EQ(store.Search(J("しぶや"), SearchMode::Address, SearchScope::Area), SearchResult::Ok);
+    Lines codes;
+    for (size_t i = 0; i < store.Results().Count(); ++i) codes.emplace_back(store.Results()[i].substr(0, 7));
+    EXPECT_EQ(codes, (Lines{"1500000", "1500002", "1500099"}));
+    ASSERT_EQ(store.Search(J("しんじゅく"), SearchMode::Address, SearchScope::Area), SearchResult::Ok);
+    EXPECT_EQ(store.Results().Count(), 0u);
+    EXPECT_EQ(Cp932ToUtf8(store.ReadingOf(J("1500002 東京都渋谷区渋谷"))), "トウキョウト シブヤク シブヤ");
+    // A store loaded after it has the new records with their readings.
+    EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
+    EXPECT_EQ(Codes("しんじゅく", SearchMode::Address).size(), data.size() / 2);
+  }
+}
+
+// A readings file that cannot be written leaves its data file, and the
+// import's next phase, as if readings were not kept.
+TEST_F(ReadingSearch, AReadingsFileThatCannotBeWrittenStopsNothing) {
+  std::remove(dir.Path(kAreaReadingsFileName).c_str());
+  std::remove(dir.Path(kOrgFileName).c_str());
+  ASSERT_EQ(::mkdir(dir.Path(kAreaReadingsFileName).c_str(), 0755), 0);
+  dir.Write(std::string(kAreaReadingsFileName) + "/keep", "x");  // a folder that no file replaces
+  ASSERT_EQ(TqvKadrel::ImportInto(dir.Path(), dir.Path("KEN_ALL.CSV"), dir.Path("JIGYOSYO.CSV")), LoadStatus::Both);
+  EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
+  EXPECT_EQ(Codes("渋谷", SearchMode::Address), (Lines{"1500000", "1500002", "1500099"}));
+  EXPECT_EQ(Codes("とよたじどうしゃ", SearchMode::Organization), Lines{"4718571"});
+}
+
+// The date file is a help to the reader: a FIFO in its place is refused at
+// once by the store and replaced by the import, never waited on.
+TEST_F(ReadingSearch, AFifoAsTheDateFileIsNeverWaitedOn) {
+  std::remove(dir.Path(kDateFileName).c_str());
+  ASSERT_EQ(::mkfifo(dir.Path(kDateFileName).c_str(), 0644), 0);
+  {
+    TqvKadrel store(dir.Path());
+    EXPECT_EQ(store.Status(), LoadStatus::Both);
+    EXPECT_EQ(store.AreaDate(), "");
+  }
+  EXPECT_EQ(Codes("しぶや", SearchMode::Address), (Lines{"1500000", "1500002", "1500099"}));
+  ASSERT_EQ(TqvKadrel::ImportInto(dir.Path(), dir.Path("KEN_ALL.CSV"), dir.Path("JIGYOSYO.CSV")), LoadStatus::Both);
+  EXPECT_FALSE(TqvKadrel(dir.Path()).AreaDate().empty());
 }

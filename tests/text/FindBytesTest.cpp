@@ -69,3 +69,22 @@ INSTANTIATE_TEST_SUITE_P(EachWay, FindBytesWays, testing::Values(FindWay::Plain,
 
 }  // namespace
 }  // namespace brevanto
+
+// Counting a byte agrees with counting it one by one: around the vector's
+// width, in texts long enough to fill a lane 255 times over, and with the
+// byte everywhere or nowhere.
+TEST(CountByte, AgreesWithCountingOneByOne) {
+  std::mt19937 random(7);
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{33},
+                            size_t{16 * 255}, size_t{16 * 255 + 5}, size_t{16 * 600 + 3}}) {
+    for (const char fill : {'\n', 'x', '\0'}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, filled with " + std::to_string(fill));
+      std::string text(size, fill);
+      EXPECT_EQ(brevanto::CountByte(text, '\n'), fill == '\n' ? size : 0);
+      for (auto& c : text) c = "\nab\xFF"[random() % 4];
+      size_t expected = 0;
+      for (const char c : text) expected += c == '\n';
+      EXPECT_EQ(brevanto::CountByte(text, '\n'), expected);
+    }
+  }
+}

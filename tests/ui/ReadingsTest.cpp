@@ -1,5 +1,8 @@
 // Search by reading from the window: the 機能 menu's switch, narrowing and
 // the Edit menu's reading, and the note for data imported without readings.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
@@ -111,4 +114,42 @@ TEST_F(ReadingsTest, DataWithoutReadingsSaysSoOnce) {
   Open();
   Search("shibuya");
   EXPECT_EQ(platform.Messages, QStringList{"見つかりませんでした"});
+}
+
+// A window that outlives an import by another process answers from the
+// records it loaded, by their readings too; a FIFO in place of the date
+// file is never waited on, at the start or at the import.
+TEST_F(ReadingsTest, AWindowKeptOpenAcrossAnotherImportAnswersFromItsRecords) {
+  OpenImported();
+  Search("しぶや");
+  ASSERT_EQ(ListLines(), (QStringList{kWard, kShibuya}));
+  // Another process imports another data set of as many records, its
+  // readings all シンジユク.
+  TempDir other;
+  other.Write("KEN_ALL.CSV",
+              CrLf({J("13104,\"160  \",\"1600001\",\"ﾄｳｷｮｳﾄ\",\"ｼﾝｼﾞﾕｸｸ\",\"ｼﾝｼﾞﾕｸ\",\"東京都\",\"新宿区\",\"新宿一\",0,0,0,0,0,0"),
+                    J("13104,\"160  \",\"1600002\",\"ﾄｳｷｮｳﾄ\",\"ｼﾝｼﾞﾕｸｸ\",\"ｼﾝｼﾞﾕｸ\",\"東京都\",\"新宿区\",\"新宿二\",0,0,0,0,0,0"),
+                    J("13104,\"160  \",\"1600003\",\"ﾄｳｷｮｳﾄ\",\"ｼﾝｼﾞﾕｸｸ\",\"ｼﾝｼﾞﾕｸ\",\"東京都\",\"新宿区\",\"新宿三\",0,0,0,0,0,0")}));
+  ASSERT_EQ(brevanto::TqvKadrel::ImportInto(dir.Path(), other.Path("KEN_ALL.CSV"), "", {}),
+            brevanto::LoadStatus::AreaOnly);
+  for (const char* query : {"しぶや", "shibuya"}) {
+    SCOPED_TRACE(query);
+    Search(QString::fromUtf8(query));
+    EXPECT_EQ(ListLines(), (QStringList{kWard, kShibuya}));
+  }
+  platform.Messages.clear();
+  Search("しんじゅく");
+  EXPECT_EQ(platform.Messages, QStringList{"見つかりませんでした"});
+}
+
+TEST_F(ReadingsTest, AFifoInPlaceOfTheDateFileIsNeverWaitedOn) {
+  OpenImported();
+  form->close();
+  ::unlink(dir.Path("KadrelD.txt").c_str());
+  ASSERT_EQ(::mkfifo(dir.Path("KadrelD.txt").c_str(), 0644), 0);
+  Open();
+  Search("しぶや");
+  EXPECT_EQ(ListLines(), (QStringList{kWard, kShibuya}));
+  EXPECT_EQ(brevanto::TqvKadrel::ImportInto(dir.Path(), csv.Path("KEN_ALL.CSV"), "", {}),
+            brevanto::LoadStatus::AreaOnly);
 }
