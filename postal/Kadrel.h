@@ -48,12 +48,13 @@ class TqvKadrel {
                       SearchMatching matching = SearchMatching::Exact);
 
   // Reads `written` (CP932, as typed) as a postal address and answers with
-  // the area records that hold it (KadrelAddress.cpp). The index of towns is
-  // built by the first call.
+  // the area records that hold it (KadrelAddress.cpp). The first call reads
+  // the index of towns that the import wrote (KadrelAT.bin) when it was made
+  // from the loaded area data, and builds it otherwise.
   AddressAnswer ResolveAddress(std::string_view written) const;
   // Area record `record` as a result line: its code, a space, its address.
   std::string AreaResultLine(uint32_t record) const;
-  // The index behind ResolveAddress, built when first asked for.
+  // The index behind ResolveAddress, read or built when first asked for.
   const address::AddressResolver& AddressReader() const;
 
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the

@@ -194,9 +194,11 @@ TEST_F(ImportTest, PathsAndResultCodes) {
     EXPECT_EQ(store.Import(r.area, r.org), r.code);
     EXPECT_EQ(FileFound(data.Path("KadrelA.txt")), r.code == LoadStatus::Both || r.code == LoadStatus::AreaOnly);
     EXPECT_EQ(FileFound(data.Path("KadrelO.txt")), r.code == LoadStatus::Both || r.code == LoadStatus::OrgOnly);
-    // No temporary files: the data files written, their readings and the
-    // file of their dates.
-    EXPECT_EQ(data.Entries().size(), size_t{r.code == LoadStatus::Both ? 5u : r.code == LoadStatus::None ? 0u : 3u});
+    // No temporary files: the data files written, their readings, the area's
+    // index of towns and the file of their dates.
+    const bool areaWritten = r.code == LoadStatus::Both || r.code == LoadStatus::AreaOnly;
+    const bool orgWritten = r.code == LoadStatus::Both || r.code == LoadStatus::OrgOnly;
+    EXPECT_EQ(data.Entries().size(), (areaWritten ? 3u : 0u) + (orgWritten ? 2u : 0u) + (r.code != LoadStatus::None));
   }
 }
 
@@ -276,7 +278,7 @@ TEST_F(ImportTest, FailuresLoseNothing) {
       EXPECT_TRUE(cp932::Contains(e.what(), r.problem)) << e.what();
     }
     auto after = before;
-    if (r.areaWritten) after.insert(after.begin() + 1, {"KadrelAR.txt", "KadrelD.txt"});
+    if (r.areaWritten) after.insert(after.begin() + 1, {"KadrelAR.txt", "KadrelAT.bin", "KadrelD.txt"});
     EXPECT_EQ(data.Entries(), after);
     if (r.areaWritten) {
       EXPECT_EQ(FileLines(data.Path("KadrelA.txt")), (Lines{"1000001", J("東京都千代田区千代田")}));
