@@ -16,7 +16,9 @@
 
 #include "../TempDir.h"
 #include "postal/Kadrel.h"
+#include "files/DataFileNames.h"
 #include "postal/address/AddressResolver.h"
+#include "postal/address/TownIndexFile.h"
 #include "text/Cp932.h"
 
 using namespace brevanto;
@@ -149,6 +151,16 @@ TEST_F(AddressReal, HandWrittenAddresses) {
     SCOPED_TRACE(std::string(r.what) + ": " + r.written);
     EXPECT_EQ(Answer(r.written), r.answer);
   }
+}
+
+// The import wrote the index of the whole country's towns, and the store
+// read it: byte for byte the index that building it gives.
+TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
+  const std::string_view area = store_->AreaText().Text();
+  const std::optional<address::TownIndex> read = address::ReadTownIndexFile(dir_->Path(kAreaTownsFileName), area);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->Bytes(), address::TownIndex(area).Bytes());
+  EXPECT_EQ(store_->AddressReader().Index().Bytes(), read->Bytes());
 }
 
 TEST_F(AddressReal, JunkNeverCrashes) {
