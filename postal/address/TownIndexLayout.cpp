@@ -18,7 +18,10 @@ constexpr uint32_t kByteOrder = 0x01020304;
 
 static_assert(std::is_trivially_copyable_v<TownEntry> && std::is_standard_layout_v<TownEntry>);
 static_assert(std::is_trivially_copyable_v<Municipality> && std::is_standard_layout_v<Municipality>);
-static_assert(sizeof(TownEntry) % 8 == 0 && sizeof(Municipality) % 8 == 0);
+// The same layout wherever int64_t is aligned to 4 or 8 bytes, so that a
+// file made on one build of a byte order serves every other.
+static_assert(sizeof(TownEntry) == 32 && sizeof(Municipality) == 64);
+static_assert(sizeof(TownIndexLayout::Header) == 120 && sizeof(TownIndexLayout::JoinedAddress) == 12);
 
 size_t Align8(size_t n) { return (n + 7) / 8 * 8; }
 
@@ -172,9 +175,10 @@ bool TownIndexLayout::Check(std::string_view block, std::string_view area) {
   // Every reference inside the block: a look at each object, no work.
   const char* b = block.data();
   const uint64_t poolBegin = h.pool.at, poolEnd = h.pool.at + h.pool.count;
-  auto inPool = [&](size_t holder, const PoolText& t) {
+  auto inPool = [poolBegin, poolEnd](size_t holder, const PoolText& t) {
+    // In 64 bits, where neither sum can overflow.
     const int64_t at = static_cast<int64_t>(holder) + t.from;
-    return t.length == 0 || (at >= static_cast<int64_t>(poolBegin) && static_cast<uint64_t>(at) + t.length <= poolEnd);
+    return (at >= static_cast<int64_t>(poolBegin) && static_cast<uint64_t>(at) + t.length <= poolEnd) || t.length == 0;
   };
   auto isRecord = [&](int64_t r) { return r >= 0 && static_cast<uint64_t>(r) < h.recordCount; };
   const auto* codes = SectionOf<uint32_t>(b, h.codes);
