@@ -86,6 +86,13 @@ class Pool {
   size_t bytes_ = 0;
 };
 
+// Whether a text held by the object at `holder` lies in the pool; in 64
+// bits, where no sum can overflow.
+inline bool TextInPool(uint64_t holder, const PoolText& t, uint64_t poolBegin, uint64_t poolEnd) {
+  const int64_t at = static_cast<int64_t>(holder) + t.from;
+  return t.length == 0 || (at >= static_cast<int64_t>(poolBegin) && static_cast<uint64_t>(at) + t.length <= poolEnd);
+}
+
 bool SectionFits(const TownIndexLayout::Section& s, size_t each, size_t size) {
   if (s.at % 8 != 0 || s.at < sizeof(TownIndexLayout::Header) || s.at > size) return false;
   return s.count <= (size - s.at) / each;
@@ -175,11 +182,6 @@ bool TownIndexLayout::Check(std::string_view block, std::string_view area) {
   // Every reference inside the block: a look at each object, no work.
   const char* b = block.data();
   const uint64_t poolBegin = h.pool.at, poolEnd = h.pool.at + h.pool.count;
-  auto inPool = [poolBegin, poolEnd](size_t holder, const PoolText& t) {
-    // In 64 bits, where neither sum can overflow.
-    const int64_t at = static_cast<int64_t>(holder) + t.from;
-    return (at >= static_cast<int64_t>(poolBegin) && static_cast<uint64_t>(at) + t.length <= poolEnd) || t.length == 0;
-  };
   auto isRecord = [&](int64_t r) { return r >= 0 && static_cast<uint64_t>(r) < h.recordCount; };
   const auto* codes = SectionOf<uint32_t>(b, h.codes);
   for (uint64_t r = 0; r < h.recordCount; ++r)
@@ -191,8 +193,8 @@ bool TownIndexLayout::Check(std::string_view block, std::string_view area) {
     const size_t at = h.municipalities.at + i * sizeof(Municipality);
     const int64_t towns = static_cast<int64_t>(at) + m.townsFrom_ - static_cast<int64_t>(h.towns.at);
     if (m.prefecture_ < 0 || m.prefecture_ >= prefectures || (m.otherTowns_ != -1 && !isRecord(m.otherTowns_)) ||
-        (m.whole_ != -1 && !isRecord(m.whole_)) || !inPool(at, m.name_) || !inPool(at, m.folded_) ||
-        !inPool(at, m.withoutGun_) || towns < 0 || towns % static_cast<int64_t>(sizeof(TownEntry)) != 0 ||
+        (m.whole_ != -1 && !isRecord(m.whole_)) || !TextInPool(at, m.name_, poolBegin, poolEnd) || !TextInPool(at, m.folded_, poolBegin, poolEnd) ||
+        !TextInPool(at, m.withoutGun_, poolBegin, poolEnd) || towns < 0 || towns % static_cast<int64_t>(sizeof(TownEntry)) != 0 ||
         static_cast<uint64_t>(towns) / sizeof(TownEntry) + m.townCount_ > h.towns.count)
       return false;
   }
@@ -200,7 +202,7 @@ bool TownIndexLayout::Check(std::string_view block, std::string_view area) {
   for (uint64_t i = 0; i < h.towns.count; ++i) {
     const TownEntry& e = towns[i];
     const size_t at = h.towns.at + i * sizeof(TownEntry);
-    if (!isRecord(e.record_) || !inPool(at, e.base_) || !inPool(at, e.note_) || e.townLength_ > e.base_.length ||
+    if (!isRecord(e.record_) || !TextInPool(at, e.base_, poolBegin, poolEnd) || !TextInPool(at, e.note_, poolBegin, poolEnd) || e.townLength_ > e.base_.length ||
         e.kind_ > static_cast<uint32_t>(NoteKind::Unread))
       return false;
   }

@@ -18,7 +18,9 @@
 #include "postal/Kadrel.h"
 #include "files/DataFileNames.h"
 #include "postal/address/AddressResolver.h"
+#include "postal/DataFingerprint.h"
 #include "postal/address/TownIndexFile.h"
+#include "postal/address/TownIndexLayout.h"
 #include "text/Cp932.h"
 
 using namespace brevanto;
@@ -161,6 +163,25 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->Bytes(), address::TownIndex(area).Bytes());
   EXPECT_EQ(store_->AddressReader().Index().Bytes(), read->Bytes());
+
+  // A file is taken when its layout version matches: a change of what goes
+  // into the index (the folding of names, the reading of notes) without a
+  // new kTownIndexVersion would let an old file answer with the old rules.
+  // The whole country's index, for this version and these archives:
+  const struct {
+    uint32_t version;
+    DataFingerprint area, index;
+  } known = {1, {4150984, 0x7aae6739}, {5267080, 0xe6de648f}};
+  const DataFingerprint index = FingerprintOf(read->Bytes());
+  ASSERT_EQ(address::kTownIndexVersion, known.version)
+      << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "
+      << FingerprintText(index);
+  ASSERT_EQ(FingerprintOf(area), known.area) << "other archives in data/postal: put their figures here: "
+                                              << FingerprintText(FingerprintOf(area)) << ", "
+                                              << FingerprintText(index);
+  EXPECT_EQ(index, known.index) << "the index of the same data changed: raise kTownIndexVersion and put the figures "
+                                   "here: "
+                                << FingerprintText(index);
 }
 
 TEST_F(AddressReal, JunkNeverCrashes) {
