@@ -23,7 +23,8 @@ endforeach()
 
 # A program folder whose area file is the one made here (put there by an
 # earlier build) gets the index of its towns too.
-if(NOT "KadrelAT.bin" IN_LIST copied AND EXISTS "${TO}/KadrelA.txt")
+list(FIND copied "KadrelAT.bin" indexCopied)
+if(indexCopied EQUAL -1 AND EXISTS "${TO}/KadrelA.txt")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${FROM}/KadrelA.txt" "${TO}/KadrelA.txt"
                   RESULT_VARIABLE differs)
   if(differs EQUAL 0)
