@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
   std::printf("  built instead           %10s  (%.0fx the read)\n", bench::FormatSeconds(built.subject).c_str(),
               built.subject / built.baseline);
 
-  // A data folder without the index file: the resolve builds the index.
+  // The same data files without the index file: the resolve builds the index.
   const std::string bare = bench::WorkDir("resolve-without-index");
-  for (const char* name : {brevanto::kAreaFileName, brevanto::kOrgFileName}) {
+  for (const char* name : {brevanto::kAreaFileName, brevanto::kOrgFileName, brevanto::kDateFileName,
+                           brevanto::kAreaReadingsFileName, brevanto::kOrgReadingsFileName}) {
     ::unlink((bare + name).c_str());
     if (::symlink((data + name).c_str(), (bare + name).c_str()) != 0) throw std::runtime_error("cannot link " + bare);
   }

@@ -58,7 +58,8 @@ double FirstSearch(const std::string& dataDir, const QString& query, QString* ca
 }
 
 void Compare(const std::string& dataDir, int rounds, const char* title) {
-  const QString address = QStringLiteral("東京都千代田区丸の内1-9-1");
+  // No record holds it as typed (an organisation's address would).
+  const QString address = QStringLiteral("港区六本木6-10-1 六本木ヒルズ森タワー 38F");
   const QString plain = QStringLiteral("丸の内");
   QString addressCaption, plainCaption;
   FirstSearch(dataDir, plain, &plainCaption);  // one of each untimed
@@ -89,9 +90,10 @@ int main(int argc, char** argv) {
     std::printf("no %s in %s: the import did not write it\n", brevanto::kAreaTownsFileName, dataDir.c_str());
     return 1;
   }
-  // The same data without the index file.
+  // The same data files without the index file.
   const std::string bare = bench::WorkDir("window-fallback-without-index");
-  for (const char* name : {brevanto::kAreaFileName, brevanto::kOrgFileName}) {
+  for (const char* name : {brevanto::kAreaFileName, brevanto::kOrgFileName, brevanto::kDateFileName,
+                           brevanto::kAreaReadingsFileName, brevanto::kOrgReadingsFileName}) {
     ::unlink((bare + name).c_str());
     if (::symlink((dataDir + name).c_str(), (bare + name).c_str()) != 0) return 1;
   }

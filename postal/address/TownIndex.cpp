@@ -247,6 +247,7 @@ TownIndex::TownIndex(std::string_view areaText) : area_(areaText) {
       e.record = record;
       e.base = FoldTown(base);
       e.note = std::string(note);
+      if (e.base.size() > kLongestTownText || e.note.size() > kLongestTownText) continue;
       e.read = ReadNote(note);
       m.towns.push_back(std::move(e));
     }
@@ -340,5 +341,11 @@ std::string_view TownIndex::Address(uint32_t record) const {
 }
 
 TownNote TownEntry::Note() const { return ReadNote(NoteText()); }
+
+long TownEntry::Floor() const {
+  const int packed = static_cast<int16_t>(kindAndFloor_);
+  const int floor = (packed - (packed & 0xF)) / 16;
+  return floor == kFloorElsewhere ? Note().floor : floor;
+}
 
 }  // namespace brevanto::address

@@ -49,18 +49,22 @@ struct PoolText {
   uint32_t length = 0;
 };
 
+// Sixteen bytes, as the towns are most of the index and of what a process
+// reads to load it.
 class TownEntry {
  public:
   uint32_t Record() const { return record_; }  // area record number
   // The town's name without its note, folded.
-  std::string_view Base() const { return Text(base_); }
+  std::string_view Base() const { return {reinterpret_cast<const char*>(this) + textFrom_, baseLength_}; }
   // The note's kind and floor as ReadNote reads them, kept so that a look
   // over all of a municipality's towns reads no note.
-  NoteKind Kind() const { return static_cast<NoteKind>(kind_); }
-  long Floor() const { return floor_; }
+  NoteKind Kind() const { return static_cast<NoteKind>(kindAndFloor_ & 0xF); }
+  long Floor() const;
   bool IsFloor() const { return Kind() == NoteKind::Floor || Kind() == NoteKind::FloorUnknown; }
   // The text inside the town's last brackets, as the data writes it.
-  std::string_view NoteText() const { return Text(note_); }
+  std::string_view NoteText() const {
+    return {reinterpret_cast<const char*>(this) + textFrom_ + baseLength_, noteLength_};
+  }
   // The note read (ReadNote(NoteText())): for the few towns compared.
   TownNote Note() const;
   // For a building's floor records: the building's name, folded, which
@@ -70,14 +74,15 @@ class TownEntry {
 
  private:
   friend class TownIndexLayout;
-  std::string_view Text(PoolText t) const { return {reinterpret_cast<const char*>(this) + t.from, t.length}; }
 
   uint32_t record_ = 0;
-  PoolText base_;
-  PoolText note_;
-  uint32_t townLength_ = 0;
-  int32_t floor_ = 0;
-  uint32_t kind_ = 0;
+  int32_t textFrom_ = 0;  // the name, then the note, in the pool
+  uint16_t baseLength_ = 0;
+  uint16_t noteLength_ = 0;
+  uint16_t townLength_ = 0;
+  // The kind in the low 4 bits, the floor (signed) above them; a floor
+  // that does not fit is read from the note.
+  uint16_t kindAndFloor_ = 0;
 };
 
 class Municipality {

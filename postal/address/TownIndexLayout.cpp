@@ -20,7 +20,7 @@ static_assert(std::is_trivially_copyable_v<TownEntry> && std::is_standard_layout
 static_assert(std::is_trivially_copyable_v<Municipality> && std::is_standard_layout_v<Municipality>);
 // The same layout wherever int64_t is aligned to 4 or 8 bytes, so that a
 // file made on one build of a byte order serves every other.
-static_assert(sizeof(TownEntry) == 32 && sizeof(Municipality) == 64);
+static_assert(sizeof(TownEntry) == 16 && sizeof(Municipality) == 64);
 static_assert(sizeof(TownIndexLayout::Header) == 120 && sizeof(TownIndexLayout::JoinedAddress) == 12);
 
 size_t Align8(size_t n) { return (n + 7) / 8 * 8; }
@@ -60,10 +60,7 @@ class Pool {
       add(m.name);
       add(m.folded);
       add(m.withoutGun);
-      for (const auto& t : m.towns) {
-        add(t.base);
-        add(t.note);
-      }
+      for (const auto& t : m.towns) add(t.base + t.note);
     }
     for (const auto& j : draft.joined) add(j.second);
   }
@@ -146,11 +143,12 @@ FileBytes TownIndexLayout::Pack(const IndexDraft& draft, const DataFingerprint& 
     for (const TownDraft& t : d.towns) {
       TownEntry* e = new (block + townAt) TownEntry();
       e->record_ = t.record;
-      e->base_ = pool.From(t.base, h.pool.at, townAt);
-      e->note_ = pool.From(t.note, h.pool.at, townAt);
-      e->townLength_ = static_cast<uint32_t>(t.townLength);
-      e->kind_ = static_cast<uint32_t>(t.read.kind);
-      e->floor_ = static_cast<int32_t>(t.read.floor);
+      e->textFrom_ = pool.From(t.base + t.note, h.pool.at, townAt).from;
+      e->baseLength_ = static_cast<uint16_t>(t.base.size());
+      e->noteLength_ = static_cast<uint16_t>(t.note.size());
+      e->townLength_ = static_cast<uint16_t>(t.townLength);
+      const long floor = t.read.floor > -kFloorElsewhere || t.read.floor <= kFloorElsewhere ? kFloorElsewhere : t.read.floor;
+      e->kindAndFloor_ = static_cast<uint16_t>(static_cast<uint16_t>(floor * 16) | static_cast<uint16_t>(t.read.kind));
       townAt += sizeof(TownEntry);
     }
   }
@@ -202,8 +200,9 @@ bool TownIndexLayout::Check(std::string_view block, std::string_view area) {
   for (uint64_t i = 0; i < h.towns.count; ++i) {
     const TownEntry& e = towns[i];
     const size_t at = h.towns.at + i * sizeof(TownEntry);
-    if (!isRecord(e.record_) || !TextInPool(at, e.base_, poolBegin, poolEnd) || !TextInPool(at, e.note_, poolBegin, poolEnd) || e.townLength_ > e.base_.length ||
-        e.kind_ > static_cast<uint32_t>(NoteKind::Unread))
+    const PoolText text{e.textFrom_, uint32_t{e.baseLength_} + e.noteLength_};
+    if (!isRecord(e.record_) || !TextInPool(at, text, poolBegin, poolEnd) || e.townLength_ > e.baseLength_ ||
+        (e.kindAndFloor_ & 0xF) > static_cast<uint16_t>(NoteKind::Unread))
       return false;
   }
   const auto* joined = SectionOf<JoinedAddress>(b, h.joined);

@@ -29,7 +29,13 @@ namespace brevanto::address {
 // Bump whenever the block's layout or what the builder puts into it
 // changes (a new field, another folding of names, another reading of notes):
 // files of other versions are then left unused and the index built anew.
-inline constexpr uint32_t kTownIndexVersion = 1;
+inline constexpr uint32_t kTownIndexVersion = 2;
+
+// What TownEntry keeps of a floor outside -2047..2047: read it from the note.
+inline constexpr int kFloorElsewhere = -2048;
+// The longest name or note a town of the index has: a longer one (64 KiB,
+// which nobody writes in an address) leaves its town out.
+inline constexpr size_t kLongestTownText = 0xFFFF;
 
 // What the builder found, before it is laid out.
 struct TownDraft {

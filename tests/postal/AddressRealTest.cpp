@@ -171,7 +171,7 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   const struct {
     uint32_t version;
     DataFingerprint area, index;
-  } known = {1, {4150984, 0x7aae6739}, {5267080, 0xe6de648f}};
+  } known = {2, {4150984, 0x7aae6739}, {3424400, 0xcc4d0f57}};
   const DataFingerprint index = FingerprintOf(read->Bytes());
   ASSERT_EQ(address::kTownIndexVersion, known.version)
       << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "

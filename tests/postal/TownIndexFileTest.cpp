@@ -151,7 +151,9 @@ TEST(TownIndexFile, IsReadOnlyWhenMadeFromTheDataLoadedAndAnswersTheSameOtherwis
     TqvKadrel store(data.Path());
     const std::optional<TownIndex> read = ReadTownIndexFile(path, store.AreaText().Text());
     EXPECT_EQ(read.has_value(), r.read);
-    if (read) EXPECT_EQ(read->Bytes(), good);
+    if (read) {
+      EXPECT_EQ(read->Bytes(), good);
+    }
     EXPECT_EQ(Answers(store), want);
   }
 }
