@@ -1,8 +1,9 @@
 // The window's first reading of an address: in a window just opened on the
 // whole country, the search button on an address that no record holds as
 // typed (the search finds nothing, and the address is read as `resolve`
-// reads it, its index of towns read or built then) against the search
-// button on a plain query in another window just opened. Each round opens
+// reads it) against the search button on a plain query in another window
+// just opened. The window reads the index file when the box is first
+// edited; that typing is timed too. Each round opens
 // two fresh windows, so every figure is a first use; the two take turns and
 // the figures are medians. The same again with the data folder's index file
 // left out shows what building the index costs the person.
@@ -37,8 +38,10 @@ double Median(std::vector<double> v) {
 
 // A window on `dataDir` with `query` typed in mode 全体, both sets; the
 // seconds from the search button's click until the event loop has shown
-// the list, and the caption then.
-double FirstSearch(const std::string& dataDir, const QString& query, QString* caption = nullptr) {
+// the list, the caption then, and the seconds the typing took (where the
+// window reads the index file).
+double FirstSearch(const std::string& dataDir, const QString& query, QString* caption = nullptr,
+                   double* typing = nullptr) {
   TFormMain form(dataDir, {});
   auto* search = form.findChild<QPushButton*>(QStringLiteral("ButtonSearch"));
   auto* combo = form.findChild<QComboBox*>(QStringLiteral("ComboSearch"));
@@ -47,8 +50,10 @@ double FirstSearch(const std::string& dataDir, const QString& query, QString* ca
   for (const char* name : {"CheckArea", "CheckOrganization"})
     if (auto* box = form.findChild<QCheckBox*>(QLatin1String(name))) box->setChecked(true);
   all->setChecked(true);
+  const auto typed = std::chrono::steady_clock::now();
   combo->setEditText(query);
   QCoreApplication::processEvents();
+  if (typing) *typing = std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
   const auto start = std::chrono::steady_clock::now();
   search->click();
   QCoreApplication::processEvents();
@@ -59,15 +64,16 @@ double FirstSearch(const std::string& dataDir, const QString& query, QString* ca
 
 void Compare(const std::string& dataDir, int rounds, const char* title) {
   // No record holds it as typed (an organisation's address would).
-  const QString address = QStringLiteral("港区六本木6-10-1 六本木ヒルズ森タワー 38F");
+  const QString address = QStringLiteral("長野県長野市大字鶴賀緑町1613-5");
   const QString plain = QStringLiteral("丸の内");
   QString addressCaption, plainCaption;
   FirstSearch(dataDir, plain, &plainCaption);  // one of each untimed
   FirstSearch(dataDir, address, &addressCaption);
-  std::vector<double> fallback, search;
+  std::vector<double> fallback, search, typing;
   for (int r = 0; r < rounds; ++r) {
     search.push_back(FirstSearch(dataDir, plain));
-    fallback.push_back(FirstSearch(dataDir, address));
+    typing.push_back(0);
+    fallback.push_back(FirstSearch(dataDir, address, nullptr, &typing.back()));
   }
   const double f = Median(fallback), s = Median(search);
   std::printf("%s, %d rounds, medians\n", title, rounds);
@@ -76,6 +82,8 @@ void Compare(const std::string& dataDir, int rounds, const char* title) {
   std::printf("  first search, an address read    %10s  (%s)\n", bench::FormatSeconds(f).c_str(),
               addressCaption.toUtf8().constData());
   std::printf("  ratio                            %9.2fx  (goal: at most 1.5x)\n", f / s);
+  std::printf("  typing the address before it     %10s  (the first edit of the box reads the index file)\n",
+              bench::FormatSeconds(Median(typing)).c_str());
 }
 
 }  // namespace

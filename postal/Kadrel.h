@@ -56,6 +56,12 @@ class TqvKadrel {
   std::string AreaResultLine(uint32_t record) const;
   // The index behind ResolveAddress, read or built when first asked for.
   const address::AddressResolver& AddressReader() const;
+  // Reads the index of towns from its file now, when the file fits the
+  // loaded area data (a few milliseconds), so that the first ResolveAddress
+  // costs what a later one does; true when the index is ready. It never
+  // builds the index, and tries the file once per store. A window calls it
+  // when the person begins to type.
+  bool ReadAddressIndex() const;
 
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
   // data files in DataDir and returns CombineStatus(area written, org written).
@@ -130,6 +136,7 @@ class TqvKadrel {
   std::string AreaFolded_;
   std::string OrgFolded_;
   mutable std::shared_ptr<const address::AddressResolver> AddressReader_;
+  mutable bool AddressIndexTried_ = false;  // the index file was read, or found unfit
   bool SearchReadings_ = false;
   std::unique_ptr<TReadingStore> Readings_;  // read when first needed
 };

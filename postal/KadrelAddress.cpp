@@ -6,17 +6,28 @@
 
 namespace brevanto {
 
+namespace {
+
+// An area file whose line count does not fit its records holds none.
+std::string_view AreaRecords(const LineText& text, int count) { return count > 0 ? text.Text() : std::string_view(); }
+
+}  // namespace
+
+bool TqvKadrel::ReadAddressIndex() const {
+  if (AddressReader_ || AddressIndexTried_) return AddressReader_ != nullptr;
+  AddressIndexTried_ = true;
+  const std::string_view area = AreaRecords(AreaText_, AreaCount_);
+  if (area.empty()) return false;
+  std::optional<address::TownIndex> index = address::ReadTownIndexFile(DataDir_ + kAreaTownsFileName, area);
+  if (index) AddressReader_ = std::make_shared<const address::AddressResolver>(std::move(*index));
+  return AddressReader_ != nullptr;
+}
+
 const address::AddressResolver& TqvKadrel::AddressReader() const {
-  if (!AddressReader_) {
-    // An area file whose line count does not fit its records holds none.
-    const std::string_view area = AreaCount_ > 0 ? AreaText_.Text() : std::string_view();
-    // The import's index when it was made from this very data; else built
-    // here, as it answers the same.
-    std::optional<address::TownIndex> index;
-    if (!area.empty()) index = address::ReadTownIndexFile(DataDir_ + kAreaTownsFileName, area);
-    AddressReader_ = index ? std::make_shared<const address::AddressResolver>(std::move(*index))
-                           : std::make_shared<const address::AddressResolver>(area);
-  }
+  // The import's index when it was made from this very data; else built
+  // here, as it answers the same.
+  if (!ReadAddressIndex() && !AddressReader_)
+    AddressReader_ = std::make_shared<const address::AddressResolver>(AreaRecords(AreaText_, AreaCount_));
   return *AddressReader_;
 }
 

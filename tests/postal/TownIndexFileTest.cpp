@@ -154,7 +154,11 @@ TEST(TownIndexFile, IsReadOnlyWhenMadeFromTheDataLoadedAndAnswersTheSameOtherwis
     if (read) {
       EXPECT_EQ(read->Bytes(), good);
     }
+    // Read ahead only when the file is fit; never built ahead.
+    EXPECT_EQ(store.ReadAddressIndex(), r.read);
+    EXPECT_EQ(store.ReadAddressIndex(), r.read);
     EXPECT_EQ(Answers(store), want);
+    EXPECT_TRUE(store.ReadAddressIndex());  // built by the first answer
   }
 }
 
