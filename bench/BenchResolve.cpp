@@ -56,8 +56,10 @@ int Rounds(int argc, char** argv) {
   return 21;
 }
 
-void RunQuietly(const std::vector<std::string>& argv) {
-  const int status = bench::Run(argv, "/dev/null");
+void RunQuietly(const std::vector<std::string>& argv, std::vector<double>* cpu = nullptr) {
+  double seconds = 0;
+  const int status = bench::Run(argv, "/dev/null", nullptr, {}, &seconds);
+  if (cpu) cpu->push_back(seconds);
   if (status == 2 || status > 3) throw std::runtime_error(argv[0] + " ended with status " + std::to_string(status));
 }
 
@@ -85,22 +87,29 @@ const struct {
 // One resolve against one plain search, as whole processes taking turns;
 // `dir` is the data folder the resolve reads.
 void ResolveAgainstSearch(const std::string& data, const std::string& resolveDir, int rounds, const char* title) {
-  std::printf("%s, %d rounds per address, medians\n", title, rounds);
-  std::printf("  %-44s %10s %10s %7s\n", "resolve ADDRESS / search QUERY", "search", "resolve", "ratio");
-  std::vector<double> ratios;
+  std::printf("%s, %d rounds per address, medians of the time taken and (cpu) of the processor time\n", title,
+              rounds);
+  std::printf("  %-44s %10s %10s %7s %10s %10s %7s\n", "resolve ADDRESS / search QUERY", "search", "resolve", "ratio",
+              "cpu search", "resolve", "ratio");
+  std::vector<double> ratios, cpuRatios;
   for (const auto& p : kWholeProcess) {
     const std::vector<std::string> search = {BREVANTO_CLI, "search", "--data", data, "--", p.search};
     const std::vector<std::string> resolve = {BREVANTO_CLI, "resolve", "--data", resolveDir, "--", p.address};
+    std::vector<double> searchCpu, resolveCpu;
     const bench::Paired t = bench::Interleave(
-        rounds, [&] { RunQuietly(search); }, [&] { RunQuietly(resolve); });
+        rounds, [&] { RunQuietly(search, &searchCpu); }, [&] { RunQuietly(resolve, &resolveCpu); });
     ratios.push_back(t.Ratio());
+    const double cs = Median(searchCpu), cr = Median(resolveCpu);
+    cpuRatios.push_back(cr / cs);
     const std::string label = std::string(p.address) + " / " + p.search;
-    std::printf("  %s%*s %10s %10s %6.2fx\n", label.c_str(),
+    std::printf("  %s%*s %10s %10s %6.2fx %10s %10s %6.2fx\n", label.c_str(),
                 std::max(0, 44 - static_cast<int>(brevanto::Utf8ToCp932(label).size())), "",
-                bench::FormatSeconds(t.baseline).c_str(), bench::FormatSeconds(t.subject).c_str(), t.Ratio());
+                bench::FormatSeconds(t.baseline).c_str(), bench::FormatSeconds(t.subject).c_str(), t.Ratio(),
+                bench::FormatSeconds(cs).c_str(), bench::FormatSeconds(cr).c_str(), cr / cs);
   }
-  std::printf("  median address %.2fx, worst %.2fx   (goal: at most 1.5x)\n", Median(ratios),
-              *std::max_element(ratios.begin(), ratios.end()));
+  std::printf("  median address %.2fx (cpu %.2fx), worst %.2fx (cpu %.2fx)   (goal: at most 1.5x)\n",
+              Median(ratios), Median(cpuRatios), *std::max_element(ratios.begin(), ratios.end()),
+              *std::max_element(cpuRatios.begin(), cpuRatios.end()));
 }
 
 }  // namespace
@@ -127,7 +136,7 @@ int main(int argc, char** argv) {
   // The import above raised the peak already: the load's memory is the
   // bytes of the data files, which the store holds whole.
   std::printf("  store construction      %10s  (holds the data files' bytes)\n", bench::FormatSeconds(load).c_str());
-  std::printf("  index build (first use) %10s  (peak resident size +%ld KiB; the index holds about %zu KiB)\n",
+  std::printf("  index (first use: read) %10s  (peak resident size +%ld KiB; the index holds about %zu KiB)\n",
               bench::FormatSeconds(build).c_str(), indexed.ru_maxrss - loaded.ru_maxrss,
               reader.Index().MemoryUse() / 1024);
   std::printf("  data files              %10ld KiB\n",
