@@ -98,7 +98,7 @@ bool SectionFits(const TownIndexLayout::Section& s, size_t each, size_t size) {
 }  // namespace
 
 uint64_t TownIndexLayout::MostBytesFor(uint64_t areaSize) {
-  // The whole country's index is about 1.3 times its area file; a file far
+  // The whole country's index is about 0.8 times its area file; a file far
   // larger than that for its data is none this program made.
   return 8 * areaSize + (uint64_t{1} << 20);
 }
