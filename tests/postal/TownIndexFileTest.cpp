@@ -191,3 +191,37 @@ TEST(TownIndexFile, TheImportWritesItAndGoesOnWithoutIt) {
     EXPECT_THROW(session.WriteTownIndex(), StoreError);
   }
 }
+
+// What does not fit a town's 16 bytes: a floor beyond ±2047 is read from
+// the note, and a name longer than 64 KiB (which nobody writes) leaves its
+// town out without disturbing the others.
+TEST(TownIndex, KeepsWhatDoesNotFitItsFields) {
+  std::string longName;
+  for (int i = 0; i < 33000; ++i) longName += S("長");
+  const char* records[][2] = {
+      {"1000000", "東京都千代田区"},
+      {"1006890", "東京都千代田区丸の内タワー(地階・階層不明)"},
+      {"1006801", "東京都千代田区丸の内タワー(1階)"},
+      {"1006899", "東京都千代田区丸の内タワー(3000階)"},
+      {"1000005", "東京都千代田区丸の内"},
+  };
+  std::string text;
+  for (const auto& r : records) text += S(r[0]) + "\r\n" + S(r[1]) + "\r\n";
+  text += S("1000099") + "\r\n" + S("東京都千代田区") + longName + "\r\n";
+  const AddressResolver resolver(text);
+  const auto& municipalities = resolver.Index().Municipalities();
+  ASSERT_EQ(municipalities.size(), 1u);
+  std::vector<std::pair<std::string, long>> floors;
+  for (const TownEntry& e : municipalities[0].Towns())
+    if (e.Kind() == NoteKind::Floor) floors.emplace_back(resolver.Index().Code(e.Record()), e.Floor());
+  EXPECT_EQ(floors, (std::vector<std::pair<std::string, long>>{{"1006801", 1}, {"1006899", 3000}}));
+  EXPECT_EQ(municipalities[0].Towns().size(), 4u);  // the long name left out
+  for (const auto& [written, code] : {std::pair{"千代田区丸の内1-1 丸の内タワー 3000F", "1006899"},
+                                      std::pair{"千代田区丸の内1-1 丸の内タワー 1F", "1006801"},
+                                      std::pair{"千代田区丸の内1-1", "1000005"}}) {
+    SCOPED_TRACE(written);
+    const AddressAnswer a = resolver.Resolve(S(written));
+    ASSERT_EQ(a.records.size(), 1u);
+    EXPECT_EQ(resolver.Index().Code(a.records[0]), code);
+  }
+}
