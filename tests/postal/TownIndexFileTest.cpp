@@ -4,10 +4,13 @@
 // leaves alone at once and answers the same from an index it builds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -224,4 +227,33 @@ TEST(TownIndex, KeepsWhatDoesNotFitItsFields) {
     ASSERT_EQ(a.records.size(), 1u);
     EXPECT_EQ(resolver.Index().Code(a.records[0]), code);
   }
+}
+
+// Memory running out while the file is read is no error: the reader gives
+// nothing, and the caller builds the index as it would without the file.
+TEST(TownIndexFile, NoMemoryToReadItIsNoError) {
+  std::string area;  // an area file whose index takes some megabytes
+  area += S("1000000\r\n東京都千代田区\r\n");
+  for (int i = 0; i < 60000; ++i) area += S("1000001\r\n東京都千代田区町") + std::to_string(i) + "\r\n";
+  TempDir data;
+  const std::string path = data.Path(kAreaTownsFileName);
+  SaveTownIndexFile(path, TownIndex(area));
+  ASSERT_TRUE(ReadTownIndexFile(path, area).has_value());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Room for what the process holds now and little more: not for the file.
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit tight{now + (256 << 10), now + (256 << 10)};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &tight) != 0) ::_exit(3);
+    ::_exit(ReadTownIndexFile(path, area).has_value() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reader died: " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
