@@ -20,10 +20,11 @@ std::optional<TownIndex> ReadTownIndexFile(const std::string& path, std::string_
   }
 }
 
-void SaveTownIndexFile(const std::string& path, const TownIndex& index) {
+bool SaveTownIndexFile(const std::string& path, const TownIndex& index) {
   const std::string_view bytes = index.Bytes();
-  if (bytes.size() > TownIndexLayout::MostBytesFor(TownIndexLayout::HeaderOf(bytes.data()).areaSize)) return;
+  if (bytes.size() > TownIndexLayout::MostBytesFor(TownIndexLayout::HeaderOf(bytes.data()).areaSize)) return false;
   SaveFileAtomically(path, bytes);
+  return true;
 }
 
 }  // namespace brevanto::address

@@ -21,8 +21,9 @@ namespace brevanto::address {
 // index instead, which answers the same.
 std::optional<TownIndex> ReadTownIndexFile(const std::string& path, std::string_view areaText);
 
-// Writes the index's block to `path` atomically. Throws StoreError naming
-// the file. An index larger than a read would accept is not written.
-void SaveTownIndexFile(const std::string& path, const TownIndex& index);
+// Writes the index's block to `path` atomically and returns true. Throws
+// StoreError naming the file. An index larger than a read would accept (of
+// data whose records are a few bytes each) is not written: false.
+bool SaveTownIndexFile(const std::string& path, const TownIndex& index);
 
 }  // namespace brevanto::address

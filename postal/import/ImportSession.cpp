@@ -183,8 +183,7 @@ bool ImportSession::WriteTownIndex() {
     LineText area;
     area.Open(areaPath);
     if (area.LineCount() == 0 || area.LineCount() % kAreaRecordLines != 0) return false;
-    address::SaveTownIndexFile(indexPath, address::TownIndex(area.Text()));
-    return true;
+    return address::SaveTownIndexFile(indexPath, address::TownIndex(area.Text()));
   } catch (const StoreError&) {
     throw;
   } catch (const std::bad_alloc&) {
