@@ -91,7 +91,7 @@ std::string ImportedDataDir(const CsvFiles& csv) {
 }
 
 int Run(const std::vector<std::string>& args, const std::string& stdoutPath, long* maxRssKb,
-        const std::vector<std::string>& extraEnv) {
+        const std::vector<std::string>& extraEnv, double* cpuSeconds) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -112,6 +112,9 @@ int Run(const std::vector<std::string>& args, const std::string& stdoutPath, lon
   struct rusage usage {};
   if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
   if (maxRssKb) *maxRssKb = usage.ru_maxrss;
+  if (cpuSeconds)
+    *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 

@@ -37,9 +37,11 @@ std::string WorkDir(const std::string& name);
 std::string ImportedDataDir(const CsvFiles& csv);
 
 // Runs a program and waits for it; stdout goes to `stdoutPath`. Returns the
-// exit status; `maxRssKb` receives the child's peak resident size.
+// exit status; `maxRssKb` receives the child's peak resident size and
+// `cpuSeconds` the processor time it took (user and system), which waiting
+// for a busy machine's processors does not inflate.
 int Run(const std::vector<std::string>& argv, const std::string& stdoutPath, long* maxRssKb = nullptr,
-        const std::vector<std::string>& extraEnv = {});
+        const std::vector<std::string>& extraEnv = {}, double* cpuSeconds = nullptr);
 
 long FileSize(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "files/FileReading.h"
+#include "files/StoreError.h"
 #include "postal/Kadrel.h"
 #include "postal/import/ImportSession.h"
 
@@ -42,6 +43,16 @@ int RunImport(const Args& args) {
   if (area) {
     Print("wrote " + dir + kAreaFileName + "\n");
     FlushOutput();
+    // The index of towns is a help to resolve, not data: failing to write
+    // it is said, and the import goes on.
+    try {
+      if (session.WriteTownIndex()) {
+        Print("wrote " + dir + kAreaTownsFileName + "\n");
+        FlushOutput();
+      }
+    } catch (const StoreError& e) {
+      PrintError(std::string("brevanto-cli: warning: ") + e.what() + " (resolve builds the index of towns itself)\n");
+    }
   }
   const bool org = session.ImportOrganization(orgCsv);
   if (org) {

@@ -43,6 +43,19 @@ std::string_view Field(std::string_view line, size_t n) {
   return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+// The number that `--field` gives: decimal digits only (no sign, point,
+// base prefix or blank), from 1 to 9,999,999; 0 for anything else, which
+// would otherwise name some other column without a word.
+size_t FieldNumber(std::string_view v) {
+  if (v.empty() || v.size() > 7) return 0;
+  size_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<size_t>(c - '0');
+  }
+  return n;
+}
+
 }  // namespace
 
 int RunResolve(const Args& args) {
@@ -63,9 +76,8 @@ int RunResolve(const Args& args) {
       text.raw = true;
     } else if (a == "--field" && hasValue) {
       const std::string& v = args[++i];
-      field = 0;
-      for (char c : v) field = (c >= '0' && c <= '9' && field < 1000000) ? field * 10 + (c - '0') : 0;
-      if (field == 0 || v.empty() || v.size() > 7) return Fail("bad --field \"" + v + "\" (a field number from 1)");
+      field = FieldNumber(v);
+      if (field == 0) return Fail("bad --field \"" + v + "\" (a whole number of a field, from 1)");
     } else if (a == "--") {
       for (++i; i < args.size(); ++i) {
         if (haveAddress) return Fail("resolve takes one ADDRESS (quote an address with spaces)");

@@ -79,7 +79,8 @@ resolve    Reads ADDRESS as people write it (東京都千代田区丸の内1-9-1
                likeliest first; empty when nothing), exact, candidates or
                none, and the (first) record's address
   --field N    with --batch: the address is the N-th tab-separated field of
-               each line (from 1); the whole line comes back first
+               each line (N a whole number from 1); the whole line comes
+               back first
   --           ends the options: what follows is the ADDRESS
   Exit status: 0 one record holds it (--batch: some line found one), 3 only
   candidates, 1 nothing, 2 an error.
@@ -137,8 +138,10 @@ import     Converts the postal service's CSV files into the data files.
   --org FILE   JIGYOSYO.CSV (codes of large organizations) or jigyosyo.zip
   The archives need not be unpacked. The date of the data (when the postal
   service last changed the CSV file) is kept in KadrelD.txt. The data files
-  there are replaced even when they cannot be read. One import at a time
-  runs in a folder; a second one fails.
+  there are replaced even when they cannot be read. After the area file,
+  the index of its towns that resolve reads is written as KadrelAT.bin
+  (when it cannot be, a warning says so and resolve builds the index each
+  time). One import at a time runs in a folder; a second one fails.
   Exit status: 0 a data file written, 1 none, 2 an error.
 
 info       Prints one line per data file, fields separated by a tab: "area"

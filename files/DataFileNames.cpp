@@ -8,5 +8,6 @@ const char* const kOrgFileName = "KadrelO.txt";
 const char* const kDateFileName = "KadrelD.txt";
 const char* const kAreaReadingsFileName = "KadrelAR.txt";
 const char* const kOrgReadingsFileName = "KadrelOR.txt";
+const char* const kAreaTownsFileName = "KadrelAT.bin";
 
 }  // namespace brevanto

@@ -10,5 +10,7 @@ extern const char* const kDateFileName;  // "KadrelD.txt"
 // The readings of each data file's records, line for line.
 extern const char* const kAreaReadingsFileName;  // "KadrelAR.txt"
 extern const char* const kOrgReadingsFileName;   // "KadrelOR.txt"
+// The index of the area records' towns, made from the area data file.
+extern const char* const kAreaTownsFileName;  // "KadrelAT.bin"
 
 }  // namespace brevanto

@@ -19,8 +19,10 @@ StoreError FileError(StoreErrorKind kind, const std::string& path, int err) { re
 
 }  // namespace
 
-FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
-                          const std::function<void(std::string_view piece)>& onPiece) {
+namespace {
+
+FileBytes ReadRegular(const std::string& path, size_t pieceSize,
+                      const std::function<void(std::string_view piece)>& onPiece, uint64_t maxSize) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer; what is opened
   // is then checked before a byte is read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -35,6 +37,10 @@ FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
     ::close(fd);
     throw StoreError(StoreErrorKind::NotRegularFile, path);
   }
+  if (static_cast<uint64_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    throw StoreError(StoreErrorKind::TooLarge, path);
+  }
   try {
     // One byte more than the size, so that the end is seen without growing
     // the room; a file that grew since fstat is read on to its end.
@@ -42,6 +48,7 @@ FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
     size_t done = 0;
     size_t pieceStart = 0;
     for (;;) {
+      if (done > maxSize) throw StoreError(StoreErrorKind::TooLarge, path);
       if (done == bytes.Capacity()) bytes.Grow(bytes.Capacity() * 2);
       const size_t want = std::min(bytes.Capacity(), pieceStart + pieceSize) - done;
       const ssize_t got = ::read(fd, bytes.Data() + done, want);
@@ -63,6 +70,17 @@ FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
     ::close(fd);
     throw;
   }
+}
+
+}  // namespace
+
+FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
+                          const std::function<void(std::string_view piece)>& onPiece) {
+  return ReadRegular(path, pieceSize, onPiece, std::numeric_limits<uint64_t>::max());
+}
+
+FileBytes ReadRegularFileAtMost(const std::string& path, uint64_t maxSize) {
+  return ReadRegular(path, std::numeric_limits<size_t>::max() / 2, {}, maxSize);  // one piece
 }
 
 std::string ReadFileBytes(const std::string& path, uint64_t maxBytes) {

@@ -25,6 +25,11 @@ std::string ReadFileBytes(const std::string& path, uint64_t maxBytes = UINT64_MA
 FileBytes ReadRegularFile(const std::string& path, size_t pieceSize,
                           const std::function<void(std::string_view piece)>& onPiece);
 
+// The same for a file that must not exceed `maxSize` bytes, in one piece:
+// a larger one (or one that grows past it while it is read) is refused
+// with StoreError TooLarge before its room is taken.
+FileBytes ReadRegularFileAtMost(const std::string& path, uint64_t maxSize);
+
 // True for an existing file (not a folder), false otherwise.
 bool FileFound(const std::string& path);
 

@@ -48,13 +48,20 @@ class TqvKadrel {
                       SearchMatching matching = SearchMatching::Exact);
 
   // Reads `written` (CP932, as typed) as a postal address and answers with
-  // the area records that hold it (KadrelAddress.cpp). The index of towns is
-  // built by the first call.
+  // the area records that hold it (KadrelAddress.cpp). The first call reads
+  // the index of towns that the import wrote (KadrelAT.bin) when it was made
+  // from the loaded area data, and builds it otherwise.
   AddressAnswer ResolveAddress(std::string_view written) const;
   // Area record `record` as a result line: its code, a space, its address.
   std::string AreaResultLine(uint32_t record) const;
-  // The index behind ResolveAddress, built when first asked for.
+  // The index behind ResolveAddress, read or built when first asked for.
   const address::AddressResolver& AddressReader() const;
+  // Reads the index of towns from its file now, when the file fits the
+  // loaded area data (a few milliseconds), so that the first ResolveAddress
+  // costs what a later one does; true when the index is ready. It never
+  // builds the index, and tries the file once per store. A window calls it
+  // when the person begins to type.
+  bool ReadAddressIndex() const;
 
   // Converts KEN_ALL.CSV and JIGYOSYO.CSV (either path may be empty) into the
   // data files in DataDir and returns CombineStatus(area written, org written).
@@ -129,6 +136,7 @@ class TqvKadrel {
   std::string AreaFolded_;
   std::string OrgFolded_;
   mutable std::shared_ptr<const address::AddressResolver> AddressReader_;
+  mutable bool AddressIndexTried_ = false;  // the index file was read, or found unfit
   bool SearchReadings_ = false;
   std::unique_ptr<TReadingStore> Readings_;  // opened with the data files, read when first needed
 };

@@ -167,6 +167,13 @@ QFrame* TFormMain::CreateSearchPanel() {
   // own editing keys; both need to be seen before the box acts on them.
   ComboSearch->installEventFilter(this);
   ComboSearch->lineEdit()->installEventFilter(this);
+  // The index of towns that reading an address takes is read from its file
+  // as the person begins to type (a few milliseconds, once), so that the
+  // first search that falls back to reading the address is as quick as a
+  // later one.
+  connect(ComboSearch, &QComboBox::editTextChanged, this, [this] {
+    if (qvKadrel) qvKadrel->ReadAddressIndex();
+  });
 
   ButtonNarrow = new QPushButton(QStringLiteral("絞り込み"), Panel2);
   ButtonNarrow->setObjectName(QStringLiteral("ButtonNarrow"));

@@ -54,32 +54,30 @@ struct TownAnswer {
   AddressAnswer answer;
 };
 
-bool IsFloorNote(const TownNote& n) { return n.kind == NoteKind::Floor || n.kind == NoteKind::FloorUnknown; }
-
 // The building's records when the address names the building.
 bool ChooseBuilding(const Municipality& m, const std::string& base, std::string_view after, const WrittenBlock& block,
                     AddressAnswer& out) {
   const TownEntry* chosenName = nullptr;
-  for (const auto& e : m.towns) {
-    if (!IsFloorNote(e.note) || e.building.empty() || e.base.compare(0, e.townLength, base) != 0 ||
-        e.townLength != base.size())
+  for (const auto& e : m.Towns()) {
+    if (!e.IsFloor() || e.Building().empty() || e.Base().compare(0, e.TownLength(), base) != 0 ||
+        e.TownLength() != base.size())
       continue;
-    if (after.find(e.building) == std::string_view::npos) continue;
-    if (!chosenName || e.building.size() > chosenName->building.size()) chosenName = &e;
+    if (after.find(e.Building()) == std::string_view::npos) continue;
+    if (!chosenName || e.Building().size() > chosenName->Building().size()) chosenName = &e;
   }
   if (!chosenName) return false;
   const TownEntry* floor = nullptr;
   const TownEntry* unknown = nullptr;
   std::vector<uint32_t> all;
-  for (const auto& e : m.towns) {
-    if (!IsFloorNote(e.note) || e.base != chosenName->base) continue;
-    all.push_back(e.record);
-    if (e.note.kind == NoteKind::FloorUnknown) unknown = &e;
-    else if (block.hasFloor && !block.basement && e.note.floor == block.floor) floor = &e;
+  for (const auto& e : m.Towns()) {
+    if (!e.IsFloor() || e.Base() != chosenName->Base()) continue;
+    all.push_back(e.Record());
+    if (e.Kind() == NoteKind::FloorUnknown) unknown = &e;
+    else if (block.hasFloor && !block.basement && e.Floor() == block.floor) floor = &e;
   }
   out.kind = AddressAnswer::Kind::Exact;
-  if (floor) out.records = {floor->record};
-  else if (unknown) out.records = {unknown->record};
+  if (floor) out.records = {floor->Record()};
+  else if (unknown) out.records = {unknown->Record()};
   else {
     out.kind = AddressAnswer::Kind::Candidates;
     out.records = all;
@@ -93,14 +91,14 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
   AddressAnswer out;
   if (group.size() == 1) {
     out.kind = AddressAnswer::Kind::Exact;
-    out.records = {group[0]->record};
+    out.records = {group[0]->Record()};
     return out;
   }
   const TownEntry* best = nullptr;
   int bestDepth = 0;
   std::vector<const TownEntry*> partial, whole, rest;
   for (const TownEntry* e : group) {
-    switch (e->note.kind) {
+    switch (e->Kind()) {
       case NoteKind::None:
         whole.push_back(e);
         continue;
@@ -111,7 +109,7 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
         break;
     }
     int depth = 0;
-    const PlaceMatch m = MatchPlaces(e->note, block, after, street, depth);
+    const PlaceMatch m = MatchPlaces(e->Note(), block, after, street, depth);
     if (m == PlaceMatch::Full && (!best || depth > bestDepth)) {
       best = e;
       bestDepth = depth;
@@ -121,7 +119,7 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
   }
   if (best) {
     out.kind = AddressAnswer::Kind::Exact;
-    out.records = {best->record};
+    out.records = {best->Record()};
     return out;
   }
   if (partial.empty()) {
@@ -129,25 +127,25 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
     const TownEntry* fallback = !rest.empty() ? rest[0] : whole.size() == 1 ? whole[0] : nullptr;
     if (fallback) {
       out.kind = AddressAnswer::Kind::Exact;
-      out.records = {fallback->record};
+      out.records = {fallback->Record()};
       return out;
     }
   }
   out.kind = AddressAnswer::Kind::Candidates;
   for (const auto* list : {&whole, &rest, &partial})
-    for (const TownEntry* e : *list) out.records.push_back(e->record);
+    for (const TownEntry* e : *list) out.records.push_back(e->Record());
   for (const TownEntry* e : group)
-    if (std::find(out.records.begin(), out.records.end(), e->record) == out.records.end())
-      out.records.push_back(e->record);
+    if (std::find(out.records.begin(), out.records.end(), e->Record()) == out.records.end())
+      out.records.push_back(e->Record());
   return out;
 }
 
 // The longest town name of `m` that `after` begins with ("" when none).
 std::string LongestTown(const Municipality& m, std::string_view after) {
   std::string best;
-  for (const auto& e : m.towns) {
-    if (IsFloorNote(e.note) || e.base.size() <= best.size()) continue;
-    if (At(after, 0, e.base)) best = e.base;
+  for (const auto& e : m.Towns()) {
+    if (e.IsFloor() || e.Base().size() <= best.size()) continue;
+    if (At(after, 0, e.Base())) best = e.Base();
   }
   return best;
 }
@@ -171,7 +169,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, std::string_view after) 
   }
   if (base.empty()) {
     const bool lot = !after.empty() && IsDigit(after[0]);
-    const int64_t record = m.whole >= 0 && (lot || !m.wholeNeedsNumber) ? m.whole : m.otherTowns;
+    const int64_t record = m.Whole() >= 0 && (lot || !m.WholeNeedsNumber()) ? m.Whole() : m.OtherTowns();
     if (record >= 0) {
       t.answer.kind = AddressAnswer::Kind::Exact;
       t.answer.records = {static_cast<uint32_t>(record)};
@@ -183,8 +181,8 @@ TownAnswer ResolveInMunicipality(const Municipality& m, std::string_view after) 
   const WrittenBlock block = ReadBlock(rest);
   if (ChooseBuilding(m, base, rest, block, t.answer)) return t;
   std::vector<const TownEntry*> group;
-  for (const auto& e : m.towns)
-    if (!IsFloorNote(e.note) && e.base == base) group.push_back(&e);
+  for (const auto& e : m.Towns())
+    if (!e.IsFloor() && e.Base() == base) group.push_back(&e);
   t.answer = ChooseInTown(group, block, rest, street);
   return t;
 }
@@ -200,11 +198,13 @@ unsigned StartOf(std::string_view s) {
 
 }  // namespace
 
-AddressResolver::AddressResolver(std::string_view areaText) : index_(areaText) {
+AddressResolver::AddressResolver(std::string_view areaText) : AddressResolver(TownIndex(areaText)) {}
+
+AddressResolver::AddressResolver(TownIndex index) : index_(std::move(index)) {
   for (const auto& m : index_.Municipalities()) {
-    byStart_[StartOf(m.folded)].push_back(&m);
-    if (!m.withoutGun.empty() && StartOf(m.withoutGun) != StartOf(m.folded))
-      byStart_[StartOf(m.withoutGun)].push_back(&m);
+    byStart_[StartOf(m.Folded())].push_back(&m);
+    if (!m.WithoutGun().empty() && StartOf(m.WithoutGun()) != StartOf(m.Folded()))
+      byStart_[StartOf(m.WithoutGun())].push_back(&m);
   }
 }
 
@@ -235,11 +235,11 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
   if (bucket == byStart_.end()) return none;
   for (const Municipality* candidate : bucket->second) {
     const Municipality& m = *candidate;
-    if (pref >= 0 && m.prefecture != pref) continue;
+    if (pref >= 0 && m.Prefecture() != pref) continue;
     size_t length = 0;
-    if (At(text, 0, m.folded)) length = m.folded.size();
-    else if (!m.withoutGun.empty() && At(text, 0, m.withoutGun)) length = m.withoutGun.size();
-    if (length > found[m.prefecture].second) found[m.prefecture] = {&m, length};
+    if (At(text, 0, m.Folded())) length = m.Folded().size();
+    else if (!m.WithoutGun().empty() && At(text, 0, m.WithoutGun())) length = m.WithoutGun().size();
+    if (length > found[m.Prefecture()].second) found[m.Prefecture()] = {&m, length};
   }
   std::vector<TownAnswer> answers;
   for (const auto& [m, length] : found)

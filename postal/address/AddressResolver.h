@@ -17,8 +17,10 @@ namespace brevanto::address {
 
 class AddressResolver {
  public:
-  // `areaText` as for TownIndex.
+  // `areaText` as for TownIndex: builds the index.
   explicit AddressResolver(std::string_view areaText);
+  // Over an index already built or read (TownIndexFile.h).
+  explicit AddressResolver(TownIndex index);
   // byStart_ points into index_.
   AddressResolver(const AddressResolver&) = delete;
   AddressResolver& operator=(const AddressResolver&) = delete;

@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "postal/DataFingerprint.h"
 #include "postal/address/AddressText.h"
+#include "postal/address/TownIndexLayout.h"
 
 namespace brevanto::address {
 
@@ -142,17 +144,22 @@ std::vector<std::pair<uint32_t, std::string_view>> WholeRecords(
 
 }  // namespace
 
-TownIndex::TownIndex(std::string_view areaText) {
+TownIndex::TownIndex(std::string_view areaText) : area_(areaText) {
   const std::vector<std::string_view> lines = Lines(areaText);
   const size_t records = lines.size() / 2;
-  codes_.reserve(records);
-  addresses_.reserve(records);
+  std::vector<std::string_view> codes, addresses;
+  codes.reserve(records);
+  addresses.reserve(records);
+  IndexDraft draft;
+  draft.codeAt.reserve(records);
   for (size_t k = 0; k < records; ++k) {
-    codes_.push_back(lines[2 * k]);
-    addresses_.push_back(lines[2 * k + 1]);
+    codes.push_back(lines[2 * k]);
+    addresses.push_back(lines[2 * k + 1]);
+    draft.codeAt.push_back(static_cast<uint32_t>(lines[2 * k].data() - areaText.data()));
   }
   const Words& w = W();
   const auto& prefs = Prefectures();
+  std::vector<MunicipalityDraft>& municipalities = draft.municipalities;
 
   // Municipalities: addresses that are a prefecture and a name ending in
   // 市, 区, 町 or 村 with no shorter such name before them (a town named
@@ -160,7 +167,7 @@ TownIndex::TownIndex(std::string_view areaText) {
   std::vector<std::vector<std::string_view>> named(prefs.size());
   std::vector<int> prefOf(records);
   for (size_t k = 0; k < records; ++k) {
-    const std::string_view a = addresses_[k];
+    const std::string_view a = addresses[k];
     prefOf[k] = PrefectureOf(a, k > 0 ? prefOf[k - 1] : -1);
     if (prefOf[k] < 0) continue;
     const std::string_view rest = a.substr(prefs[prefOf[k]].size());
@@ -193,24 +200,24 @@ TownIndex::TownIndex(std::string_view areaText) {
     names.erase(std::unique(names.begin(), names.end()), names.end());
     for (std::string_view n : names) {
       if (longestName(static_cast<int>(p), n, true) >= 0) continue;
-      byName[p][n] = municipalities_.size();
+      byName[p][n] = municipalities.size();
       longest = std::max(longest, n.size());
-      Municipality m;
+      MunicipalityDraft m;
       m.prefecture = static_cast<int>(p);
       m.name = std::string(n);
       m.folded = FoldAddress(n);
-      municipalities_.push_back(std::move(m));
+      municipalities.push_back(std::move(m));
     }
   }
 
   // Each record to its municipality (the longest name it begins with).
-  std::vector<std::vector<std::pair<uint32_t, std::string_view>>> pieces(municipalities_.size());
+  std::vector<std::vector<std::pair<uint32_t, std::string_view>>> pieces(municipalities.size());
   for (size_t k = 0; k < records; ++k) {
     if (prefOf[k] < 0) continue;
-    const std::string_view rest = addresses_[k].substr(prefs[prefOf[k]].size());
+    const std::string_view rest = addresses[k].substr(prefs[prefOf[k]].size());
     const int64_t found = longestName(prefOf[k], rest, false);
     if (found < 0) continue;
-    Municipality* m = &municipalities_[static_cast<size_t>(found)];
+    MunicipalityDraft* m = &municipalities[static_cast<size_t>(found)];
     const std::string_view town = rest.substr(m->name.size());
     if (town.empty()) {
       m->otherTowns = static_cast<int64_t>(k);
@@ -225,31 +232,37 @@ TownIndex::TownIndex(std::string_view areaText) {
       m->wholeNeedsNumber = true;
       continue;
     }
-    pieces[static_cast<size_t>(m - municipalities_.data())].push_back({static_cast<uint32_t>(k), town});
+    pieces[static_cast<size_t>(m - municipalities.data())].push_back({static_cast<uint32_t>(k), town});
   }
   std::deque<std::string> wholeTowns;
-  for (size_t i = 0; i < municipalities_.size(); ++i) {
-    municipalities_[i].towns.reserve(pieces[i].size());
-    for (const auto& [record, town] : WholeRecords(pieces[i], codes_, wholeTowns)) {
-      if (town.size() !=
-          addresses_[record].size() - prefs[municipalities_[i].prefecture].size() - municipalities_[i].name.size())
-        joined_[record] = prefs[municipalities_[i].prefecture] + municipalities_[i].name + std::string(town);
+  for (size_t i = 0; i < municipalities.size(); ++i) {
+    MunicipalityDraft& m = municipalities[i];
+    m.towns.reserve(pieces[i].size());
+    for (const auto& [record, town] : WholeRecords(pieces[i], codes, wholeTowns)) {
+      if (town.size() != addresses[record].size() - prefs[m.prefecture].size() - m.name.size())
+        draft.joined.emplace_back(record, prefs[m.prefecture] + m.name + std::string(town));
       std::string_view base, note;
       SplitNote(town, base, note);
-      TownEntry e;
+      TownDraft e;
       e.record = record;
       e.base = FoldTown(base);
-      e.note = ReadNote(note);
-      municipalities_[i].towns.push_back(std::move(e));
+      e.note = std::string(note);
+      if (e.base.size() > kLongestTownText || e.note.size() > kLongestTownText) continue;
+      e.read = ReadNote(note);
+      m.towns.push_back(std::move(e));
     }
   }
+  std::sort(draft.joined.begin(), draft.joined.end());
   // A building's records: its name follows the name of the town it stands in.
-  for (auto& m : municipalities_) {
+  auto isFloor = [](const TownDraft& t) {
+    return t.read.kind == NoteKind::Floor || t.read.kind == NoteKind::FloorUnknown;
+  };
+  for (auto& m : municipalities) {
     std::unordered_set<std::string_view> towns;
     for (const auto& t : m.towns)
-      if (t.note.kind != NoteKind::Floor && t.note.kind != NoteKind::FloorUnknown) towns.insert(t.base);
+      if (!isFloor(t)) towns.insert(t.base);
     for (auto& e : m.towns) {
-      if (e.note.kind != NoteKind::Floor && e.note.kind != NoteKind::FloorUnknown) continue;
+      if (!isFloor(e)) continue;
       size_t best = 0;
       std::vector<size_t> ends;
       for (size_t i = 0; i < e.base.size(); i += CharLength(e.base, i)) ends.push_back(i);
@@ -259,14 +272,13 @@ TownIndex::TownIndex(std::string_view areaText) {
           break;
         }
       e.townLength = best;
-      e.building = e.base.substr(best);
     }
   }
 
   // The county may be left out where the rest of the name is unique in the
   // prefecture.
   std::map<std::pair<int, std::string>, int> shortNames;
-  for (auto& m : municipalities_) {
+  for (auto& m : municipalities) {
     const size_t g = m.folded.find(w.gun);
     if (g == std::string::npos || g == 0) continue;
     std::string s = m.folded.substr(g + w.gun.size());
@@ -274,39 +286,66 @@ TownIndex::TownIndex(std::string_view areaText) {
     m.withoutGun = s;
     ++shortNames[{m.prefecture, s}];
   }
-  for (auto& m : municipalities_) {
+  for (auto& m : municipalities) {
     if (m.withoutGun.empty()) continue;
     bool clash = shortNames[{m.prefecture, m.withoutGun}] > 1;
-    for (const auto& o : municipalities_) clash = clash || (o.prefecture == m.prefecture && o.folded == m.withoutGun);
+    for (const auto& o : municipalities) clash = clash || (o.prefecture == m.prefecture && o.folded == m.withoutGun);
     if (clash) m.withoutGun.clear();
   }
+  bytes_ = TownIndexLayout::Pack(draft, FingerprintOf(areaText));
 }
 
-std::string_view TownIndex::Address(uint32_t record) const {
-  if (auto it = joined_.find(record); it != joined_.end()) return it->second;
-  return addresses_[record];
+std::optional<TownIndex> TownIndex::Adopt(std::string_view areaText, FileBytes bytes) {
+  if (!TownIndexLayout::Check(bytes.View(), areaText)) return std::nullopt;
+  TownIndex index;
+  index.area_ = areaText;
+  index.bytes_ = std::move(bytes);
+  return index;
 }
+
+IndexRange<Municipality> TownIndex::Municipalities() const {
+  const auto& h = TownIndexLayout::HeaderOf(bytes_.Data());
+  return {TownIndexLayout::SectionOf<Municipality>(bytes_.Data(), h.municipalities),
+          static_cast<size_t>(h.municipalities.count)};
+}
+
+size_t TownIndex::RecordCount() const { return TownIndexLayout::HeaderOf(bytes_.Data()).recordCount; }
 
 namespace {
 
-// What a string holds on the heap: nothing while it fits in the object.
-size_t HeapOf(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
+size_t LineEndFrom(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
+  return at;
+}
 
 }  // namespace
 
-size_t TownIndex::MemoryUse() const {
-  size_t bytes = (codes_.capacity() + addresses_.capacity()) * sizeof(std::string_view) +
-                 municipalities_.capacity() * sizeof(Municipality);
-  for (const auto& [record, address] : joined_) bytes += sizeof(record) + sizeof(address) + HeapOf(address) + 16;
-  for (const auto& m : municipalities_) {
-    bytes += HeapOf(m.name) + HeapOf(m.folded) + HeapOf(m.withoutGun);
-    bytes += m.towns.capacity() * sizeof(TownEntry);
-    for (const auto& t : m.towns) {
-      bytes += HeapOf(t.base) + HeapOf(t.building) + t.note.places.capacity() * sizeof(NotePlace);
-      for (const auto& p : t.note.places) bytes += p.ranges.capacity() * sizeof(NumberRange) + HeapOf(p.name);
-    }
-  }
-  return bytes;
+std::string_view TownIndex::Code(uint32_t record) const {
+  const auto& h = TownIndexLayout::HeaderOf(bytes_.Data());
+  const size_t at = TownIndexLayout::SectionOf<uint32_t>(bytes_.Data(), h.codes)[record];
+  return area_.substr(at, LineEndFrom(area_, at) - at);
+}
+
+std::string_view TownIndex::Address(uint32_t record) const {
+  const char* block = bytes_.Data();
+  const auto& h = TownIndexLayout::HeaderOf(block);
+  const auto* joined = TownIndexLayout::SectionOf<TownIndexLayout::JoinedAddress>(block, h.joined);
+  const auto* joinedEnd = joined + h.joined.count;
+  const auto* j = std::lower_bound(joined, joinedEnd, record,
+                                   [](const TownIndexLayout::JoinedAddress& a, uint32_t r) { return a.record < r; });
+  if (j != joinedEnd && j->record == record) return std::string_view(block + j->at, j->length);
+  // The address is the line after the code's: past one CR LF, CR or LF.
+  size_t at = LineEndFrom(area_, TownIndexLayout::SectionOf<uint32_t>(block, h.codes)[record]);
+  if (at < area_.size()) at += (area_[at] == '\r' && at + 1 < area_.size() && area_[at + 1] == '\n') ? 2 : 1;
+  return area_.substr(at, LineEndFrom(area_, at) - at);
+}
+
+TownNote TownEntry::Note() const { return ReadNote(NoteText()); }
+
+long TownEntry::Floor() const {
+  const int packed = static_cast<int16_t>(kindAndFloor_);
+  const int floor = (packed - (packed & 0xF)) / 16;
+  return floor == kFloorElsewhere ? Note().floor : floor;
 }
 
 }  // namespace brevanto::address

@@ -17,7 +17,9 @@
 #include "files/StoreError.h"
 #include "postal/DataDate.h"
 #include "postal/DataFingerprint.h"
+#include "postal/LineText.h"
 #include "postal/RecordLines.h"
+#include "postal/address/TownIndexFile.h"
 #include "postal/import/CsvRecords.h"
 #include "postal/import/ImportSource.h"
 #include "postal/reading/ReadingRecords.h"
@@ -177,6 +179,7 @@ ImportSession::ImportSession(const std::string& dataDir, std::function<void()> p
   RemoveStaleSaves(dataDir_ + kDateFileName);
   RemoveStaleSaves(dataDir_ + kAreaReadingsFileName);
   RemoveStaleSaves(dataDir_ + kOrgReadingsFileName);
+  RemoveStaleSaves(dataDir_ + kAreaTownsFileName);
 }
 
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {
@@ -189,6 +192,26 @@ bool ImportSession::ImportOrganization(const std::string& orgCsvPath) {
   return RunPhaseNamed({orgCsvPath, dataDir_ + kOrgFileName, dataDir_ + kOrgReadingsFileName, dataDir_,
                         kOrgReadingsFileName, ConvertOrgLine, kOrgRecordLines, true},
                        progress_);
+}
+
+bool ImportSession::WriteTownIndex() {
+  const std::string areaPath = dataDir_ + kAreaFileName;
+  const std::string indexPath = dataDir_ + kAreaTownsFileName;
+  if (!FileFound(areaPath)) return false;
+  try {
+    // The area file read back as the store reads it, so that the index's
+    // fingerprint is that of the bytes a store will load.
+    LineText area;
+    area.Open(areaPath);
+    if (area.LineCount() == 0 || area.LineCount() % kAreaRecordLines != 0) return false;
+    return address::SaveTownIndexFile(indexPath, address::TownIndex(area.Text()));
+  } catch (const StoreError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw StoreError(StoreErrorKind::NoMemory, indexPath);
+  } catch (const std::length_error&) {
+    throw StoreError(StoreErrorKind::TooLarge, indexPath);
+  }
 }
 
 }  // namespace brevanto

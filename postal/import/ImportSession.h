@@ -22,6 +22,12 @@ class ImportSession {
   // data file and returns true when it wrote the data file.
   bool ImportArea(const std::string& areaCsvPath);
   bool ImportOrganization(const std::string& orgCsvPath);
+  // Writes the index of towns (KadrelAT.bin) of the area data file in the
+  // folder, so that reading addresses need not build it; true when written.
+  // A phase of its own: when it fails (StoreError naming the index file),
+  // the data files stay as the other phases left them, and reading
+  // addresses builds the index instead.
+  bool WriteTownIndex();
 
  private:
   std::string dataDir_;

@@ -54,7 +54,7 @@ TEST_F(EndSignal, DuringAnImportEndsTheProgramAfterIt) {
   // Nothing left over beside them.
   for (const std::string& name : dir.Entries())
     EXPECT_TRUE(name == "KadrelA.txt" || name == "KadrelO.txt" || name == "KadrelD.txt" || name == "KadrelAR.txt" ||
-                name == "KadrelOR.txt" || name == "brevanto.INI")
+                name == "KadrelOR.txt" || name == "KadrelAT.bin" || name == "brevanto.INI")
         << name;
 }
 

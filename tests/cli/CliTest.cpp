@@ -281,8 +281,8 @@ TEST(CliImport, ExitStatusAndMessages) {
     Lines written;           // data files it must say it wrote
     std::string stderrPart;  // empty: nothing on stderr
   } rows[] = {
-      {"both", {"--area", area, "--org", org}, 0, {"KadrelA.txt", "KadrelO.txt"}, ""},
-      {"area only", {"--area", area}, 0, {"KadrelA.txt"}, ""},
+      {"both", {"--area", area, "--org", org}, 0, {"KadrelA.txt", "KadrelAT.bin", "KadrelO.txt"}, ""},
+      {"area only", {"--area", area}, 0, {"KadrelA.txt", "KadrelAT.bin"}, ""},
       {"organization only", {"--org", org}, 0, {"KadrelO.txt"}, ""},
       {"nothing given", {}, 1, {}, ""},
       {"no usable line", {"--area", in.Path("short.csv")}, 1, {}, ""},
@@ -294,7 +294,7 @@ TEST(CliImport, ExitStatusAndMessages) {
       {"an error after a good area phase",
        {"--area", area, "--org", in.Path("noname.csv")},
        2,
-       {"KadrelA.txt"},
+       {"KadrelA.txt", "KadrelAT.bin"},
        in.Path("noname.csv")},
       {"unknown option", {"--areas", area}, 2, {}, "--areas"},
   };
@@ -312,6 +312,16 @@ TEST(CliImport, ExitStatusAndMessages) {
     if (r.stderrPart.empty()) EXPECT_EQ(o.err, "");
     else EXPECT_NE(o.err.find(r.stderrPart), std::string::npos) << o.err;
   }
+
+  // An index of towns that cannot be written is said, and costs nothing else.
+  TempDir blocked;
+  ASSERT_EQ(::mkdir(blocked.Path("KadrelAT.bin").c_str(), 0755), 0);
+  blocked.Write("KadrelAT.bin/inside", "x");
+  const Outcome o = Cli({"import", "--data", blocked.Path(), "--area", area, "--org", org}, in);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "wrote " + blocked.Path("KadrelA.txt") + "\nwrote " + blocked.Path("KadrelO.txt") + "\n");
+  EXPECT_EQ(o.err.rfind("brevanto-cli: warning: ", 0), 0u) << o.err;
+  EXPECT_NE(o.err.find(blocked.Path("KadrelAT.bin")), std::string::npos) << o.err;
 }
 
 // Like the window, import replaces data files that cannot be loaded, and
@@ -354,7 +364,7 @@ TEST(CliImport, MendsUnloadableDataFilesAndWaitsForNoOne) {
       EXPECT_EQ(st.st_size, (off_t{1} << 32) + 1);
     } else {
       EXPECT_EQ(o.status, 0) << o.err;
-      EXPECT_EQ(o.out, "wrote " + data.Path("KadrelA.txt") + "\n");
+      EXPECT_EQ(o.out, "wrote " + data.Path("KadrelA.txt") + "\nwrote " + data.Path("KadrelAT.bin") + "\n");
       TqvKadrel store(data.Path());
       EXPECT_EQ(store.AreaCount(), 1);
     }
@@ -372,7 +382,8 @@ TEST(CliOfficialFiles, ImportThenSearch) {
                          std::string(csv) + "/JIGYOSYO.CSV"},
                         scratch);
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "wrote " + data.Path("KadrelA.txt") + "\nwrote " + data.Path("KadrelO.txt") + "\n");
+  EXPECT_EQ(o.out, "wrote " + data.Path("KadrelA.txt") + "\nwrote " + data.Path("KadrelAT.bin") + "\nwrote " +
+                       data.Path("KadrelO.txt") + "\n");
   ExpectSearchAsTheStore(data.Path(),
                          {{"千代田区丸の内", 0},
                           {"霞が関", 1},

@@ -2,6 +2,7 @@
 // them a line at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,8 +90,18 @@ TEST(ResolveCli, ErrorsAreStatusTwoWithAMessage) {
       {"--data", data.Path()},                         // nothing to resolve
       {"--data", data.Path(), "--batch", "千代田区"},  // both
       {"--data", data.Path(), "--field", "2", "千代田区"},
+      // --field takes a whole number from 1 and nothing that reads as another column.
       {"--data", data.Path(), "--batch", "--field", "0"},
       {"--data", data.Path(), "--batch", "--field", "x"},
+      {"--data", data.Path(), "--batch", "--field", "-2"},
+      {"--data", data.Path(), "--batch", "--field", "+2"},
+      {"--data", data.Path(), "--batch", "--field", "1x3"},
+      {"--data", data.Path(), "--batch", "--field", "2.5"},
+      {"--data", data.Path(), "--batch", "--field", "0x2"},
+      {"--data", data.Path(), "--batch", "--field", " 2"},
+      {"--data", data.Path(), "--batch", "--field", ""},
+      {"--data", data.Path(), "--batch", "--field", "12345678"},
+      {"--data", data.Path(), "--batch", "--field"},
       {"--data", data.Path(), "--bogus", "千代田区"},
       {"--data", data.Path(), "a", "b"},
   };
@@ -133,6 +144,25 @@ TEST(ResolveCli, BatchWritesOneLinePerInputLineInOrder) {
       "長野市本町3丁目\t3800001\texact\t長野県長野市本町(1～3丁目)",
   };
   EXPECT_EQ(lines, want);
+
+  // Hostile lines each get their line, the input coming back as it was: an
+  // address of 10,000 characters, NUL bytes, bytes that are no UTF-8.
+  std::string blocks;
+  for (int i = 0; i < 5000; ++i) blocks += "1-";
+  const std::string nulInside("千代田区\0丸の内1-9-1", sizeof "千代田区\0丸の内1-9-1" - 1);
+  const std::string hostile = "千代田区丸の内" + blocks + "\n" + nulInside + "\n" + std::string("\0\0\n", 3) +
+                              "千代田区丸の内\xff" + "1-9-1\n";
+  const Outcome h = Resolve({"--data", data.Path(), "--batch"}, scratch, hostile);
+  EXPECT_EQ(h.status, 0);
+  const std::vector<std::string> answers = SplitLines(h.out);
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0], "千代田区丸の内" + blocks + "\t1000005\texact\t東京都千代田区丸の内");
+  // What a NUL inside an address leads to is the reader's to say; the
+  // line is there, with its four fields.
+  EXPECT_EQ(answers[1].substr(0, nulInside.size() + 1), nulInside + "\t");
+  EXPECT_EQ(std::count(answers[1].begin(), answers[1].end(), '\t'), 3);
+  EXPECT_EQ(answers[2], std::string("\0\0\t\tnone\t", 9));
+  EXPECT_EQ(answers[3], "千代田区丸の内\xff" "1-9-1\t1000005\texact\t東京都千代田区丸の内");
 
   // A column of a customer list: the whole line comes back, then the answer.
   const Outcome f = Resolve({"--data", data.Path(), "--batch", "--field", "2"}, scratch,

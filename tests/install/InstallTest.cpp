@@ -195,7 +195,7 @@ TEST_F(Installed, FilesInTheirPlacesAndValid) {
       "share/doc/brevanto/copyright",
   };
   for (const char* file : files) EXPECT_TRUE(brevanto::FileFound(Usr(file))) << file;
-  for (const char* file : {"KadrelA.txt", "KadrelO.txt", "KadrelD.txt", "KadrelAR.txt", "KadrelOR.txt"})
+  for (const char* file : {"KadrelA.txt", "KadrelO.txt", "KadrelD.txt", "KadrelAR.txt", "KadrelOR.txt", "KadrelAT.bin"})
     EXPECT_TRUE(brevanto::FileFound(Usr("share/brevanto/") + file)) << file;
 
   struct Check {

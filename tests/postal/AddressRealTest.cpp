@@ -16,7 +16,11 @@
 
 #include "../TempDir.h"
 #include "postal/Kadrel.h"
+#include "files/DataFileNames.h"
 #include "postal/address/AddressResolver.h"
+#include "postal/DataFingerprint.h"
+#include "postal/address/TownIndexFile.h"
+#include "postal/address/TownIndexLayout.h"
 #include "text/Cp932.h"
 
 using namespace brevanto;
@@ -149,6 +153,35 @@ TEST_F(AddressReal, HandWrittenAddresses) {
     SCOPED_TRACE(std::string(r.what) + ": " + r.written);
     EXPECT_EQ(Answer(r.written), r.answer);
   }
+}
+
+// The import wrote the index of the whole country's towns, and the store
+// read it: byte for byte the index that building it gives.
+TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
+  const std::string_view area = store_->AreaText().Text();
+  const std::optional<address::TownIndex> read = address::ReadTownIndexFile(dir_->Path(kAreaTownsFileName), area);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->Bytes(), address::TownIndex(area).Bytes());
+  EXPECT_EQ(store_->AddressReader().Index().Bytes(), read->Bytes());
+
+  // A file is taken when its layout version matches: a change of what goes
+  // into the index (the folding of names, the reading of notes) without a
+  // new kTownIndexVersion would let an old file answer with the old rules.
+  // The whole country's index, for this version and these archives:
+  const struct {
+    uint32_t version;
+    DataFingerprint area, index;
+  } known = {2, {4150984, 0x7aae6739}, {3424400, 0xcc4d0f57}};
+  const DataFingerprint index = FingerprintOf(read->Bytes());
+  ASSERT_EQ(address::kTownIndexVersion, known.version)
+      << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "
+      << FingerprintText(index);
+  ASSERT_EQ(FingerprintOf(area), known.area) << "other archives in data/postal: put their figures here: "
+                                              << FingerprintText(FingerprintOf(area)) << ", "
+                                              << FingerprintText(index);
+  EXPECT_EQ(index, known.index) << "the index of the same data changed: raise kTownIndexVersion and put the figures "
+                                   "here: "
+                                << FingerprintText(index);
 }
 
 TEST_F(AddressReal, JunkNeverCrashes) {

@@ -120,7 +120,7 @@ TEST_F(ImportInputTest, EveryFormGivesTheSameRecords) {
     EXPECT_EQ(FileLines(data.Path(kAreaFileName)), r.records);
     EXPECT_EQ(ReadFileBytes(data.Path(kDateFileName)), "KadrelA.txt 2026-05-22\r\n");
     // nothing unpacked, nothing left over
-    EXPECT_EQ(data.Entries(), (Lines{kAreaFileName, kAreaReadingsFileName, kDateFileName}));
+    EXPECT_EQ(data.Entries(), (Lines{kAreaFileName, kAreaReadingsFileName, kAreaTownsFileName, kDateFileName}));
   }
 }
 

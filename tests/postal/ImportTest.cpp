@@ -194,9 +194,11 @@ TEST_F(ImportTest, PathsAndResultCodes) {
     EXPECT_EQ(store.Import(r.area, r.org), r.code);
     EXPECT_EQ(FileFound(data.Path("KadrelA.txt")), r.code == LoadStatus::Both || r.code == LoadStatus::AreaOnly);
     EXPECT_EQ(FileFound(data.Path("KadrelO.txt")), r.code == LoadStatus::Both || r.code == LoadStatus::OrgOnly);
-    // No temporary files: the data files written, their readings and the
-    // file of their dates.
-    EXPECT_EQ(data.Entries().size(), size_t{r.code == LoadStatus::Both ? 5u : r.code == LoadStatus::None ? 0u : 3u});
+    // No temporary files: the data files written, their readings, the area's
+    // index of towns and the file of their dates.
+    const bool areaWritten = r.code == LoadStatus::Both || r.code == LoadStatus::AreaOnly;
+    const bool orgWritten = r.code == LoadStatus::Both || r.code == LoadStatus::OrgOnly;
+    EXPECT_EQ(data.Entries().size(), (areaWritten ? 3u : 0u) + (orgWritten ? 2u : 0u) + (r.code != LoadStatus::None));
   }
 }
 
@@ -276,7 +278,7 @@ TEST_F(ImportTest, FailuresLoseNothing) {
       EXPECT_TRUE(cp932::Contains(e.what(), r.problem)) << e.what();
     }
     auto after = before;
-    if (r.areaWritten) after.insert(after.begin() + 1, {"KadrelAR.txt", "KadrelD.txt"});
+    if (r.areaWritten) after.insert(after.begin() + 1, {"KadrelAR.txt", "KadrelAT.bin", "KadrelD.txt"});
     EXPECT_EQ(data.Entries(), after);
     if (r.areaWritten) {
       EXPECT_EQ(FileLines(data.Path("KadrelA.txt")), (Lines{"1000001", J("東京都千代田区千代田")}));
@@ -452,13 +454,13 @@ TEST_F(ImportTest, StaleTemporaryFilesAreRemoved) {
       {".KadrelA.txt.a1B2c3", true}, {".KadrelO.txt.XXXXXX", true},   {".KadrelD.txt.x9Y8z7", true},
       {".KadrelA.txt.a1B2c", false}, {".KadrelA.txt.a1B2c3d", false}, {".KadrelA.txt.a1-2c3", false},
       {"KadrelA.txt.a1B2c3", false}, {".KadrelX.txt.a1B2c3", false},  {".brevanto.INI.a1B2c3", false},
-      {"notes.txt", false},
+      {".KadrelAT.bin.k4L5m6", true}, {"notes.txt", false},
   };
   TempDir data;
   for (const auto& r : rows) data.Write(r.name, "left over");
   ASSERT_EQ(::mkdir(data.Path(".KadrelO.txt.dir123").c_str(), 0755), 0);  // not ours: a folder
   EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), LoadStatus::AreaOnly);
-  Lines expected{".KadrelO.txt.dir123", "KadrelA.txt", "KadrelAR.txt", "KadrelD.txt"};
+  Lines expected{".KadrelO.txt.dir123", "KadrelA.txt", "KadrelAR.txt", "KadrelAT.bin", "KadrelD.txt"};
   for (const auto& r : rows)
     if (!r.removed) expected.push_back(r.name);
   std::sort(expected.begin(), expected.end());
@@ -489,7 +491,7 @@ TEST_F(ImportTest, AnImportKilledWhileSavingLosesNothing) {
   EXPECT_EQ(ReadFileBytes(data.Path("KadrelA.txt")), old);
   ASSERT_EQ(data.Entries().size(), 2u) << "the killed save's temporary file";
   EXPECT_EQ(TqvKadrel::ImportInto(data.Path(), area, "", {}), LoadStatus::AreaOnly);
-  EXPECT_EQ(data.Entries(), (Lines{"KadrelA.txt", "KadrelAR.txt", "KadrelD.txt"}));
+  EXPECT_EQ(data.Entries(), (Lines{"KadrelA.txt", "KadrelAR.txt", "KadrelAT.bin", "KadrelD.txt"}));
   EXPECT_EQ(FileLines(data.Path("KadrelA.txt")).size(), 600u);
 }
 
