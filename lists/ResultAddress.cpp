@@ -186,24 +186,24 @@ ResultAddresses::ResultAddresses(const address::AddressResolver& resolver)
     auto mark = [&](int64_t r) {
       if (r >= 0 && static_cast<size_t>(r) < municipalityOf_.size()) municipalityOf_[r] = static_cast<int32_t>(m);
     };
-    for (const auto& t : ms[m].towns) mark(t.record);
-    mark(ms[m].otherTowns);
-    mark(ms[m].whole);
+    for (const auto& t : ms[m].Towns()) mark(t.Record());
+    mark(ms[m].OtherTowns());
+    mark(ms[m].Whole());
   }
   for (const auto& muni : ms) {
     bool anyBuilding = false;
-    for (const auto& t : muni.towns) anyBuilding = anyBuilding || !t.building.empty();
+    for (const auto& t : muni.Towns()) anyBuilding = anyBuilding || !t.Building().empty();
     if (!anyBuilding) continue;
     std::vector<std::string> towns;
-    for (const auto& t : muni.towns)
-      if (t.building.empty()) towns.push_back(Make(t.record).town);
-    for (const auto& t : muni.towns) {
-      if (t.building.empty()) continue;
-      const std::string whole = Make(t.record).town;
+    for (const auto& t : muni.Towns())
+      if (t.Building().empty()) towns.push_back(Make(t.Record()).town);
+    for (const auto& t : muni.Towns()) {
+      if (t.Building().empty()) continue;
+      const std::string whole = Make(t.Record()).town;
       std::string best;
       for (const auto& town : towns)
         if (town.size() > best.size() && StartsWith(whole, town)) best = town;
-      townOfBuilding_[t.record] = best;
+      townOfBuilding_[t.Record()] = best;
     }
   }
 }
@@ -228,8 +228,8 @@ AddressParts ResultAddresses::Make(uint32_t record) const {
     return parts;
   }
   const auto& muni = index.Municipalities()[static_cast<size_t>(m)];
-  parts.prefecture = address::TownIndex::Prefectures()[static_cast<size_t>(muni.prefecture)];
-  parts.municipality = muni.name;
+  parts.prefecture = address::TownIndex::Prefectures()[static_cast<size_t>(muni.Prefecture())];
+  parts.municipality = std::string(muni.Name());
   const size_t head = parts.prefecture.size() + parts.municipality.size();
   const auto building = townOfBuilding_.find(record);
   if (building != townOfBuilding_.end()) parts.town = building->second;
