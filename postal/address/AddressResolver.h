@@ -1,10 +1,19 @@
 // From an address as people write it to the area record(s) that hold it:
-// the prefecture (optional), the municipality (the county optional where
-// the rest is unique), the town as the data names it (大字/字, numerals and
-// spelling variants aside, after Kyoto's street directions), then the block
-// number, building and floor that choose among the town's records.
+// the prefecture (optional, 都/府/県 too), the municipality (the county
+// optional; a municipality that a merger has ended leads to the one it is
+// part of now), the town as the data names it (大字/字, numerals, spelling
+// variants, 町/村 and a leading part of a compound name aside, after
+// Kyoto's street directions), then the block number, building and floor
+// that choose among the town's records.
+//
+// An answer is exact only when every named part of the address is
+// accounted for: what is left after the town is block numbers, a building,
+// a floor, a room, or a 小字 before a lot number. Anything else makes the
+// answer candidates, with the reason.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,10 +24,14 @@
 
 namespace brevanto::address {
 
+class MergedMunicipalities;
+struct FoldMarks;
+
 class AddressResolver {
  public:
   // `areaText` as for TownIndex.
   explicit AddressResolver(std::string_view areaText);
+  ~AddressResolver();
   // byStart_ points into index_.
   AddressResolver(const AddressResolver&) = delete;
   AddressResolver& operator=(const AddressResolver&) = delete;
@@ -31,10 +44,26 @@ class AddressResolver {
   const TownIndex& Index() const { return index_; }
 
  private:
+  // A name a municipality is written by: its folded name, or that name
+  // without the county.
+  struct WrittenName {
+    const Municipality* municipality;
+    std::string folded;
+  };
+  struct Reading;
+  void AddReadings(std::string_view text, size_t from, int prefecture, const FoldMarks& marks,
+                   std::vector<Reading>& out) const;
+  void AddFormerReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
+  const MergedMunicipalities& Mergers() const;
+
   TownIndex index_;
   // The municipalities by the first two bytes of their folded names (with
   // and without the county), so that a query compares only a few.
-  std::unordered_map<unsigned, std::vector<const Municipality*>> byStart_;
+  std::unordered_map<unsigned, std::vector<WrittenName>> byStart_;
+  // The table of mergers, read when an address first names no municipality
+  // of today.
+  mutable std::once_flag mergersRead_;
+  mutable std::unique_ptr<MergedMunicipalities> mergers_;
 };
 
 }  // namespace brevanto::address

@@ -174,7 +174,8 @@ TEST(AddressResolver, FindsMunicipalitiesFromTheRecordsThemselves) {
       {"千代田区丸の内1-9-1 JPタワー", AddressAnswer::Kind::Exact, {"1006890"}},
       {"千代田区丸の内1-9-1 1F", AddressAnswer::Kind::Exact, {"1000005"}},
       {"千代田区神田練塀町3", AddressAnswer::Kind::Exact, {"1010022"}},
-      {"千代田区神田須田町1", AddressAnswer::Kind::Exact, {"1000000"}},
+      // A town the data does not know: the likeliest town, the municipality's own record last.
+      {"千代田区神田須田町1", AddressAnswer::Kind::Candidates, {"1010022", "1000000"}},
       {"東京都利島村248", AddressAnswer::Kind::Exact, {"1000301"}},
       {"長野市本町2丁目", AddressAnswer::Kind::Exact, {"3800001"}},
       {"長野市本町5丁目", AddressAnswer::Kind::Exact, {"3800002"}},

@@ -122,12 +122,13 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"the building without a floor", "港区六本木6-10-1六本木ヒルズ森タワー",
        "exact: 1066190 東京都港区六本木六本木ヒルズ森タワー(地階・階層不明)"},
       {"no building named", "東京都港区六本木6-10-1", "exact: 1060032 東京都港区六本木"},
-      {"a town the city does not list", "東京都千代田区架空町1", "exact: 1000000 東京都千代田区"},
+      {"a town the city does not list", "東京都千代田区架空町1", "candidates: 1000000 東京都千代田区"},
       {"一円", "大分県東国東郡姫島村1234", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
       {"一円, without the county", "大分県姫島村", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
       {"a lot number right after the city", "静岡県下田市1-4-28",
        "exact: 4150001 静岡県下田市下田市の次に番地がくる場合"},
-      {"a town after that city", "静岡県下田市外ケ岡1番地の1", "exact: 4150000 静岡県下田市"},
+      {"a town the data does not know after that city", "静岡県下田市外ケ岡1番地の1",
+       "candidates: 4150000 静岡県下田市"},
       {"Kyoto street", "京都市中京区烏丸通二条下る秋野々町123", "exact: 6040847 京都府京都市中京区秋野々町"},
       {"Kyoto street with ル", "京都市中京区土手町通竹屋町下ル鉾田町287", "exact: 6040902 京都府京都市中京区鉾田町"},
       {"Kyoto, one of three 住吉町", "京都市下京区河原町通七条上る住吉町1",
@@ -227,7 +228,10 @@ std::string TestFold(const std::string& utf8) {
       {U'ヶ', U'ケ'}, {U'が', U'ケ'}, {U'ノ', U'の'}, {U'之', U'の'}, {U'澤', U'沢'}, {U'廣', U'広'}, {U'冨', U'富'},
       {U'髙', U'高'}, {U'﨑', U'崎'}, {U'嵜', U'崎'}, {U'濱', U'浜'}, {U'邊', U'辺'}, {U'邉', U'辺'}, {U'嶋', U'島'},
       {U'嶌', U'島'}, {U'齋', U'斎'}, {U'齊', U'斎'}, {U'斉', U'斎'}, {U'德', U'徳'}, {U'櫻', U'桜'}, {U'國', U'国'},
-      {U'瀨', U'瀬'}, {U'槇', U'槙'}, {U'螢', U'蛍'}, {U'龍', U'竜'}, {U'﨔', U'欅'}, {U'－', U'-'},  {U'ー', U'-'}};
+      {U'瀨', U'瀬'}, {U'槇', U'槙'}, {U'螢', U'蛍'}, {U'龍', U'竜'}, {U'﨔', U'欅'}, {U'－', U'-'},  {U'ー', U'-'},
+      {U'檜', U'桧'}, {U'榮', U'栄'}, {U'莵', U'菟'}, {U'曾', U'曽'}, {U'瀧', U'滝'}, {U'藏', U'蔵'}, {U'眞', U'真'},
+      {U'峯', U'峰'}, {U'惠', U'恵'}, {U'條', U'条'}, {U'嶽', U'岳'}, {U'渕', U'淵'}, {U'塚', U'塚'}, {U'ニ', U'二'},
+      {U'ハ', U'八'}, {U'ロ', U'口'}, {U'エ', U'工'}, {U'カ', U'力'}, {U'舟', U'船'}};
   std::u32string s = HalfWidth(Decode(utf8));
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
@@ -394,16 +398,38 @@ class ExpectedTowns {
     if (it == byCity_.end()) return e;
     const auto& recs = it->second;
     std::string full = TestFold(town + block);
-    std::string best = LongestBase(recs, full);
+    // Kyoto: the town after the last street direction (and the street's
+    // 丁目) that a town follows, before any town the street's name begins
+    // with.
+    std::string best;
+    size_t lastCut = std::string::npos;
+    for (const char* d : {"上る", "下る", "入る", "上ル", "下ル", "入ル", "西入", "東入"})
+      for (size_t at = full.find(d); at != std::string::npos; at = full.find(d, at + 1)) {
+        size_t cut = at + std::string(d).size();
+        static const std::regex streetChome("^[0-9]+丁目");
+        std::smatch sm;
+        const std::string tail = full.substr(cut);
+        if (std::regex_search(tail, sm, streetChome)) cut += sm.length(0);
+        if (!LongestBase(recs, full.substr(cut)).empty() && (lastCut == std::string::npos || cut > lastCut))
+          lastCut = cut;
+      }
+    if (lastCut != std::string::npos) {
+      full = full.substr(lastCut);
+      best = LongestBase(recs, full);
+    } else {
+      best = LongestBase(recs, full);
+    }
+    // 町 or 村 left out of the town's name (太田市大字飯塚 for 飯塚町).
     if (best.empty()) {
-      for (const char* d : {"上る", "下る", "入る", "上ル", "下ル", "入ル"}) {
-        const size_t at = full.rfind(d);
-        if (at != std::string::npos) {
-          const std::string after = full.substr(at + std::string(d).size());
-          if (!LongestBase(recs, after).empty()) {
-            full = after;
-            best = LongestBase(recs, after);
-          }
+      for (const KenRecord* r : recs) {
+        const std::string& b = r->base;
+        for (const char* suffix : {"町", "村"}) {
+          const size_t n = std::string(suffix).size();
+          if (r->building || b.size() <= n || b.compare(b.size() - n, n, suffix) != 0) continue;
+          const std::string stem = b.substr(0, b.size() - n);
+          if (full.compare(0, stem.size(), stem) == 0 && full.size() > stem.size() && full[stem.size()] >= '0' &&
+              full[stem.size()] <= '9')
+            best = b, full = b + full.substr(stem.size());
         }
       }
     }
@@ -511,25 +537,34 @@ std::string KanjiChome(const std::string& block) {
   return Encode(out);
 }
 
+// The municipality without its county: 石川郡石川町 as 石川町.
+std::string WithoutCounty(const std::string& city) {
+  const size_t gun = city.find("郡");
+  return gun == std::string::npos || gun == 0 ? city : city.substr(gun + std::string("郡").size());
+}
+
 TEST_F(AddressReal, OrganisationAddressesFindTheirTown) {
   const std::vector<KenRecord> ken = ReadKenAll(OfficialCsv() + "/KEN_ALL.CSV");
   const ExpectedTowns expected(ken);
   struct Form {
     const char* name;
-    double least;
-    size_t right = 0, nothing = 0, total = 0;
+    size_t right = 0, nothing = 0, exact = 0, wrongExact = 0, total = 0;
     std::vector<std::string> misses;
-  } forms[] = {{"as published", 99.5, 0, 0, 0, {}},
-               {"half-width, N-M-K", 99.0, 0, 0, 0, {}},
-               {"without the prefecture", 99.0, 0, 0, 0, {}},
-               {"kanji numerals for 丁目", 99.0, 0, 0, 0, {}}};
+  } forms[] = {{"as published", 0, 0, 0, 0, 0, {}},          {"half-width, N-M-K", 0, 0, 0, 0, 0, {}},
+               {"without the prefecture", 0, 0, 0, 0, 0, {}},    {"kanji numerals for 丁目", 0, 0, 0, 0, 0, {}},
+               {"without the county", 0, 0, 0, 0, 0, {}},        {"blanks between the parts", 0, 0, 0, 0, 0, {}}};
+  constexpr size_t kForms = sizeof forms / sizeof forms[0];
   for (const auto& f : ReadCsv(OfficialCsv() + "/JIGYOSYO.CSV")) {
     if (f.size() < 11 || f[10] != "0") continue;  // kind 1: a post-office box
     const Expected e = expected.Of(f[3], f[4], f[5], f[6]);
     const std::string half = Encode(HalfWidth(Decode(f[3] + f[4] + f[5])));
-    const std::string written[] = {f[3] + f[4] + f[5] + f[6], half + DashedNumbers(Encode(HalfWidth(Decode(f[6])))),
-                                   f[4] + f[5] + f[6], f[3] + f[4] + f[5] + KanjiChome(f[6])};
-    for (size_t k = 0; k < 4; ++k) {
+    const std::string written[kForms] = {f[3] + f[4] + f[5] + f[6],
+                                         half + DashedNumbers(Encode(HalfWidth(Decode(f[6])))),
+                                         f[4] + f[5] + f[6],
+                                         f[3] + f[4] + f[5] + KanjiChome(f[6]),
+                                         f[3] + WithoutCounty(f[4]) + f[5] + f[6],
+                                         f[3] + " " + f[4] + " " + f[5] + (f[5].empty() ? "" : " ") + f[6]};
+    for (size_t k = 0; k < kForms; ++k) {
       Form& form = forms[k];
       ++form.total;
       const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(written[k]));
@@ -541,18 +576,30 @@ TEST_F(AddressReal, OrganisationAddressesFindTheirTown) {
       const std::string first = Cp932ToUtf8(store_->AreaResultLine(a.records[0]));
       bool right = false;
       for (const auto& l : e.lines) right = right || l == first;
+      const bool exact = a.kind == AddressAnswer::Kind::Exact;
+      form.exact += exact;
       if (right) ++form.right;
-      else if (form.misses.size() < 400) form.misses.push_back(written[k] + " -> " + first);
+      else if (exact) ++form.wrongExact;
+      if (!right && form.misses.size() < 400) form.misses.push_back((exact ? "EXACT " : "") + written[k] + " -> " + first);
     }
   }
+  size_t total = 0, wrongExact = 0;
   for (const Form& form : forms) {
     const double percent = 100.0 * static_cast<double>(form.right) / static_cast<double>(form.total);
     std::cout << "[ measure  ] " << form.name << ": " << form.right << " of " << form.total << " (" << percent
-              << "%) get their town's record first, " << form.nothing << " get nothing\n";
+              << "%) get their town's record first; " << form.exact << " exact, of them " << form.wrongExact
+              << " wrong; " << form.nothing << " get nothing\n";
     EXPECT_GT(form.total, 20000u);
-    EXPECT_GE(percent, form.least) << form.name;
+    EXPECT_GE(percent, 99.5) << form.name;
     EXPECT_EQ(form.nothing, 0u) << form.name << ": " << (form.misses.empty() ? "" : form.misses[0]);
+    total += form.total;
+    wrongExact += form.wrongExact;
   }
+  // A wrong code marked exact is the worst answer: nobody is told to check it.
+  const double wrongExactPercent = 100.0 * static_cast<double>(wrongExact) / static_cast<double>(total);
+  std::cout << "[ measure  ] wrong and marked exact: " << wrongExact << " of " << total << " (" << wrongExactPercent
+            << "%)\n";
+  EXPECT_LE(wrongExactPercent, 0.1);
   if (const char* out = std::getenv("BREVANTO_ADDRESS_MISSES")) {
     std::ofstream misses(out);
     for (const Form& form : forms)
