@@ -45,7 +45,13 @@ bool TFormMain::ShowAddressReading(const std::string& query, brevanto::SearchMod
   for (uint32_t record : answer.records) lines.Add(qvKadrel->AreaResultLine(record));
   ListBoxMain->SetLines(std::move(lines));
   const QString what = answer.kind == Kind::Exact ? QStringLiteral("住所として") : QStringLiteral("候補");
-  setWindowTitle(QStringLiteral("Brevanto（%1 %2件）").arg(what).arg(ListBoxMain->Count()));
+  // An address from before a merger: the caption says what it is now.
+  QString old;
+  if (!answer.formerMunicipality.empty())
+    old = QStringLiteral("・旧住所: %1 → %2（%3）")
+              .arg(brevanto::ui::FromCp932(answer.formerMunicipality), brevanto::ui::FromCp932(answer.currentMunicipality),
+                   QString::fromStdString(answer.mergedOn));
+  setWindowTitle(QStringLiteral("Brevanto（%1 %2件%3）").arg(what).arg(ListBoxMain->Count()).arg(old));
   ButtonNarrow->setEnabled(true);
   return true;
 }

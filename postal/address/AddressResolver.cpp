@@ -75,12 +75,32 @@ struct After {
   bool PartStartsAt(size_t n) const { return marks && marks->StartsPart(at + n); }
 };
 
+bool StartsWithWordAt(std::string_view s, size_t pos, const std::vector<std::string>& words) {
+  for (const auto& w : words)
+    if (At(s, pos, w)) return true;
+  return false;
+}
+
 // The name at the start of `s`: up to the first digit, dash or blank kept
 // by the fold (bytes).
 size_t NameLength(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && !IsDigit(s[i]) && s[i] != '-' && s[i] != ' ' && s[i] != '(') i += CharLength(s, i);
   return i;
+}
+
+// The name-like part at the start of `s` as the person sees it: up to the
+// number that begins the block (通4条下ル架空町 of 通4条下ル架空町620).
+std::string_view LeftOverName(std::string_view s) {
+  static const std::vector<std::string> blockWords{Sjis("番"), Sjis("号"), Sjis("丁目"), Sjis("地割"), Sjis("階")};
+  for (size_t i = 0; i < s.size(); i += CharLength(s, i)) {
+    if (!IsDigit(s[i]) && s[i] != ' ') continue;
+    size_t j = i;
+    while (j < s.size() && IsDigit(s[j])) ++j;
+    if (j == s.size() || s[j] == '-' || s[j] == ' ' || StartsWithWordAt(s, j, blockWords)) return s.substr(0, i);
+    i = j - 1;
+  }
+  return s;
 }
 
 bool EndsWithWord(std::string_view s, const std::vector<std::string>& words) {
@@ -359,8 +379,16 @@ AddressAnswer AnswerForTown(const Municipality& m, const TownFound& found, const
   std::vector<const TownEntry*> group;
   for (const auto& e : m.towns)
     if (!IsFloorNote(e.note) && e.base == found.base) group.push_back(&e);
+  // A hint in brackets right after the town (干俣(万座温泉)) is read as the
+  // name that chooses among the town's bracketed records.
+  std::string hinted;
+  if (!rest.text.empty() && rest.text[0] == '(') {
+    const size_t close = rest.text.find(')');
+    if (close != std::string_view::npos)
+      hinted = std::string(rest.text.substr(1, close - 1)) + std::string(rest.text.substr(close + 1));
+  }
   bool byName = false;
-  answer = ChooseInTown(group, block, rest.text, found.street, byName);
+  answer = ChooseInTown(group, block, hinted.empty() ? rest.text : std::string_view(hinted), found.street, byName);
   if (byName || PlainAfterTown(rest)) return answer;
   // A name follows the town. A 小字 before a lot number is part of the
   // address as people write it; a name that ends as a town's does, or one
@@ -369,10 +397,16 @@ AddressAnswer AnswerForTown(const Municipality& m, const TownFound& found, const
   const size_t name = NameLength(rest.text);
   const std::string_view leftOver = rest.text.substr(0, name);
   const bool numberFollows = name < rest.text.size() && IsDigit(rest.text[name]);
-  if (numberFollows && !EndsWithWord(leftOver, W().townEnds)) return answer;
+  // A name that begins another town of the municipality is that town as
+  // likely as a 小字 (三好町三好丘 where both 三好町 and 三好丘 are towns).
+  const std::string other = LongestTown(m, rest.text);
+  if (numberFollows && !EndsWithWord(leftOver, W().townEnds) && other.empty()) return answer;
   answer.kind = AddressAnswer::Kind::Candidates;
   answer.reason = AddressAnswer::Reason::UnknownTown;
-  answer.leftOver = std::string(leftOver);
+  answer.leftOver = std::string(LeftOverName(rest.text));
+  if (!other.empty())
+    for (const auto& e : m.towns)
+      if (!IsFloorNote(e.note) && e.base == other) AppendRecord(answer, e.record);
   AppendRecord(answer, m.otherTowns);
   return answer;
 }
@@ -434,7 +468,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
   // municipality's own record.
   t.answer.kind = AddressAnswer::Kind::Candidates;
   t.answer.reason = AddressAnswer::Reason::UnknownTown;
-  t.answer.leftOver = std::string(text.substr(0, name));
+  t.answer.leftOver = std::string(LeftOverName(text));
   for (const TownEntry* e : LikelyTowns(m, text.substr(0, name))) AppendRecord(t.answer, e->record);
   AppendRecord(t.answer, m.whole >= 0 && !m.wholeNeedsNumber ? m.whole : m.otherTowns);
   if (t.answer.records.empty()) t.answer.kind = AddressAnswer::Kind::None;
@@ -466,21 +500,6 @@ const PrefectureNames& Prefs() {
 }
 
 }  // namespace
-
-const char* ReasonText(AddressAnswer::Reason reason) {
-  switch (reason) {
-    case AddressAnswer::Reason::UnknownTown:
-      return "a name in the address is no town of the municipality";
-    case AddressAnswer::Reason::NoTown:
-      return "the address names no town";
-    case AddressAnswer::Reason::BlockNeeded:
-      return "the town's codes differ by block number or floor, which the address does not give";
-    case AddressAnswer::Reason::SeveralPlaces:
-      return "the names fit more than one place";
-    default:
-      return "";
-  }
-}
 
 // One way of reading the start of an address: a municipality and where
 // its town begins.
@@ -592,7 +611,8 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
       const std::string joined = r.formerTownPrefix + std::string(after.text);
       FoldMarks none;
       TownAnswer withPrefix = ResolveInMunicipality(*r.municipality, After{joined, 0, &none});
-      if (withPrefix.town && (!t.town || withPrefix.answer.kind == AddressAnswer::Kind::Exact)) t = withPrefix;
+      const auto rank = [](const TownAnswer& a) { return (a.answer.kind == AddressAnswer::Kind::Exact ? 2 : 0) + a.town; };
+      if (rank(withPrefix) > rank(t)) t = withPrefix;
     }
     if (r.merger) {
       t.answer.formerMunicipality = TownIndex::Prefectures()[r.municipality->prefecture] + r.merger->former;
@@ -627,3 +647,22 @@ std::string AddressResolver::ResultLine(uint32_t record) const {
 }
 
 }  // namespace brevanto::address
+
+namespace brevanto {
+
+const char* ReasonText(AddressAnswer::Reason reason) {
+  switch (reason) {
+    case AddressAnswer::Reason::UnknownTown:
+      return "a name in the address is no town of the municipality";
+    case AddressAnswer::Reason::NoTown:
+      return "the address names no town";
+    case AddressAnswer::Reason::BlockNeeded:
+      return "the town's codes differ by block number or floor, which the address does not give";
+    case AddressAnswer::Reason::SeveralPlaces:
+      return "the names fit more than one place";
+    default:
+      return "";
+  }
+}
+
+}  // namespace brevanto

@@ -123,14 +123,15 @@ TEST(ResolveCli, BatchWritesOneLinePerInputLineInOrder) {
   EXPECT_EQ(o.status, 0);
   const std::vector<std::string> lines = SplitLines(o.out);
   const std::vector<std::string> want = {
-      "東京都千代田区丸の内1-9-1\t1000005\texact\t東京都千代田区丸の内",
-      "長野市本町\t3800002,3800001\tcandidates\t長野県長野市本町(その他)",
-      "\t\tnone\t",
-      "1234567\t\tnone\t",
-      "A7E2FK2\t\tnone\tデジタルアドレス",
-      "\xff\xfe\x80\t\tnone\t",
-      junk + "\t\tnone\t",
-      "長野市本町3丁目\t3800001\texact\t長野県長野市本町(1～3丁目)",
+      "東京都千代田区丸の内1-9-1\t1000005\texact\t東京都千代田区丸の内\t",
+      "長野市本町\t3800002,3800001\tcandidates\t長野県長野市本町(その他)\t"
+      "the town's codes differ by block number or floor, which the address does not give",
+      "\t\tnone\t\t",
+      "1234567\t\tnone\t\t",
+      "A7E2FK2\t\tnone\tデジタルアドレス\t",
+      "\xff\xfe\x80\t\tnone\t\t",
+      junk + "\t\tnone\t\t",
+      "長野市本町3丁目\t3800001\texact\t長野県長野市本町(1～3丁目)\t",
   };
   EXPECT_EQ(lines, want);
 
@@ -139,14 +140,14 @@ TEST(ResolveCli, BatchWritesOneLinePerInputLineInOrder) {
                             "1\t千代田区丸の内1-9-1\tA社\n2\n3\t\tC社\r\n");
   EXPECT_EQ(f.status, 0);
   EXPECT_EQ(SplitLines(f.out), (std::vector<std::string>{
-                                   "1\t千代田区丸の内1-9-1\tA社\t1000005\texact\t東京都千代田区丸の内",
-                                   "2\t\tnone\t",
-                                   "3\t\tC社\t\tnone\t",
+                                   "1\t千代田区丸の内1-9-1\tA社\t1000005\texact\t東京都千代田区丸の内\t",
+                                   "2\t\tnone\t\t",
+                                   "3\t\tC社\t\tnone\t\t",
                                }));
 
   const Outcome nothing = Resolve({"--data", data.Path(), "--batch"}, scratch, "\n\n");
   EXPECT_EQ(nothing.status, 1);
-  EXPECT_EQ(nothing.out, "\t\tnone\t\n\t\tnone\t\n");
+  EXPECT_EQ(nothing.out, "\t\tnone\t\t\n\t\tnone\t\t\n");
 }
 
 TEST(ResolveCli, TheWholeCountry) {

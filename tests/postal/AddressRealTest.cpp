@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "../TempDir.h"
 #include "postal/Kadrel.h"
 #include "postal/address/AddressResolver.h"
+#include "postal/address/MergedMunicipalities.h"
 #include "text/Cp932.h"
 
 using namespace brevanto;
@@ -134,6 +137,35 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"Kyoto, one of three 住吉町", "京都市下京区河原町通七条上る住吉町1",
        "exact: 6008143 京都府京都市下京区住吉町(河原町通七条上る，河原町通下枳殻馬場下る，下枳殻馬場通河原町西入，"
        "下珠数屋町通高倉東入)"},
+      {"Kyoto, direction without ル", "京都市下京区四条通烏丸東入長刀鉾町20", "exact: 6008008 京都府京都市下京区長刀鉾町"},
+      {"Kyoto, the street is a town's name", "京都市下京区烏丸通四条下ル水銀屋町620",
+       "exact: 6008411 京都府京都市下京区水銀屋町"},
+      {"Kyoto, kept", "京都市中京区寺町通御池上る上本能寺前町488", "exact: 6040925 京都府京都市中京区上本能寺前町"},
+      {"Kyoto, two directions", "京都市中京区三条通河原町東入中島町74", "exact: 6048004 京都府京都市中京区中島町"},
+      {"Kyoto, unknown town after a street", "京都市下京区烏丸通四条下ル架空町620",
+       "candidates: 6008175 京都府京都市下京区烏丸(2丁目) | 6000000 京都府京都市下京区"},
+      {"町 left out, 大字 written", "群馬県太田市大字飯塚123", "exact: 3730817 群馬県太田市飯塚町"},
+      {"町 inside a compound name left out", "滋賀県長浜市余呉中之郷100", "exact: 5290515 滋賀県長浜市余呉町中之郷"},
+      {"leading part of a compound name left out", "滋賀県長浜市中之郷100",
+       "exact: 5290515 滋賀県長浜市余呉町中之郷"},
+      {"a ward the data does not write", "三重県北牟婁郡紀北町紀伊長島区長島100",
+       "exact: 5193205 三重県北牟婁郡紀北町長島"},
+      {"old kanji in the town", "岐阜県加茂郡富加町瀧田1511", "exact: 5013305 岐阜県加茂郡富加町滝田"},
+      {"old kanji in the prefecture's town", "青森県弘前市大字藏主町7-1", "exact: 0368345 青森県弘前市蔵主町"},
+      {"popular form", "香川県小豆郡土庄町淵崎甲531-1", "exact: 7614121 香川県小豆郡土庄町渕崎"},
+      {"compatibility ideograph 塚", "東京都豊島区南大\uFA101-1", "exact: 1700005 東京都豊島区南大塚"},
+      {"katakana ニ for 二", "神奈川県足柄下郡箱根町ニノ平1121", "exact: 2500407 神奈川県足柄下郡箱根町二ノ平"},
+      {"prefecture without 県", "宮城仙台市青葉区国分町3-1-1", "exact: 9800803 宮城県仙台市青葉区国分町"},
+      {"prefecture without 県, a city of its name", "千葉市中央区中央1-1", "exact: 2600013 千葉県千葉市中央区中央"},
+      {"千葉 without 県, then 市川市", "千葉市川市八幡1-1", "exact: 2720021 千葉県市川市八幡"},
+      {"a half of a town by what follows its 丁目", "札幌市白石区本郷通3丁目北1-1",
+       "exact: 0030025 北海道札幌市白石区本郷通(北)"},
+      {"a hint in brackets", "群馬県吾妻郡嬬恋村干俣（万座温泉）",
+       "exact: 3771528 群馬県吾妻郡嬬恋村干俣(吾妻鉱山，万座温泉)"},
+      {"before a merger", "埼玉県北埼玉郡騎西町騎西100", "exact: 3470105 埼玉県加須市騎西"},
+      {"before a merger, the town named with the former municipality", "滋賀県伊香郡余呉町中之郷100",
+       "exact: 5290515 滋賀県長浜市余呉町中之郷"},
+      {"a municipality and numbers, no town", "東京都千代田区1-1", "candidates: 1000000 東京都千代田区"},
       {"candidates: no 丁目 where the town is split", "新宿区西早稲田2丁目",
        "candidates: 1690051 東京都新宿区西早稲田(その他) | 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
       {"candidates: no block", "岩手県宮古市川井",
@@ -605,6 +637,175 @@ TEST_F(AddressReal, OrganisationAddressesFindTheirTown) {
     for (const Form& form : forms)
       for (const auto& m : form.misses) misses << form.name << "\t" << m << "\n";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Every town of the country written as people shorten or spell it ----
+//
+// For each class, every town that can be written that way, with the block
+// "1" after it. The answer counts as right when its first record is one of
+// the town's own (any of them: "1" does not choose among a split town's
+// records), and as wrong-but-exact when it is marked exact and is not.
+
+struct WrittenTown {
+  std::string written;             // UTF-8
+  std::set<std::string> lines;     // the town's records as result lines
+};
+
+class TownsWritten : public AddressReal {
+ protected:
+  static void SetUpTestSuite() {
+    AddressReal::SetUpTestSuite();
+    if (!store_) return;
+    ken_ = std::make_unique<std::vector<KenRecord>>(ReadKenAll(OfficialCsv() + "/KEN_ALL.CSV"));
+    for (const KenRecord& r : *ken_) {
+      const std::string base = BaseOf(r.town);
+      if (r.building || base.empty() || r.town == "以下に掲載がない場合" || r.town.find("一円") != std::string::npos ||
+          r.town.find("の次に番地がくる場合") != std::string::npos || base != r.town.substr(0, base.size()) ||
+          (r.town.find("（") != std::string::npos && r.town.find("）") == std::string::npos))
+        continue;
+      auto& lines = towns_[{r.pref, r.city, base}];
+      lines.insert(DataLine(r));
+    }
+  }
+  static void TearDownTestSuite() {
+    ken_.reset();
+    towns_.clear();
+    AddressReal::TearDownTestSuite();
+  }
+
+  // Prints the shares; returns {right %, wrong-but-exact %}.
+  static std::pair<double, double> Measure(const char* what, const std::vector<WrittenTown>& cases) {
+    size_t right = 0, wrongExact = 0;
+    std::vector<std::string> misses;
+    for (const WrittenTown& c : cases) {
+      const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(c.written));
+      const std::string first = a.records.empty() ? "" : Cp932ToUtf8(store_->AreaResultLine(a.records[0]));
+      if (c.lines.count(first)) {
+        ++right;
+        continue;
+      }
+      if (a.kind == AddressAnswer::Kind::Exact) ++wrongExact;
+      if (misses.size() < 200)
+        misses.push_back(std::string(a.kind == AddressAnswer::Kind::Exact ? "EXACT " : "") + c.written + " -> " + first);
+    }
+    const double n = static_cast<double>(cases.size());
+    const double rightShare = 100.0 * static_cast<double>(right) / n;
+    const double wrongShare = 100.0 * static_cast<double>(wrongExact) / n;
+    std::cout << "[ measure  ] " << what << ": " << cases.size() << " towns, " << rightShare << "% right first, "
+              << wrongShare << "% wrong and marked exact\n";
+    if (const char* out = std::getenv("BREVANTO_ADDRESS_MISSES")) {
+      std::ofstream file(std::string(out) + "." + what, std::ios::trunc);
+      for (const auto& m : misses) file << m << "\n";
+    }
+    return {rightShare, wrongShare};
+  }
+
+  static std::unique_ptr<std::vector<KenRecord>> ken_;
+  // (prefecture, municipality, town as written) -> its records' lines
+  static std::map<std::tuple<std::string, std::string, std::string>, std::set<std::string>> towns_;
+};
+
+std::unique_ptr<std::vector<KenRecord>> TownsWritten::ken_;
+std::map<std::tuple<std::string, std::string, std::string>, std::set<std::string>> TownsWritten::towns_;
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(TownsWritten, TownWithout町or村) {
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    for (const char* end : {"町", "村"})
+      if (EndsWith(town, end) && town.size() > 2 * std::string(end).size()) {
+        const std::string stem = town.substr(0, town.size() - std::string(end).size());
+        // 二俣 and 二俣町 both towns: 二俣 is the other one.
+        if (!towns_.count({pref, city, stem})) cases.push_back({pref + city + stem + "1", lines});
+      }
+  }
+  const auto [right, wrongExact] = Measure("town without 町 or 村", cases);
+  EXPECT_GT(cases.size(), 10000u);
+  EXPECT_GE(right, 90.0);
+  EXPECT_LE(wrongExact, 1.0);
+}
+
+// Old and variant forms, compatibility ideographs and look-alike katakana,
+// in every part of the address.
+TEST_F(TownsWritten, OldAndVariantCharacters) {
+  const std::vector<std::pair<std::string, std::string>> forms = {
+      {"桧", "檜"}, {"栄", "榮"}, {"蔵", "藏"}, {"滝", "瀧"}, {"条", "條"}, {"島", "嶋"}, {"崎", "﨑"}, {"沢", "澤"},
+      {"浜", "濱"}, {"広", "廣"}, {"国", "國"}, {"桜", "櫻"}, {"塚", "\uFA10"}, {"真", "眞"}, {"恵", "惠"},
+      {"峰", "峯"}, {"岳", "嶽"}, {"曽", "曾"}, {"富", "冨"}, {"高", "髙"}, {"辺", "邊"}, {"二", "ニ"}, {"八", "ハ"},
+      {"船", "舟"}, {"ケ", "ヶ"}, {"之", "ノ"}};
+  auto rewrite = [&](std::string s, bool& changed) {
+    for (const auto& [from, to] : forms)
+      for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+        changed = true;
+      }
+    return s;
+  };
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    bool changed = false;
+    const std::string written = rewrite(pref, changed) + rewrite(city, changed) + rewrite(town, changed) + "1";
+    if (changed) cases.push_back({written, lines});
+  }
+  const auto [right, wrongExact] = Measure("variant characters", cases);
+  EXPECT_GT(cases.size(), 5000u);
+  EXPECT_GE(right, 97.0);
+  EXPECT_LE(wrongExact, 0.5);
+}
+
+TEST_F(TownsWritten, PrefectureWithout都府県) {
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    if (pref == "北海道") continue;
+    cases.push_back({pref.substr(0, pref.size() - std::string("県").size()) + city + town + "1", lines});
+  }
+  const auto [right, wrongExact] = Measure("prefecture without 都府県", cases);
+  EXPECT_GT(cases.size(), 100000u);
+  EXPECT_GE(right, 99.0);
+  EXPECT_LE(wrongExact, 0.1);
+}
+
+// Every former municipality of the vendored table written with a town of
+// today's municipality that carries its name (騎西町 + 騎西, 余呉町 + 中之郷
+// of 余呉町中之郷).
+TEST_F(TownsWritten, FormerMunicipalities) {
+  const std::string table(address::MergedMunicipalities::BuiltInTable());
+  std::vector<WrittenTown> cases;
+  std::set<std::string> seen;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> f = CsvFields(line);
+    if (f.size() < 4 || f[0] == "都道府県" || !seen.insert(f[0] + f[1]).second) continue;
+    const std::string& pref = f[0];
+    const std::string& former = f[1];
+    const size_t gun = former.find("郡");
+    const std::string bare = gun == std::string::npos ? former : former.substr(gun + std::string("郡").size());
+    if (bare.size() < 9) continue;
+    const std::string stem = bare.substr(0, bare.size() - 3);  // without 町, 村 or 市: two characters at least
+    const auto first = towns_.lower_bound({pref, f[2], ""});
+    for (auto it = first; it != towns_.end() && std::get<0>(it->first) == pref && std::get<1>(it->first) == f[2]; ++it) {
+      const auto& [key, lines] = *it;
+      const std::string& town = std::get<2>(key);
+      if (town.compare(0, stem.size(), stem) != 0) continue;
+      const std::string rest = town.compare(0, bare.size(), bare) == 0 ? town.substr(bare.size()) : town;
+      if (rest.empty()) continue;
+      cases.push_back({pref + former + rest + "1", lines});
+    }
+  }
+  const auto [right, wrongExact] = Measure("former municipalities", cases);
+  EXPECT_GT(cases.size(), 500u);
+  EXPECT_GE(right, 80.0);
+  EXPECT_LE(wrongExact, 2.0);
 }
 
 }  // namespace
