@@ -225,12 +225,12 @@ std::string LongestTown(const Municipality& m, std::string_view after) {
 }
 
 // The bytes of `text` that the town `base` takes when 町 and 村 may be left
-// out of either (群馬県太田市飯塚 for 飯塚町, 余呉中之郷 for 余呉町中之郷, 本町
+// out of either (and a ward's 区 out of the data's name) (群馬県太田市飯塚 for 飯塚町, 余呉中之郷 for 余呉町中之郷, 本町
 // 村 for 本町); 0 when it does not fit or fits only as it is written.
 size_t LooseLength(std::string_view base, std::string_view text) {
   const Words& w = W();
   size_t i = 0, j = 0;
-  bool skipped = false;
+  bool skipped = false, skippedInBase = false, skippedInText = false;
   while (i < base.size()) {
     const size_t n = CharLength(base, i);
     if (j < text.size() && text.compare(j, n, base, i, n) == 0) {
@@ -238,18 +238,21 @@ size_t LooseLength(std::string_view base, std::string_view text) {
       j += n;
     } else if (At(base, i, w.machi) || At(base, i, w.mura)) {
       i += n;
-      skipped = true;
-    } else if (At(text, j, w.machi) || At(text, j, w.mura)) {
+      skipped = skippedInBase = true;
+    } else if (At(text, j, w.machi) || At(text, j, w.mura) || (j > 0 && At(text, j, w.ku))) {
+      // 榛原区下井足 for 榛原下井足: a ward written inside the name too.
       j += CharLength(text, j);
-      skipped = true;
+      skipped = skippedInText = true;
     } else {
       return 0;
     }
   }
-  if (At(text, j, w.machi) || At(text, j, w.mura)) {
+  if (!skippedInBase && (At(text, j, w.machi) || At(text, j, w.mura))) {
     j += w.machi.size();
-    skipped = true;
+    skipped = skippedInText = true;
   }
+  // 中村 is not 中町: one side's 町 for the other's 村 is another name.
+  if (skippedInBase && skippedInText) return 0;
   return skipped ? j : 0;
 }
 
@@ -366,8 +369,15 @@ void AppendRecord(AddressAnswer& a, int64_t record) {
 // What one municipality makes of the text after its name.
 struct TownAnswer {
   bool town = false;  // a town of it was named
+  bool direct = false;  // as the data writes it, nothing but block, building, floor, room after it
+  size_t townLength = 0;  // the bytes of the town's folded name
   AddressAnswer answer;
 };
+
+// How well a reading did, for choosing between two of one municipality.
+int Quality(const TownAnswer& a) {
+  return (a.answer.kind == AddressAnswer::Kind::Exact ? 4 : 0) + (a.direct ? 2 : 0) + (a.town ? 1 : 0);
+}
 
 // The answer for the town `found` of `m`, `after` being the text that
 // begins with it.
@@ -400,7 +410,10 @@ AddressAnswer AnswerForTown(const Municipality& m, const TownFound& found, const
   // A name that begins another town of the municipality is that town as
   // likely as a 小字 (三好町三好丘 where both 三好町 and 三好丘 are towns).
   const std::string other = LongestTown(m, rest.text);
-  if (numberFollows && !EndsWithWord(leftOver, W().townEnds) && other.empty()) return answer;
+  // A name that goes on with 町 or 村 (天王 + 町天王大崎) is a longer name,
+  // not a 小字.
+  const bool longerName = StartsWithWord(leftOver, {W().machi, W().mura, W().ku});
+  if (numberFollows && !longerName && !EndsWithWord(leftOver, W().townEnds) && other.empty()) return answer;
   answer.kind = AddressAnswer::Kind::Candidates;
   answer.reason = AddressAnswer::Reason::UnknownTown;
   answer.leftOver = std::string(LeftOverName(rest.text));
@@ -446,7 +459,9 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
   }
   if (have) {
     t.town = true;
+    t.townLength = found.base.size();
     t.answer = AnswerForTown(m, found, after);
+    t.direct = !found.loose && PlainAfterTown(after.Skip(found.length));
     return t;
   }
   // No town of the municipality.
@@ -611,8 +626,11 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
       const std::string joined = r.formerTownPrefix + std::string(after.text);
       FoldMarks none;
       TownAnswer withPrefix = ResolveInMunicipality(*r.municipality, After{joined, 0, &none});
-      const auto rank = [](const TownAnswer& a) { return (a.answer.kind == AddressAnswer::Kind::Exact ? 2 : 0) + a.town; };
-      if (rank(withPrefix) > rank(t)) t = withPrefix;
+      // On a tie the longer town decides: 二ツ井町下野 of 能代市, not its 下野;
+      // 大信上新城, not 大 followed by 信村….
+      if (withPrefix.town && (Quality(withPrefix) > Quality(t) ||
+                              (Quality(withPrefix) == Quality(t) && withPrefix.townLength > t.townLength)))
+        t = withPrefix;
     }
     if (r.merger) {
       t.answer.formerMunicipality = TownIndex::Prefectures()[r.municipality->prefecture] + r.merger->former;

@@ -42,7 +42,9 @@ struct Words {
   // addresses, though they are not variants of one another elsewhere.
   std::vector<std::pair<std::string, std::string>> lookAlikes{
       {Sjis("ニ"), Sjis("二")}, {Sjis("ハ"), Sjis("八")}, {Sjis("ロ"), Sjis("口")}, {Sjis("エ"), Sjis("工")},
-      {Sjis("カ"), Sjis("力")}, {Sjis("舟"), Sjis("船")}};
+      {Sjis("カ"), Sjis("力")}, {Sjis("舟"), Sjis("船")}, {Sjis("ヱ"), Sjis("工")}, {Sjis("ヰ"), Sjis("イ")}};
+  // 平和通り and 平和通 are one street.
+  std::string toori = Sjis("通り"), tooriShort = Sjis("通");
 };
 
 const Words& W() {
@@ -198,6 +200,11 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
   };
   for (size_t i = 0; i < arabic.size();) {
     if (marks) markBlank(plainAt[i]);
+    if (At(arabic, i, w.toori)) {
+      out += w.tooriShort;
+      i += w.toori.size();
+      continue;
+    }
     const bool oaza = At(arabic, i, w.oaza);
     if (oaza || At(arabic, i, w.aza)) {
       if (marks && !out.empty() && (marks->partStarts.empty() || marks->partStarts.back() != out.size()))

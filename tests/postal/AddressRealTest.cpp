@@ -263,7 +263,7 @@ std::string TestFold(const std::string& utf8) {
       {U'瀨', U'瀬'}, {U'槇', U'槙'}, {U'螢', U'蛍'}, {U'龍', U'竜'}, {U'﨔', U'欅'}, {U'－', U'-'},  {U'ー', U'-'},
       {U'檜', U'桧'}, {U'榮', U'栄'}, {U'莵', U'菟'}, {U'曾', U'曽'}, {U'瀧', U'滝'}, {U'藏', U'蔵'}, {U'眞', U'真'},
       {U'峯', U'峰'}, {U'惠', U'恵'}, {U'條', U'条'}, {U'嶽', U'岳'}, {U'渕', U'淵'}, {U'塚', U'塚'}, {U'ニ', U'二'},
-      {U'ハ', U'八'}, {U'ロ', U'口'}, {U'エ', U'工'}, {U'カ', U'力'}, {U'舟', U'船'}};
+      {U'ハ', U'八'}, {U'ロ', U'口'}, {U'エ', U'工'}, {U'カ', U'力'}, {U'舟', U'船'}, {U'ヱ', U'工'}, {U'ヰ', U'イ'}};
   std::u32string s = HalfWidth(Decode(utf8));
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
@@ -296,6 +296,11 @@ std::string TestFold(const std::string& utf8) {
         out += run;
       }
       i = j;
+      continue;
+    }
+    if (s.compare(i, 2, U"通り") == 0) {
+      out += U'通';
+      i += 2;
       continue;
     }
     if (s.compare(i, 2, U"大字") == 0) {
@@ -450,6 +455,38 @@ class ExpectedTowns {
       best = LongestBase(recs, full);
     } else {
       best = LongestBase(recs, full);
+    }
+    // A ward (…区) the data does not write, before the town or inside its
+    // name (紀伊長島区長島 for 長島, 榛原区萩原 for 榛原萩原).
+    if (best.empty()) {
+      const size_t ku = full.find("区");
+      if (ku != std::string::npos && ku <= 5 * 3) {
+        for (const std::string& tried : {full.substr(ku + 3), full.substr(0, ku) + full.substr(ku + 3)})
+          if (best.empty() && !LongestBase(recs, tried).empty()) {
+            full = tried;
+            best = LongestBase(recs, tried);
+          }
+      }
+    }
+    // 町 written inside a name the data writes without it (光珠内町東山), or
+    // the leading part of a compound name left out (メム for 深川町メム).
+    if (best.empty()) {
+      for (const KenRecord* r : recs) {
+        const std::string& b = r->base;
+        if (r->building || b.empty()) continue;
+        for (size_t at = full.find("町"); at != std::string::npos && best.empty(); at = full.find("町", at + 1)) {
+          const std::string without = full.substr(0, at) + full.substr(at + 3);
+          if (without.compare(0, b.size(), b) == 0 && b.size() > at) best = b, full = without;
+        }
+        const size_t machi = b.find("町");
+        if (best.empty() && machi != std::string::npos && machi > 0 && b.size() > machi + 6) {
+          const std::string tail = b.substr(machi + 3);
+          if (full.compare(0, tail.size(), tail) == 0 && full.size() > tail.size() && full[tail.size()] >= '0' &&
+              full[tail.size()] <= '9')
+            best = b, full = b + full.substr(tail.size());
+        }
+        if (!best.empty()) break;
+      }
     }
     // 町 or 村 left out of the town's name (太田市大字飯塚 for 飯塚町).
     if (best.empty()) {
@@ -717,20 +754,25 @@ bool EndsWith(const std::string& s, const std::string& end) {
 }
 
 TEST_F(TownsWritten, TownWithout町or村) {
+  std::set<std::tuple<std::string, std::string, std::string>> folded;  // the towns, folded
+  for (const auto& [key, lines] : towns_) folded.insert({std::get<0>(key), std::get<1>(key), TestFold(std::get<2>(key))});
   std::vector<WrittenTown> cases;
   for (const auto& [key, lines] : towns_) {
     const auto& [pref, city, town] = key;
     for (const char* end : {"町", "村"})
       if (EndsWith(town, end) && town.size() > 2 * std::string(end).size()) {
         const std::string stem = town.substr(0, town.size() - std::string(end).size());
-        // 二俣 and 二俣町 both towns: 二俣 is the other one.
-        if (!towns_.count({pref, city, stem})) cases.push_back({pref + city + stem + "1", lines});
+        // 二俣 and 二俣町 both towns: 二俣 is the other one; 四方一番 of 四方一番町
+        // reads as the block 1番 of 四方.
+        const std::string foldedStem = TestFold(stem);
+        if (!folded.count({pref, city, foldedStem}) && foldedStem.find_first_of("0123456789") == std::string::npos)
+          cases.push_back({pref + city + stem + "1", lines});
       }
   }
   const auto [right, wrongExact] = Measure("town without 町 or 村", cases);
   EXPECT_GT(cases.size(), 10000u);
-  EXPECT_GE(right, 90.0);
-  EXPECT_LE(wrongExact, 1.0);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
 }
 
 // Old and variant forms, compatibility ideographs and look-alike katakana,
@@ -758,8 +800,8 @@ TEST_F(TownsWritten, OldAndVariantCharacters) {
   }
   const auto [right, wrongExact] = Measure("variant characters", cases);
   EXPECT_GT(cases.size(), 5000u);
-  EXPECT_GE(right, 97.0);
-  EXPECT_LE(wrongExact, 0.5);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
 }
 
 TEST_F(TownsWritten, PrefectureWithout都府県) {
@@ -771,7 +813,7 @@ TEST_F(TownsWritten, PrefectureWithout都府県) {
   }
   const auto [right, wrongExact] = Measure("prefecture without 都府県", cases);
   EXPECT_GT(cases.size(), 100000u);
-  EXPECT_GE(right, 99.0);
+  EXPECT_GE(right, 99.5);
   EXPECT_LE(wrongExact, 0.1);
 }
 
@@ -803,9 +845,9 @@ TEST_F(TownsWritten, FormerMunicipalities) {
     }
   }
   const auto [right, wrongExact] = Measure("former municipalities", cases);
-  EXPECT_GT(cases.size(), 500u);
-  EXPECT_GE(right, 80.0);
-  EXPECT_LE(wrongExact, 2.0);
+  EXPECT_GT(cases.size(), 5000u);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
 }
 
 }  // namespace
