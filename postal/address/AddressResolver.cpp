@@ -8,6 +8,8 @@
 #include "postal/address/DigitalAddress.h"
 #include "postal/address/MergedMunicipalities.h"
 #include "postal/address/WrittenBlock.h"
+#include "postal/reading/ReadingKeys.h"
+#include "text/KanaFold.h"
 
 namespace brevanto::address {
 
@@ -71,7 +73,11 @@ struct After {
   std::string_view text;
   size_t at = 0;  // position of text[0] in the folded address
   const FoldMarks* marks = nullptr;
-  After Skip(size_t n) const { return {text.substr(std::min(n, text.size())), at + std::min(n, text.size()), marks}; }
+  std::string_view source;  // the address before the fold, where `marks` point
+  const std::vector<std::string>* townReadings = nullptr;  // the towns' kana keys by record, or null
+  After Skip(size_t n) const {
+    return {text.substr(std::min(n, text.size())), at + std::min(n, text.size()), marks, source, townReadings};
+  }
   bool PartStartsAt(size_t n) const { return marks && marks->StartsPart(at + n); }
 };
 
@@ -339,6 +345,40 @@ std::vector<TownFound> LooseTowns(const Municipality& m, std::string_view text) 
   return found;
 }
 
+// A town written in kana (まるのうち, マルノウチ, ﾏﾙﾉｳﾁ): the kana the person
+// wrote from the start of `after` up to the first character that is not
+// kana, compared whole with the towns' readings.
+bool KanaTown(const Municipality& m, const After& after, TownFound& out) {
+  if (!after.townReadings || after.townReadings->empty() || !after.marks || after.at >= after.marks->sourceOf.size())
+    return false;
+  const size_t from = after.marks->sourceOf[after.at];
+  size_t to = from;
+  while (to < after.source.size()) {
+    const size_t n = CharLength(after.source, to);
+    if (!cp932::IsKanaOnly(after.source.substr(to, n))) break;
+    to += n;
+  }
+  if (to == from) return false;
+  const std::string key = PackedKanaKey(after.source.substr(from, to - from));
+  if (key.empty()) return false;
+  const TownEntry* found = nullptr;
+  for (const auto& e : m.towns) {
+    if (IsFloorNote(e.note) || e.record >= after.townReadings->size() || (*after.townReadings)[e.record] != key) continue;
+    if (found && found->base != e.base) return false;  // two towns read alike: the kana does not say which
+    found = &e;
+  }
+  if (!found) return false;
+  out.base = found->base;
+  out.loose = true;
+  // The folded bytes that the kana took.
+  size_t length = 0;
+  while (after.at + length < after.marks->sourceOf.size() && after.marks->sourceOf[after.at + length] < to &&
+         length < after.text.size())
+    ++length;
+  out.length = length;
+  return true;
+}
+
 // The towns whose names share the longest start with `name` (at least two
 // characters), for the candidates of a town the data does not know.
 std::vector<const TownEntry*> LikelyTowns(const Municipality& m, std::string_view name) {
@@ -457,6 +497,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
       return t;
     }
   }
+  if (!have) have = KanaTown(m, after, found);
   if (have) {
     t.town = true;
     t.townLength = found.base.size();
@@ -540,6 +581,13 @@ AddressResolver::AddressResolver(std::string_view areaText) : index_(areaText) {
 
 AddressResolver::~AddressResolver() = default;
 
+const std::vector<std::string>& AddressResolver::TownReadings() const {
+  std::call_once(townReadingsRead_, [this] {
+    if (loadTownReadings_) townReadings_ = loadTownReadings_();
+  });
+  return townReadings_;
+}
+
 const MergedMunicipalities& AddressResolver::Mergers() const {
   std::call_once(mergersRead_, [this] { mergers_ = std::make_unique<MergedMunicipalities>(index_); });
   return *mergers_;
@@ -617,15 +665,22 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
   if (readings.empty()) return none;
 
   std::vector<std::pair<TownAnswer, const Reading*>> answers;
+  // The towns' readings only when a town may be written in kana.
+  const bool kana = std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
+                      return r.townAt < marks.sourceOf.size() &&
+                             cp932::IsKanaOnly(std::string_view(normal).substr(
+                                 marks.sourceOf[r.townAt], CharLength(normal, marks.sourceOf[r.townAt])));
+                    });
+  const std::vector<std::string>* townReadings = kana ? &TownReadings() : nullptr;
   for (const Reading& r : readings) {
-    const After after{text.substr(r.townAt), r.townAt, &marks};
+    const After after{text.substr(r.townAt), r.townAt, &marks, normal, townReadings};
     TownAnswer t = ResolveInMunicipality(*r.municipality, after);
     // A town of today named by the former municipality's name and the
     // town it had: 余呉町中之郷 of 長浜市 for 伊香郡余呉町中之郷.
     if (r.merger && !r.formerTownPrefix.empty()) {
       const std::string joined = r.formerTownPrefix + std::string(after.text);
       FoldMarks none;
-      TownAnswer withPrefix = ResolveInMunicipality(*r.municipality, After{joined, 0, &none});
+      TownAnswer withPrefix = ResolveInMunicipality(*r.municipality, After{joined, 0, &none, {}, nullptr});
       // On a tie the longer town decides: 二ツ井町下野 of 能代市, not its 下野;
       // 大信上新城, not 大 followed by 信村….
       if (withPrefix.town && (Quality(withPrefix) > Quality(t) ||

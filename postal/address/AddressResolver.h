@@ -12,6 +12,7 @@
 // answer candidates, with the reason.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +40,12 @@ class AddressResolver {
   // `written` is CP932 text as typed.
   AddressAnswer Resolve(std::string_view written) const;
 
+  // How to get the towns' readings, for a town written in kana: the packed
+  // kana key (ReadingKeys.h) of each record's town, by record number, or
+  // nothing when there are no readings. Called once, when an address first
+  // writes a town in kana.
+  void SetTownReadings(std::function<std::vector<std::string>()> load) { loadTownReadings_ = std::move(load); }
+
   // The record as a result line: its code, a space, its address.
   std::string ResultLine(uint32_t record) const;
   const TownIndex& Index() const { return index_; }
@@ -64,6 +71,10 @@ class AddressResolver {
   // of today.
   mutable std::once_flag mergersRead_;
   mutable std::unique_ptr<MergedMunicipalities> mergers_;
+  std::function<std::vector<std::string>()> loadTownReadings_;
+  mutable std::once_flag townReadingsRead_;
+  mutable std::vector<std::string> townReadings_;
+  const std::vector<std::string>& TownReadings() const;
 };
 
 }  // namespace brevanto::address

@@ -157,6 +157,7 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
   const Words& w = W();
   // Blanks marked where they were, in the text before the numerals are read.
   std::vector<size_t> blanks;
+  std::vector<size_t> plainFrom;  // for each byte of `plain`, where it was in `text`
   std::string plain;
   plain.reserve(text.size());
   // A blank between two numbers keeps them apart ("6-10-1 38F"); any
@@ -172,6 +173,7 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
     }
     if (blankAfterDigit && (IsDigit(text[i]) || text[i] == 'B' || text[i] == 'b')) plain += ' ';
     blankAfterDigit = false;
+    if (marks) plainFrom.resize(plain.size(), i);
     if (OneOf(text, i, n, w.dashes) && !plain.empty() && IsDigit(plain.back())) {
       plain += '-';
     } else if (n == 1 && text[i] >= 'a' && text[i] <= 'z') {
@@ -183,6 +185,7 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
           if (Pair(from, 0) == Pair(text, i)) lookAlike = &to;
       plain.append(lookAlike ? std::string_view(*lookAlike) : text.substr(i, n));
     }
+    if (marks) plainFrom.resize(plain.size(), i);  // each byte to the start of its character
     i += n;
   }
   // Variants first: 一條 reads as 1条 as 一条 does.
@@ -200,7 +203,12 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
   };
   for (size_t i = 0; i < arabic.size();) {
     if (marks) markBlank(plainAt[i]);
+    auto source = [&](size_t from, size_t bytes) {
+      if (marks)
+        for (size_t k = 0; k < bytes; ++k) marks->sourceOf.push_back(plainFrom[plainAt[std::min(from + k, arabic.size() - 1)]]);
+    };
     if (At(arabic, i, w.toori)) {
+      source(i, w.tooriShort.size());
       out += w.tooriShort;
       i += w.toori.size();
       continue;
@@ -213,6 +221,7 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
       continue;
     }
     const size_t n = CharLength(arabic, i);
+    source(i, n);
     out.append(arabic.substr(i, n));
     i += n;
   }

@@ -30,6 +30,9 @@ std::string FoldAddress(std::string_view text);
 // folded text, ascending.
 struct FoldMarks {
   std::vector<size_t> partStarts;
+  // For each byte of the folded text, the position in the text given that
+  // it comes from: what the person wrote there, before kana were folded.
+  std::vector<size_t> sourceOf;
   bool StartsPart(size_t pos) const;
 };
 std::string FoldAddress(std::string_view text, FoldMarks* marks);

@@ -35,6 +35,9 @@ class TReadingStore {
   // True when a record set that holds records has a readings file that the
   // import dated with its data file.
   bool Present() const { return area_.present || org_.present; }
+  // The same for the area records alone, and where their readings are.
+  bool AreaPresent() const { return area_.present; }
+  const std::string& AreaPath() const { return area_.path; }
 
   // Appends the result line of every record of the set that the text scan
   // over `field` did not already find (its field does not hold `q`, folded
