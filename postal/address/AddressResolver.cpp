@@ -97,7 +97,18 @@ size_t NameLength(std::string_view s) {
 
 // The name-like part at the start of `s` as the person sees it: up to the
 // number that begins the block (通4条下ル架空町 of 通4条下ル架空町620).
-std::string_view LeftOverName(std::string_view s) {
+std::string_view LeftOverNameWhole(std::string_view s);
+
+// The same, at most 32 characters: it goes into a note, not a report of
+// the whole line.
+std::string LeftOverName(std::string_view s) {
+  const std::string_view name = LeftOverNameWhole(s);
+  size_t end = 0;
+  for (size_t chars = 0; end < name.size() && chars < 32; ++chars) end += CharLength(name, end);
+  return end < name.size() ? std::string(name.substr(0, end)) + Sjis("…") : std::string(name);
+}
+
+std::string_view LeftOverNameWhole(std::string_view s) {
   static const std::vector<std::string> blockWords{Sjis("番"), Sjis("号"), Sjis("丁目"), Sjis("地割"), Sjis("階")};
   for (size_t i = 0; i < s.size(); i += CharLength(s, i)) {
     if (!IsDigit(s[i]) && s[i] != ' ') continue;
@@ -456,7 +467,7 @@ AddressAnswer AnswerForTown(const Municipality& m, const TownFound& found, const
   if (numberFollows && !longerName && !EndsWithWord(leftOver, W().townEnds) && other.empty()) return answer;
   answer.kind = AddressAnswer::Kind::Candidates;
   answer.reason = AddressAnswer::Reason::UnknownTown;
-  answer.leftOver = std::string(LeftOverName(rest.text));
+  answer.leftOver = LeftOverName(rest.text);
   if (!other.empty())
     for (const auto& e : m.towns)
       if (!IsFloorNote(e.note) && e.base == other) AppendRecord(answer, e.record);
@@ -524,7 +535,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
   // municipality's own record.
   t.answer.kind = AddressAnswer::Kind::Candidates;
   t.answer.reason = AddressAnswer::Reason::UnknownTown;
-  t.answer.leftOver = std::string(LeftOverName(text));
+  t.answer.leftOver = LeftOverName(text);
   for (const TownEntry* e : LikelyTowns(m, text.substr(0, name))) AppendRecord(t.answer, e->record);
   AppendRecord(t.answer, m.whole >= 0 && !m.wholeNeedsNumber ? m.whole : m.otherTowns);
   if (t.answer.records.empty()) t.answer.kind = AddressAnswer::Kind::None;

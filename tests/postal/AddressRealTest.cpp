@@ -197,6 +197,22 @@ TEST_F(AddressReal, JunkNeverCrashes) {
   const AddressAnswer a = store_->ResolveAddress(bytes);  // raw bytes, any lead byte at the end
   EXPECT_NE(a.kind, AddressAnswer::Kind::Exact);
   EXPECT_EQ(store_->ResolveAddress(std::string(10240, '\x81')).kind, AddressAnswer::Kind::None);
+  // Long runs of what the reader looks for: directions, kana, 町, blanks.
+  auto repeated = [](const char* utf8, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += utf8;
+    return s;
+  };
+  const AddressAnswer kana = store_->ResolveAddress(Utf8ToCp932("千代田区" + repeated("まる", 5000)));
+  EXPECT_EQ(kana.kind, AddressAnswer::Kind::Candidates);
+  EXPECT_LE(kana.leftOver.size(), 2u * 33);  // a note, not the whole line
+  EXPECT_NE(store_->ResolveAddress(Utf8ToCp932("京都市下京区" + repeated("四条通烏丸東入", 1400))).kind,
+            AddressAnswer::Kind::Exact);
+  EXPECT_NE(store_->ResolveAddress(Utf8ToCp932("埼玉県北埼玉郡騎西町" + repeated("町", 8000))).kind,
+            AddressAnswer::Kind::Exact);
+  EXPECT_EQ(store_->ResolveAddress(Utf8ToCp932("東京都" + std::string(9000, ' ') + "千代田区丸の内1")).kind,
+            AddressAnswer::Kind::Exact);
+  EXPECT_EQ(store_->ResolveAddress(Utf8ToCp932(repeated("宮城", 5000))).kind, AddressAnswer::Kind::None);
 }
 
 // ---- The real-scale measure ----------------------------------------------
