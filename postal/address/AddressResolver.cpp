@@ -292,6 +292,7 @@ struct TownFound {
   size_t length = 0;       // the bytes of the text it takes
   std::string_view street;  // Kyoto: the street before the town
   bool loose = false;       // found with 町/村, a leading part or a ward left out
+  size_t kanaEnd = 0;       // found by its reading: where the name ends in the text as written
 };
 
 // Kyoto: 烏丸通二条下る秋野々町, 四条通烏丸東入長刀鉾町. The town after the
@@ -356,38 +357,77 @@ std::vector<TownFound> LooseTowns(const Municipality& m, std::string_view text) 
   return found;
 }
 
-// A town written in kana (まるのうち, マルノウチ, ﾏﾙﾉｳﾁ): the kana the person
-// wrote from the start of `after` up to the first character that is not
-// kana, compared whole with the towns' readings.
+// A kana, or a mark that belongs to one: voiced marks and the long vowel,
+// full- or half-width (ｶﾞ is two characters).
+bool IsKanaChar(std::string_view s, size_t i) {
+  static const std::vector<std::string> marks{"\xDE", "\xDF", "\xB0", Sjis("゛"), Sjis("゜"), Sjis("ー")};
+  const std::string_view c = s.substr(i, CharLength(s, i));
+  return cp932::IsKanaOnly(c) || std::find(marks.begin(), marks.end(), c) != marks.end();
+}
+
+bool EndsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// A town written in kana (まるのうち, マルノウチ, ﾏﾙﾉｳﾁ), or partly in kana:
+// its name's first characters then the reading of the rest (丸のうち), or
+// the reading of its first part then the rest of its name (かすみが関).
+// What the person wrote from the start of `after` up to the first ASCII
+// character is compared with the towns' names and readings; a town is
+// taken only when one town fits.
 bool KanaTown(const Municipality& m, const After& after, TownFound& out) {
   if (!after.townReadings || after.townReadings->empty() || !after.marks || after.at >= after.marks->sourceOf.size())
     return false;
+  const std::string_view src = after.source;
   const size_t from = after.marks->sourceOf[after.at];
   size_t to = from;
-  while (to < after.source.size()) {
-    const size_t n = CharLength(after.source, to);
-    if (!cp932::IsKanaOnly(after.source.substr(to, n))) break;
-    to += n;
-  }
+  while (to < src.size() && static_cast<unsigned char>(src[to]) >= 0x80) to += CharLength(src, to);
   if (to == from) return false;
-  const std::string key = PackedKanaKey(after.source.substr(from, to - from));
-  if (key.empty()) return false;
+  // The run as kana, kanji-then-kana or kana-then-kanji.
+  size_t cut = from;  // where the first part ends
+  while (cut < to && IsKanaChar(src, cut) == IsKanaChar(src, from)) cut += CharLength(src, cut);
+  size_t end = cut;  // where the second part ends
+  while (end < to && IsKanaChar(src, end) != IsKanaChar(src, from)) end += CharLength(src, end);
+  const bool kanaFirst = IsKanaChar(src, from);
+  const std::string_view first = src.substr(from, cut - from), second = src.substr(cut, end - cut);
+  const std::string kanaKey = PackedKanaKey(kanaFirst ? first : second);
+  const std::string kanji = second.empty() ? std::string() : FoldAddress(kanaFirst ? second : first);
+  if (kanaKey.empty()) return false;
   const TownEntry* found = nullptr;
   for (const auto& e : m.towns) {
-    if (IsFloorNote(e.note) || e.record >= after.townReadings->size() || (*after.townReadings)[e.record] != key) continue;
-    if (found && found->base != e.base) return false;  // two towns read alike: the kana does not say which
+    if (IsFloorNote(e.note) || e.record >= after.townReadings->size()) continue;
+    const std::string& reading = (*after.townReadings)[e.record];
+    bool fits;
+    if (second.empty()) fits = kanaFirst && reading == kanaKey;
+    else if (kanaFirst)
+      fits = reading.size() > kanaKey.size() && reading.compare(0, kanaKey.size(), kanaKey) == 0 &&
+             e.base.size() > kanji.size() && EndsWith(e.base, kanji);
+    else
+      fits = reading.size() > kanaKey.size() && EndsWith(reading, kanaKey) && e.base.size() > kanji.size() &&
+             e.base.compare(0, kanji.size(), kanji) == 0;
+    if (!fits) continue;
+    if (found && found->base != e.base) return false;  // two towns fit: the kana does not say which
     found = &e;
   }
   if (!found) return false;
   out.base = found->base;
   out.loose = true;
-  // The folded bytes that the kana took.
+  // The folded bytes that the written name took.
   size_t length = 0;
-  while (after.at + length < after.marks->sourceOf.size() && after.marks->sourceOf[after.at + length] < to &&
+  while (after.at + length < after.marks->sourceOf.size() && after.marks->sourceOf[after.at + length] < end &&
          length < after.text.size())
     ++length;
   out.length = length;
+  out.kanaEnd = end;
   return true;
+}
+
+// After a town written in kana, a number and then kana again (みなみまち1じょう
+// for 南町1条, a town of its own) is more of the name: the town read is only
+// its start.
+bool KanaGoesOn(std::string_view source, size_t end) {
+  while (end < source.size() && (IsDigit(source[end]) || source[end] == '-' || source[end] == ' ')) ++end;
+  return end < source.size() && IsKanaChar(source, end);
 }
 
 // The towns whose names share the longest start with `name` (at least two
@@ -514,6 +554,13 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
     t.townLength = found.base.size();
     t.answer = AnswerForTown(m, found, after);
     t.direct = !found.loose && PlainAfterTown(after.Skip(found.length));
+    if (found.kanaEnd > 0 && KanaGoesOn(after.source, found.kanaEnd) &&
+        t.answer.kind == AddressAnswer::Kind::Exact) {
+      t.answer.kind = AddressAnswer::Kind::Candidates;
+      t.answer.reason = AddressAnswer::Reason::UnknownTown;
+      t.answer.leftOver = LeftOverName(text);
+      AppendRecord(t.answer, m.otherTowns);
+    }
     return t;
   }
   // No town of the municipality.
@@ -678,10 +725,12 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
   std::vector<std::pair<TownAnswer, const Reading*>> answers;
   // The towns' readings only when a town may be written in kana.
   const bool kana = std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
-                      return r.townAt < marks.sourceOf.size() &&
-                             cp932::IsKanaOnly(std::string_view(normal).substr(
-                                 marks.sourceOf[r.townAt], CharLength(normal, marks.sourceOf[r.townAt])));
-                    });
+    if (r.townAt >= marks.sourceOf.size()) return false;
+    for (size_t i = marks.sourceOf[r.townAt]; i < normal.size() && static_cast<unsigned char>(normal[i]) >= 0x80;
+         i += CharLength(normal, i))
+      if (IsKanaChar(normal, i)) return true;
+    return false;
+  });
   const std::vector<std::string>* townReadings = kana ? &TownReadings() : nullptr;
   for (const Reading& r : readings) {
     const After after{text.substr(r.townAt), r.townAt, &marks, normal, townReadings};

@@ -157,6 +157,8 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"katakana ニ for 二", "神奈川県足柄下郡箱根町ニノ平1121", "exact: 2500407 神奈川県足柄下郡箱根町二ノ平"},
       {"the town in hiragana", "東京都千代田区まるのうち1-9-1", "exact: 1000005 東京都千代田区丸の内"},
       {"the town in half-width katakana", "千代田区ﾏﾙﾉｳﾁ1-9-1", "exact: 1000005 東京都千代田区丸の内"},
+      {"the town partly in kana, its reading last", "千代田区丸のうち1-9-1", "exact: 1000005 東京都千代田区丸の内"},
+      {"the town partly in kana, its reading first", "千代田区かすみが関1-1", "exact: 1000013 東京都千代田区霞が関"},
       {"the town in kana, split by 丁目", "札幌市中央区おおどおりにし22丁目",
        "exact: 0640820 北海道札幌市中央区大通西(20～28丁目)"},
       {"prefecture without 県", "宮城仙台市青葉区国分町3-1-1", "exact: 9800803 宮城県仙台市青葉区国分町"},
@@ -378,6 +380,7 @@ struct KenRecord {
   std::string code, pref, city, town;
   std::string base;  // TestFold of the town without its note
   bool building = false;
+  std::string kana;  // the town's reading, half-width katakana as published
 };
 
 // KEN_ALL.CSV with its records that are cut over several lines (a town
@@ -389,8 +392,9 @@ std::vector<KenRecord> ReadKenAll(const std::string& path) {
     if (f.size() < 9) continue;
     if (open && !out.empty() && out.back().code == f[2]) {
       out.back().town += f[8];
+      out.back().kana += f[5];
     } else {
-      out.push_back({f[2], f[6], f[7], f[8], {}, false});
+      out.push_back({f[2], f[6], f[7], f[8], {}, false, f[5]});
     }
     const std::string& t = out.back().town;
     open = t.find("（") != std::string::npos && t.find("）") == std::string::npos;
@@ -726,6 +730,7 @@ class TownsWritten : public AddressReal {
         continue;
       auto& lines = towns_[{r.pref, r.city, base}];
       lines.insert(DataLine(r));
+      kana_[{r.pref, r.city, base}] = r.kana.substr(0, r.kana.find('('));
     }
   }
   static void TearDownTestSuite() {
@@ -746,7 +751,7 @@ class TownsWritten : public AddressReal {
         continue;
       }
       if (a.kind == AddressAnswer::Kind::Exact) ++wrongExact;
-      if (misses.size() < 200)
+      if (misses.size() < 200 || a.kind == AddressAnswer::Kind::Exact)
         misses.push_back(std::string(a.kind == AddressAnswer::Kind::Exact ? "EXACT " : "") + c.written + " -> " + first);
     }
     const double n = static_cast<double>(cases.size());
@@ -764,10 +769,12 @@ class TownsWritten : public AddressReal {
   static std::unique_ptr<std::vector<KenRecord>> ken_;
   // (prefecture, municipality, town as written) -> its records' lines
   static std::map<std::tuple<std::string, std::string, std::string>, std::set<std::string>> towns_;
+  static std::map<std::tuple<std::string, std::string, std::string>, std::string> kana_;  // the towns' readings
 };
 
 std::unique_ptr<std::vector<KenRecord>> TownsWritten::ken_;
 std::map<std::tuple<std::string, std::string, std::string>, std::set<std::string>> TownsWritten::towns_;
+std::map<std::tuple<std::string, std::string, std::string>, std::string> TownsWritten::kana_;
 
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -821,6 +828,22 @@ TEST_F(TownsWritten, OldAndVariantCharacters) {
   const auto [right, wrongExact] = Measure("variant characters", cases);
   EXPECT_GT(cases.size(), 5000u);
   EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
+}
+
+// Every town written in its reading, as the postal data gives it
+// (half-width katakana). Towns read alike in one municipality are
+// candidates at best: they count as right only when the first is theirs.
+TEST_F(TownsWritten, TownInKana) {
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const std::string& kana = kana_[key];
+    if (kana.empty() || kana.find("ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ") != std::string::npos) continue;
+    cases.push_back({std::get<0>(key) + std::get<1>(key) + kana + "1", lines});
+  }
+  const auto [right, wrongExact] = Measure("town in kana", cases);
+  EXPECT_GT(cases.size(), 100000u);
+  EXPECT_GE(right, 97.0);  // readings that hold digits (ｽｽﾞﾗﾝﾀﾞｲﾋｶﾞｼ1ﾊﾞﾝﾁｮｳ) end the kana early
   EXPECT_LE(wrongExact, 0.1);
 }
 
