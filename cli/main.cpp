@@ -65,7 +65,8 @@ resolve    Reads ADDRESS as people write it (東京都千代田区丸の内1-9-1
            大字/字, blanks; old and variant kanji (檜/桧, 瀧/滝, 塚) and
            katakana ニ ハ ロ エ カ for 二 八 口 工 力 anywhere; a town without its
            町 or 村, without the leading part of a compound name, or after a
-           ward the data does not write; Kyoto's streets (四条通烏丸東入…);
+           ward the data does not write, or in kana (まるのうち, 丸のうち);
+           Kyoto's streets (四条通烏丸東入…);
            丁目 etc. in kanji or digits; block numbers as 3丁目1番1号, 3-1-1
            or 12番地の3; then building, floor (23階, 23F, 地下1階, B1F) and
            room. A municipality that a merger has ended is read as today's,
