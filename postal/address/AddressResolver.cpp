@@ -578,6 +578,14 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
     if (!exact) t.answer.reason = AddressAnswer::Reason::NoTown;
     return t;
   }
+  // A village that is one code as a whole (…一円), or a municipality that
+  // lists no towns: whatever place of it is named, the code is that one.
+  const int64_t only = m.whole >= 0 && !m.wholeNeedsNumber ? m.whole : m.towns.empty() ? m.otherTowns : -1;
+  if (only >= 0) {
+    t.answer.kind = AddressAnswer::Kind::Exact;
+    AppendRecord(t.answer, only);
+    return t;
+  }
   // A name that is no town of it: the likeliest towns, then the
   // municipality's own record.
   t.answer.kind = AddressAnswer::Kind::Candidates;
@@ -651,9 +659,7 @@ const MergedMunicipalities& AddressResolver::Mergers() const {
   return *mergers_;
 }
 
-void AddressResolver::AddReadings(std::string_view text, size_t from, int prefecture, const FoldMarks& marks,
-                                  std::vector<Reading>& out) const {
-  (void)marks;
+void AddressResolver::AddReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const {
   const std::string_view rest = text.substr(from);
   const auto bucket = byStart_.find(StartOf(rest));
   if (bucket == byStart_.end()) return;
@@ -664,15 +670,12 @@ void AddressResolver::AddReadings(std::string_view text, size_t from, int prefec
   for (const WrittenName& n : bucket->second) {
     if (prefecture >= 0 && n.municipality->prefecture != prefecture) continue;
     if (!At(rest, 0, n.folded)) continue;
-    bool replaced = false, shorter = false;
-    for (auto& b : best) {
-      if (b.first->prefecture != n.municipality->prefecture) continue;
-      if (b.second > n.folded.size()) shorter = true;
-      else if (b.second < n.folded.size()) b = {nullptr, 0}, replaced = true;
-    }
-    (void)replaced;
-    best.erase(std::remove_if(best.begin(), best.end(), [](const auto& b) { return b.first == nullptr; }), best.end());
-    if (shorter) continue;
+    const auto samePrefecture = [&](const auto& b) { return b.first->prefecture == n.municipality->prefecture; };
+    const auto longer = [&](const auto& b) { return samePrefecture(b) && b.second > n.folded.size(); };
+    if (std::any_of(best.begin(), best.end(), longer)) continue;
+    best.erase(std::remove_if(best.begin(), best.end(),
+                              [&](const auto& b) { return samePrefecture(b) && b.second < n.folded.size(); }),
+               best.end());
     if (std::none_of(best.begin(), best.end(), [&](const auto& b) { return b.first == n.municipality; }))
       best.push_back({n.municipality, n.folded.size()});
   }
@@ -717,7 +720,7 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
     starts.push_back({-1, start});
   }
   std::vector<Reading> readings;
-  for (const auto& [pref, at] : starts) AddReadings(text, at, pref, marks, readings);
+  for (const auto& [pref, at] : starts) AddReadings(text, at, pref, readings);
   if (readings.empty())
     for (const auto& [pref, at] : starts) AddFormerReadings(text, at, pref, readings);
   if (readings.empty()) return none;

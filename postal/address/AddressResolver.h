@@ -26,7 +26,7 @@
 namespace brevanto::address {
 
 class MergedMunicipalities;
-struct FoldMarks;
+struct MergedMunicipality;
 
 class AddressResolver {
  public:
@@ -58,8 +58,9 @@ class AddressResolver {
     std::string folded;
   };
   struct Reading;
-  void AddReadings(std::string_view text, size_t from, int prefecture, const FoldMarks& marks,
-                   std::vector<Reading>& out) const;
+  // The municipalities that `text` names from `from` on (of `prefecture`
+  // when it is not -1), and the former ones when none of today is named.
+  void AddReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
   void AddFormerReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
   const MergedMunicipalities& Mergers() const;
 

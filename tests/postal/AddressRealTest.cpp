@@ -128,6 +128,8 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"a town the city does not list", "東京都千代田区架空町1", "candidates: 1000000 東京都千代田区"},
       {"一円", "大分県東国東郡姫島村1234", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
       {"一円, without the county", "大分県姫島村", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
+      {"一円, a place of the village named", "大分県東国東郡姫島村大字姫島1234",
+       "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
       {"a lot number right after the city", "静岡県下田市1-4-28",
        "exact: 4150001 静岡県下田市下田市の次に番地がくる場合"},
       {"a town the data does not know after that city", "静岡県下田市外ケ岡1番地の1",
