@@ -56,6 +56,22 @@ size_t FieldNumber(std::string_view v) {
   return n;
 }
 
+// What the person should know beside the codes: why the answer is not
+// exact, and that the address names a municipality a merger has ended.
+std::string Note(const AddressAnswer& answer, const Text& text) {
+  std::string note;
+  if (answer.kind == AddressAnswer::Kind::Candidates && answer.reason != AddressAnswer::Reason::None) {
+    note = ReasonText(answer.reason);
+    if (!answer.leftOver.empty()) note += " (" + text.Out(answer.leftOver) + ")";
+  }
+  if (!answer.formerMunicipality.empty()) {
+    if (!note.empty()) note += "; ";
+    note += "an old address: " + text.Out(answer.formerMunicipality) + " is part of " +
+            text.Out(answer.currentMunicipality) + (answer.mergedOn.empty() ? "" : " since " + answer.mergedOn);
+  }
+  return note;
+}
+
 }  // namespace
 
 int RunResolve(const Args& args) {
@@ -111,6 +127,8 @@ int RunResolve(const Args& args) {
       return kExitNone;
     }
     for (uint32_t r : answer.records) Print(text.Out(store.AreaResultLine(r)) + '\n');
+    // On standard error, so that standard output stays one record a line.
+    if (const std::string note = Note(answer, text); !note.empty()) PrintError("brevanto-cli: note: " + note + "\n");
     if (answer.kind == AddressAnswer::Kind::Exact) return kExitFound;
     return answer.kind == AddressAnswer::Kind::Candidates ? kExitCandidates : kExitNone;
   }
@@ -135,6 +153,8 @@ int RunResolve(const Args& args) {
     if (!answer.records.empty()) out += text.Out(store.AddressReader().Index().Address(answer.records[0]));
     // Found nowhere here, but the person learns why.
     if (answer.kind == AddressAnswer::Kind::DigitalAddress) out += text.Out(Utf8ToCp932("デジタルアドレス"));
+    out += '\t';
+    out += Note(answer, text);
     out += '\n';
     Print(out);
     any = any || !answer.records.empty();

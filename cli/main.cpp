@@ -65,19 +65,32 @@ search     Prints the matching lines "CODE ADDRESS [NAME]", sorted, one a line.
 resolve    Reads ADDRESS as people write it (東京都千代田区丸の内1-9-1, or
            港区六本木6-10-1 六本木ヒルズ森タワー 38F) and prints the area
            code(s) that hold it, "CODE ADDRESS", the best first. With or
-           without prefecture, county, 〒 and code, 大字/字, blanks; 丁目
-           etc. in kanji or digits; block numbers as 3丁目1番1号, 3-1-1 or
-           12番地の3; then building, floor (23階, 23F, 地下1階, B1F) and room.
-           When the address does not say enough, every candidate is printed,
-           the likeliest first. A Japan Post digital address (A7E-2FK2) is
-           recognised: only the postal service's online service resolves it.
+           without prefecture (also without 都/府/県), county, 〒 and code,
+           大字/字, blanks; old and variant kanji (檜/桧, 瀧/滝, 塚) and
+           katakana ニ ハ ロ エ カ for 二 八 口 工 力 anywhere; a town without its
+           町 or 村, without the leading part of a compound name, or after a
+           ward the data does not write, or in kana (まるのうち, 丸のうち);
+           Kyoto's streets (四条通烏丸東入…);
+           丁目 etc. in kanji or digits; block numbers as 3丁目1番1号, 3-1-1
+           or 12番地の3; then building, floor (23階, 23F, 地下1階, B1F) and
+           room. A municipality that a merger has ended is read as today's,
+           and a note says so.
+           Exact means exact: one record, and every named part of the
+           address accounted for (prefecture, municipality, town, and nothing
+           left but block numbers, building, floor, room, or a 小字 before a
+           lot number). Otherwise every candidate is printed, the likeliest
+           first (for a name that is no town, the municipality's own record
+           last), and a note on standard error says why. A Japan Post digital
+           address (A7E-2FK2) is recognised: only the postal service's online
+           service resolves it.
   --data DIR   folder of the data files (default: see FILES below)
   --cp932      the address and the output are raw CP932 bytes
   --batch      read one address a line (CR LF, LF or CR) and write one line
                for each, in order, fields separated by a tab: the input line
                as it was, the code (candidates' codes joined by commas, the
                likeliest first; empty when nothing), exact, candidates or
-               none, and the (first) record's address
+               none, the (first) record's address, and a note (why not
+               exact; an old address and what it is now)
   --field N    with --batch: the address is the N-th tab-separated field of
                each line (N a whole number from 1); the whole line comes
                back first

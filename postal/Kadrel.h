@@ -136,6 +136,10 @@ class TqvKadrel {
   std::string AreaFolded_;
   std::string OrgFolded_;
   mutable std::shared_ptr<const address::AddressResolver> AddressReader_;
+  // `reader` able to read a town written in kana, through the readings of
+  // the area data loaded.
+  std::shared_ptr<const address::AddressResolver> WithTownReadings(
+      std::shared_ptr<address::AddressResolver> reader) const;
   mutable bool AddressIndexTried_ = false;  // the index file was read, or found unfit
   bool SearchReadings_ = false;
   std::unique_ptr<TReadingStore> Readings_;  // opened with the data files, read when first needed

@@ -45,7 +45,34 @@ bool TFormMain::ShowAddressReading(const std::string& query, brevanto::SearchMod
   for (uint32_t record : answer.records) lines.Add(qvKadrel->AreaResultLine(record));
   ListBoxMain->SetLines(std::move(lines));
   const QString what = answer.kind == Kind::Exact ? QStringLiteral("住所として") : QStringLiteral("候補");
-  setWindowTitle(QStringLiteral("Brevanto（%1 %2件）").arg(what).arg(ListBoxMain->Count()));
+  // Why the answer is candidates, so that nobody takes the first for sure.
+  QString why;
+  if (answer.kind == Kind::Candidates) {
+    using Reason = brevanto::AddressAnswer::Reason;
+    switch (answer.reason) {
+      case Reason::UnknownTown:
+        why = QStringLiteral("・町域にない地名「%1」").arg(brevanto::ui::FromCp932(answer.leftOver));
+        break;
+      case Reason::NoTown:
+        why = QStringLiteral("・町域の記載なし");
+        break;
+      case Reason::BlockNeeded:
+        why = QStringLiteral("・番地・階で分かれる町域");
+        break;
+      case Reason::SeveralPlaces:
+        why = QStringLiteral("・複数の地域に当てはまる");
+        break;
+      default:
+        break;
+    }
+  }
+  // An address from before a merger: the caption says what it is now.
+  QString old;
+  if (!answer.formerMunicipality.empty())
+    old = QStringLiteral("・旧住所: %1 → %2（%3）")
+              .arg(brevanto::ui::FromCp932(answer.formerMunicipality), brevanto::ui::FromCp932(answer.currentMunicipality),
+                   QString::fromStdString(answer.mergedOn));
+  setWindowTitle(QStringLiteral("Brevanto（%1 %2件%3%4）").arg(what).arg(ListBoxMain->Count()).arg(why, old));
   ButtonNarrow->setEnabled(true);
   return true;
 }

@@ -1,6 +1,7 @@
 // The canonical form of address text.
 #include "postal/address/AddressText.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "postal/Variants.h"
@@ -37,6 +38,13 @@ struct Words {
   std::string ten = Sjis("十"), hundred = Sjis("百"), thousand = Sjis("千"), zero = Sjis("零");
   std::vector<std::string> counted{Sjis("丁目"), Sjis("条"), Sjis("線"), Sjis("番"), Sjis("号"), Sjis("地割")};
   std::string oaza = Sjis("大字"), aza = Sjis("字");
+  // Characters that look alike and that people type for one another in
+  // addresses, though they are not variants of one another elsewhere.
+  std::vector<std::pair<std::string, std::string>> lookAlikes{
+      {Sjis("ニ"), Sjis("二")}, {Sjis("ハ"), Sjis("八")}, {Sjis("ロ"), Sjis("口")}, {Sjis("エ"), Sjis("工")},
+      {Sjis("カ"), Sjis("力")}, {Sjis("舟"), Sjis("船")}, {Sjis("ヱ"), Sjis("工")}, {Sjis("ヰ"), Sjis("イ")}};
+  // 平和通り and 平和通 are one street.
+  std::string toori = Sjis("通り"), tooriShort = Sjis("通");
 };
 
 const Words& W() {
@@ -93,10 +101,17 @@ long NumeralValue(const std::vector<int>& parts) {
   return v + (current < 0 ? 0 : current);
 }
 
-// Replaces a run of kanji numerals that a counted word follows by its digits.
-std::string ArabicNumerals(std::string_view s) {
+// Replaces a run of kanji numerals that a counted word follows by its
+// digits. `from`, when given, receives for each byte of the result the
+// position in `s` that it comes from.
+std::string ArabicNumerals(std::string_view s, std::vector<size_t>* from) {
   std::string out;
   out.reserve(s.size());
+  auto put = [&](std::string_view bytes, size_t at, bool sameLength) {
+    out.append(bytes);
+    if (from)
+      for (size_t k = 0; k < bytes.size(); ++k) from->push_back(sameLength ? at + k : at);
+  };
   for (size_t i = 0; i < s.size();) {
     std::vector<int> parts;
     size_t j = i;
@@ -104,13 +119,13 @@ std::string ArabicNumerals(std::string_view s) {
     if (!parts.empty()) {
       bool counted = false;
       for (const auto& word : W().counted) counted = counted || At(s, j, word);
-      if (counted) out += std::to_string(NumeralValue(parts));
-      else out.append(s.substr(i, j - i));
+      if (counted) put(std::to_string(NumeralValue(parts)), i, false);
+      else put(s.substr(i, j - i), i, true);
       i = j;
       continue;
     }
     const size_t n = CharLength(s, i);
-    out.append(s.substr(i, n));
+    put(s.substr(i, n), i, true);
     i += n;
   }
   return out;
@@ -132,8 +147,17 @@ bool OneOf(std::string_view s, size_t pos, size_t n, const std::vector<std::stri
 
 }  // namespace
 
-std::string FoldAddress(std::string_view text) {
+bool FoldMarks::StartsPart(size_t pos) const {
+  return std::binary_search(partStarts.begin(), partStarts.end(), pos);
+}
+
+std::string FoldAddress(std::string_view text) { return FoldAddress(text, nullptr); }
+
+std::string FoldAddress(std::string_view text, FoldMarks* marks) {
   const Words& w = W();
+  // Blanks marked where they were, in the text before the numerals are read.
+  std::vector<size_t> blanks;
+  std::vector<size_t> plainFrom;  // for each byte of `plain`, where it was in `text`
   std::string plain;
   plain.reserve(text.size());
   // A blank between two numbers keeps them apart ("6-10-1 38F"); any
@@ -143,37 +167,65 @@ std::string FoldAddress(std::string_view text) {
     const size_t n = CharLength(text, i);
     if (OneOf(text, i, n, w.blanks)) {
       blankAfterDigit = blankAfterDigit || (!plain.empty() && IsDigit(plain.back()));
+      if (marks && !plain.empty() && (blanks.empty() || blanks.back() != plain.size())) blanks.push_back(plain.size());
       i += n;
       continue;
     }
     if (blankAfterDigit && (IsDigit(text[i]) || text[i] == 'B' || text[i] == 'b')) plain += ' ';
     blankAfterDigit = false;
+    if (marks) plainFrom.resize(plain.size(), i);
     if (OneOf(text, i, n, w.dashes) && !plain.empty() && IsDigit(plain.back())) {
       plain += '-';
     } else if (n == 1 && text[i] >= 'a' && text[i] <= 'z') {
       plain += static_cast<char>(text[i] - 'a' + 'A');
     } else {
-      plain.append(text.substr(i, n));
+      const std::string* lookAlike = nullptr;
+      if (n == 2)
+        for (const auto& [from, to] : w.lookAlikes)
+          if (Pair(from, 0) == Pair(text, i)) lookAlike = &to;
+      plain.append(lookAlike ? std::string_view(*lookAlike) : text.substr(i, n));
     }
+    if (marks) plainFrom.resize(plain.size(), i);  // each byte to the start of its character
     i += n;
   }
-  std::string arabic = ArabicNumerals(plain);
+  // Variants first: 一條 reads as 1条 as 一条 does.
+  std::vector<size_t> plainAt;  // for each byte of `arabic`, where it was in `plain`
+  const std::string arabic = ArabicNumerals(FoldVariants(plain), marks ? &plainAt : nullptr);
   std::string out;
   out.reserve(arabic.size());
+  size_t nextBlank = 0;
+  auto markBlank = [&](size_t before) {
+    if (!marks) return;
+    while (nextBlank < blanks.size() && blanks[nextBlank] <= before) {
+      if (marks->partStarts.empty() || marks->partStarts.back() != out.size()) marks->partStarts.push_back(out.size());
+      ++nextBlank;
+    }
+  };
   for (size_t i = 0; i < arabic.size();) {
-    if (At(arabic, i, w.oaza)) {
-      i += w.oaza.size();
+    if (marks) markBlank(plainAt[i]);
+    auto source = [&](size_t from, size_t bytes) {
+      if (marks)
+        for (size_t k = 0; k < bytes; ++k) marks->sourceOf.push_back(plainFrom[plainAt[std::min(from + k, arabic.size() - 1)]]);
+    };
+    if (At(arabic, i, w.toori)) {
+      source(i, w.tooriShort.size());
+      out += w.tooriShort;
+      i += w.toori.size();
       continue;
     }
-    if (At(arabic, i, w.aza)) {
-      i += w.aza.size();
+    const bool oaza = At(arabic, i, w.oaza);
+    if (oaza || At(arabic, i, w.aza)) {
+      if (marks && !out.empty() && (marks->partStarts.empty() || marks->partStarts.back() != out.size()))
+        marks->partStarts.push_back(out.size());
+      i += oaza ? w.oaza.size() : w.aza.size();
       continue;
     }
     const size_t n = CharLength(arabic, i);
+    source(i, n);
     out.append(arabic.substr(i, n));
     i += n;
   }
-  return FoldVariants(out);
+  return out;
 }
 
 }  // namespace brevanto::address

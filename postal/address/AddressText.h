@@ -1,12 +1,14 @@
 // The canonical form in which written addresses and the data's town names
 // are compared: blanks gone, a dash after a digit made "-", numerals before
 // 丁目, 条, 線, 番(町, 地) , 号 and 地割 in Arabic digits, 大字 and 字 left out,
-// spelling variants folded. Both sides pass through it, so what it merges
+// spelling variants folded (and, in addresses only, katakana that people
+// type for the kanji they look like: ニ ハ ロ エ カ for 二 八 口 工 力). Both sides pass through it, so what it merges
 // is merged alike in the data and in the query.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevanto::address {
 
@@ -22,6 +24,18 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // `text` is normalised area text (full-width digits and letters already
 // ASCII).
 std::string FoldAddress(std::string_view text);
+
+// Where the fold took out what marks the start of a new part of the
+// address: a blank, or 字 (大字) before a 小字's name. Positions in the
+// folded text, ascending.
+struct FoldMarks {
+  std::vector<size_t> partStarts;
+  // For each byte of the folded text, the position in the text given that
+  // it comes from: what the person wrote there, before kana were folded.
+  std::vector<size_t> sourceOf;
+  bool StartsPart(size_t pos) const;
+};
+std::string FoldAddress(std::string_view text, FoldMarks* marks);
 
 // Reads the decimal number at `pos` (ASCII digits), moving `pos` past it;
 // -1 when there is none. Numbers too long to matter saturate.

@@ -230,7 +230,10 @@ PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::str
   PlaceMatch best = PlaceMatch::None;
   for (const auto& place : note.places) {
     if (place.ranges.empty()) {
+      // The name right after the town, after its 丁目 (本郷通3丁目北1-1 for
+      // 本郷通(北)), or in a Kyoto street.
       if (afterTown.substr(0, place.name.size()) == place.name ||
+          std::string_view(block.rest).substr(0, place.name.size()) == place.name ||
           (!street.empty() && street.find(place.name) != std::string_view::npos)) {
         depth = 1;
         return PlaceMatch::Full;

@@ -134,14 +134,15 @@ TEST(ResolveCli, BatchWritesOneLinePerInputLineInOrder) {
   EXPECT_EQ(o.status, 0);
   const std::vector<std::string> lines = SplitLines(o.out);
   const std::vector<std::string> want = {
-      "東京都千代田区丸の内1-9-1\t1000005\texact\t東京都千代田区丸の内",
-      "長野市本町\t3800002,3800001\tcandidates\t長野県長野市本町(その他)",
-      "\t\tnone\t",
-      "1234567\t\tnone\t",
-      "A7E2FK2\t\tnone\tデジタルアドレス",
-      "\xff\xfe\x80\t\tnone\t",
-      junk + "\t\tnone\t",
-      "長野市本町3丁目\t3800001\texact\t長野県長野市本町(1～3丁目)",
+      "東京都千代田区丸の内1-9-1\t1000005\texact\t東京都千代田区丸の内\t",
+      "長野市本町\t3800002,3800001\tcandidates\t長野県長野市本町(その他)\t"
+      "the town's codes differ by block number or floor, which the address does not give",
+      "\t\tnone\t\t",
+      "1234567\t\tnone\t\t",
+      "A7E2FK2\t\tnone\tデジタルアドレス\t",
+      "\xff\xfe\x80\t\tnone\t\t",
+      junk + "\t\tnone\t\t",
+      "長野市本町3丁目\t3800001\texact\t長野県長野市本町(1～3丁目)\t",
   };
   EXPECT_EQ(lines, want);
 
@@ -169,14 +170,14 @@ TEST(ResolveCli, BatchWritesOneLinePerInputLineInOrder) {
                             "1\t千代田区丸の内1-9-1\tA社\n2\n3\t\tC社\r\n");
   EXPECT_EQ(f.status, 0);
   EXPECT_EQ(SplitLines(f.out), (std::vector<std::string>{
-                                   "1\t千代田区丸の内1-9-1\tA社\t1000005\texact\t東京都千代田区丸の内",
-                                   "2\t\tnone\t",
-                                   "3\t\tC社\t\tnone\t",
+                                   "1\t千代田区丸の内1-9-1\tA社\t1000005\texact\t東京都千代田区丸の内\t",
+                                   "2\t\tnone\t\t",
+                                   "3\t\tC社\t\tnone\t\t",
                                }));
 
   const Outcome nothing = Resolve({"--data", data.Path(), "--batch"}, scratch, "\n\n");
   EXPECT_EQ(nothing.status, 1);
-  EXPECT_EQ(nothing.out, "\t\tnone\t\n\t\tnone\t\n");
+  EXPECT_EQ(nothing.out, "\t\tnone\t\t\n\t\tnone\t\t\n");
 }
 
 TEST(ResolveCli, TheWholeCountry) {
@@ -187,4 +188,38 @@ TEST(ResolveCli, TheWholeCountry) {
   const Outcome o = Resolve({"--data", data.Path(), "港区六本木6-10-1 六本木ヒルズ森タワー 38F"}, scratch);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "1066138 東京都港区六本木六本木ヒルズ森タワー(38階)\n");
+}
+
+// Why an answer is not exact, and what an old address is now: on standard
+// error for one address, in a fifth field with --batch.
+TEST(ResolveCli, NotesSayWhyAndWhatAnOldAddressIsNow) {
+  TempDir data, scratch;
+  const char* records[][2] = {
+      {"1000000", "東京都千代田区"},
+      {"1000005", "東京都千代田区丸の内"},
+      {"3470000", "埼玉県加須市"},
+      {"3470105", "埼玉県加須市騎西"},
+  };
+  std::string text;
+  for (const auto& r : records) text += brevanto::Utf8ToCp932(r[0]) + "\r\n" + brevanto::Utf8ToCp932(r[1]) + "\r\n";
+  data.Write("KadrelA.txt", text);
+  const std::string old = "an old address: 埼玉県北埼玉郡騎西町 is part of 埼玉県加須市 since 2010-03-23";
+  const Outcome one = Resolve({"--data", data.Path(), "埼玉県北埼玉郡騎西町騎西100"}, scratch);
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, "3470105 埼玉県加須市騎西\n");
+  EXPECT_EQ(one.err, "brevanto-cli: note: " + old + "\n");
+  const Outcome unknown = Resolve({"--data", data.Path(), "千代田区架空町1"}, scratch);
+  EXPECT_EQ(unknown.status, 3);
+  EXPECT_EQ(unknown.out, "1000000 東京都千代田区\n");
+  EXPECT_EQ(unknown.err, "brevanto-cli: note: a name in the address is no town of the municipality (架空町)\n");
+  const Outcome batch =
+      Resolve({"--data", data.Path(), "--batch"}, scratch, "北埼玉郡騎西町騎西100\n千代田区架空町1\n千代田区丸の内1\n");
+  EXPECT_EQ(SplitLines(batch.out),
+            (std::vector<std::string>{
+                "北埼玉郡騎西町騎西100\t3470105\texact\t埼玉県加須市騎西\t" + old,
+                "千代田区架空町1\t1000000\tcandidates\t東京都千代田区\ta name in the address is no town of the "
+                "municipality (架空町)",
+                "千代田区丸の内1\t1000005\texact\t東京都千代田区丸の内\t",
+            }));
+  EXPECT_EQ(batch.err, "");
 }

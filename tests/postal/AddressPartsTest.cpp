@@ -9,6 +9,7 @@
 #include "postal/address/AddressResolver.h"
 #include "postal/address/AddressText.h"
 #include "postal/address/DigitalAddress.h"
+#include "postal/address/MergedMunicipalities.h"
 #include "postal/address/TownNote.h"
 #include "postal/address/WrittenBlock.h"
 #include "text/Cp932.h"
@@ -40,12 +41,89 @@ TEST(AddressText, FoldsWhatPeopleWriteAlike) {
       {"センター1", "センター1"},  // a long-vowel mark after a letter stays
       {"6-10-1 38F", "6-10-1 38F"},
       {"ビル 38f", "ビル38F"},
+      {"北一條西", "北1条西"},  // a variant before the numerals are read
+      {"檜原", "桧原"},
+      {"南大\uFA10", "南大塚"},  // a compatibility ideograph
+      {"ニノ平", "二ノ平"},
+      {"ハ幡", "八幡"},
+      {"ウヱノ", "ウエノ"},
+      {"舟橋", "船橋"},
+      {"平和通り1丁目", "平和通1丁目"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.written);
     EXPECT_EQ(U(FoldAddress(S(r.written))), U(FoldAddress(S(r.folded))));
   }
   EXPECT_EQ(U(FoldAddress(S("北二十四条西"))), "北24条西");
+}
+
+// A blank or 字 starts a new part of the address: the reader takes what
+// follows for a 小字 or a building rather than the rest of a town's name.
+TEST(AddressText, MarksWherePartsStart) {
+  struct Row {
+    const char* written;
+    const char* folded;
+    std::vector<const char*> partsAfter;  // the folded text before each mark
+  } rows[] = {
+      {"羽根町字北乾地50", "羽根町北乾地50", {"羽根町"}},
+      {"大字浅川字背戸谷地", "浅川背戸谷地", {"浅川"}},
+      {"東京都 千代田区 丸の内 一丁目", "東京都千代田区丸の内1丁目", {"東京都", "東京都千代田区", "東京都千代田区丸の内"}},
+      {"大通 二十丁目", "大通20丁目", {"大通"}},
+      {"横根町惣作70", "横根町惣作70", {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.written);
+    FoldMarks marks;
+    const std::string folded = FoldAddress(S(r.written), &marks);
+    EXPECT_EQ(U(folded), r.folded);
+    std::vector<size_t> want;
+    for (const char* before : r.partsAfter) want.push_back(S(before).size());
+    EXPECT_EQ(marks.partStarts, want);
+  }
+}
+
+TEST(MergedMunicipalities, ReadsTheTableAndFollowsLaterChanges) {
+  const char* records[][2] = {
+      {"3470000", "埼玉県加須市"},   {"3470105", "埼玉県加須市騎西"},
+      {"4700000", "愛知県豊田市"},   {"4411300", "愛知県豊田市稲武町"},
+      {"3490200", "埼玉県白岡市"},
+  };
+  std::string text;
+  for (const auto& r : records) text += S(r[0]) + "\r\n" + S(r[1]) + "\r\n";
+  const TownIndex index(text);
+  const std::string csv =
+      "\"都道府県\",\"変更前\",\"変更後\",\"変更日\",\"典拠\"\n"
+      "\"埼玉県\",\"北埼玉郡騎西町\",\"加須市\",\"平成22年3月23日\",\"https://example\"\n"
+      "\"埼玉県\",\"北埼玉郡騎西町\",\"加須市\",\"平成22年3月23日\",\"https://example\"\n"  // repeated
+      "愛知県,北設楽郡稲武町,東加茂郡稲武町,平成15年10月1,\"https://example\"\r\n"  // bare fields, no 日
+      "愛知県,東加茂郡稲武町,豊田市,平成17年4月1日,\"https://example\"\r\n"
+      "\"埼玉県\",\"南埼玉郡白岡町\",\"白岡市\",\"令和元年10月1日\",\"x\"\n"
+      "\"埼玉県\",\"どこか町\",\"ない市\",\"平成1年1月1日\",\"x\"\n";  // today's name unknown: left out
+  const MergedMunicipalities merged(index, csv);
+  std::vector<std::string> got;
+  for (const auto& m : merged.Entries())
+    got.push_back(U(m.former) + " > " + U(TownIndex::Prefectures()[m.current->prefecture] + m.current->name) + " " +
+                  m.date + " " + U(m.foldedWithoutGun));
+  EXPECT_EQ(got, (std::vector<std::string>{"北埼玉郡騎西町 > 埼玉県加須市 2010-03-23 騎西町",
+                                           "北設楽郡稲武町 > 愛知県豊田市 2003-10-01 稲武町",
+                                           "東加茂郡稲武町 > 愛知県豊田市 2005-04-01 稲武町",
+                                           "南埼玉郡白岡町 > 埼玉県白岡市 2019-10-01 白岡町"}));
+  // The table built in holds every prefecture's file.
+  const MergedMunicipalities builtIn(index);
+  EXPECT_NE(MergedMunicipalities::BuiltInTable().find("北埼玉郡騎西町"), std::string_view::npos);
+  EXPECT_NE(MergedMunicipalities::BuiltInTable().find("沖縄県"), std::string_view::npos);
+  EXPECT_FALSE(builtIn.Entries().empty());
+}
+
+TEST(MergedMunicipalities, ReadsJapaneseDates) {
+  EXPECT_EQ(IsoDate("平成22年3月23日"), "2010-03-23");
+  EXPECT_EQ(IsoDate("令和元年5月1日"), "2019-05-01");
+  EXPECT_EQ(IsoDate("2019年5月1日"), "2019-05-01");
+  EXPECT_EQ(IsoDate("昭和30年1月1日"), "1955-01-01");
+  EXPECT_EQ(IsoDate("平成15年10月1"), "2003-10-01");
+  EXPECT_EQ(IsoDate("平成15年13月1日"), "");
+  EXPECT_EQ(IsoDate("変更日"), "");
+  EXPECT_EQ(IsoDate(""), "");
 }
 
 TEST(WrittenBlock, ReadsNumbersBuildingsAndFloors) {
@@ -174,7 +252,8 @@ TEST(AddressResolver, FindsMunicipalitiesFromTheRecordsThemselves) {
       {"千代田区丸の内1-9-1 JPタワー", AddressAnswer::Kind::Exact, {"1006890"}},
       {"千代田区丸の内1-9-1 1F", AddressAnswer::Kind::Exact, {"1000005"}},
       {"千代田区神田練塀町3", AddressAnswer::Kind::Exact, {"1010022"}},
-      {"千代田区神田須田町1", AddressAnswer::Kind::Exact, {"1000000"}},
+      // A town the data does not know: the likeliest town, the municipality's own record last.
+      {"千代田区神田須田町1", AddressAnswer::Kind::Candidates, {"1010022", "1000000"}},
       {"東京都利島村248", AddressAnswer::Kind::Exact, {"1000301"}},
       {"長野市本町2丁目", AddressAnswer::Kind::Exact, {"3800001"}},
       {"長野市本町5丁目", AddressAnswer::Kind::Exact, {"3800002"}},
@@ -192,4 +271,82 @@ TEST(AddressResolver, FindsMunicipalitiesFromTheRecordsThemselves) {
     for (const char* c : r.codes) want.emplace_back(c);
     EXPECT_EQ(codes, want);
   }
+}
+
+// Exact only when every named part is accounted for; otherwise the
+// candidates, the likeliest first, and why.
+TEST(AddressResolver, ExactOnlyWhenEveryPartIsAccountedFor) {
+  const char* records[][2] = {
+      {"1000000", "東京都千代田区"},
+      {"1010022", "東京都千代田区神田練塀町"},
+      {"1010021", "東京都千代田区外神田"},
+      {"4460000", "愛知県安城市"},
+      {"4460001", "愛知県安城市横根町"},
+      {"4460002", "愛知県安城市横根"},
+      {"4460003", "愛知県安城市南山"},
+      {"9700001", "福島県甲郡本町"},
+      {"9700002", "福島県乙郡本町"},
+      {"2600000", "千葉県千葉市中央区"},
+      {"2600013", "千葉県千葉市中央区中央"},
+      {"2720000", "千葉県市川市"},
+      {"2720021", "千葉県市川市八幡"},
+      {"3470000", "埼玉県加須市"},
+      {"3470105", "埼玉県加須市騎西"},
+  };
+  std::string text;
+  for (const auto& r : records) text += S(r[0]) + "\r\n" + S(r[1]) + "\r\n";
+  const AddressResolver resolver(text);
+  using Kind = AddressAnswer::Kind;
+  using Reason = AddressAnswer::Reason;
+  struct Row {
+    const char* what;
+    const char* written;
+    Kind kind;
+    std::vector<const char*> codes;
+    Reason reason;
+    const char* leftOver;
+  } rows[] = {
+      {"town and block", "千代田区外神田1-1", Kind::Exact, {"1010021"}, Reason::None, ""},
+      {"a building after the block", "千代田区外神田1-1 外神田ビル3F", Kind::Exact, {"1010021"}, Reason::None, ""},
+      {"a 小字 before the lot", "安城市横根町惣作70", Kind::Exact, {"4460001"}, Reason::None, ""},
+      {"a 小字 marked by 字", "安城市横根町字北乾地50", Kind::Exact, {"4460001"}, Reason::None, ""},
+      {"a 小字 set off by a blank", "安城市横根町 北乾地", Kind::Exact, {"4460001"}, Reason::None, ""},
+      {"町 written where the data has none, and none where it has", "安城市横根町1", Kind::Exact, {"4460001"},
+       Reason::None, ""},
+      {"a name that ends as a town's is no 小字", "安城市横根町新田町5", Kind::Candidates, {"4460001", "4460000"},
+       Reason::UnknownTown, "新田町"},
+      {"a name that begins another town", "安城市横根町南山5", Kind::Candidates, {"4460001", "4460003", "4460000"},
+       Reason::UnknownTown, "南山"},
+      {"a town the data does not know", "千代田区神田須田町1", Kind::Candidates, {"1010022", "1000000"},
+       Reason::UnknownTown, "神田須田町"},
+      {"a name without a number", "千代田区外神田ビル", Kind::Candidates, {"1010021", "1000000"},
+       Reason::UnknownTown, "ビル"},
+      {"no town where the municipality has towns", "千代田区1-1", Kind::Candidates, {"1000000"}, Reason::NoTown, ""},
+      {"a county-less name of two counties", "福島県本町1", Kind::Candidates, {"9700002", "9700001"},
+       Reason::SeveralPlaces, ""},
+      {"one county written", "福島県甲郡本町1", Kind::Exact, {"9700001"}, Reason::None, ""},
+      {"a prefecture without 県 that begins a city's name", "千葉市中央区中央1-1", Kind::Exact, {"2600013"},
+       Reason::None, ""},
+      {"千葉 without 県, then 市川市", "千葉市川市八幡1-1", Kind::Exact, {"2720021"}, Reason::None, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.what) + ": " + r.written);
+    const AddressAnswer a = resolver.Resolve(S(r.written));
+    EXPECT_EQ(a.kind, r.kind);
+    std::vector<std::string> codes, want;
+    for (uint32_t k : a.records) codes.emplace_back(resolver.Index().Code(k));
+    for (const char* c : r.codes) want.emplace_back(c);
+    EXPECT_EQ(codes, want);
+    EXPECT_EQ(a.reason, r.reason);
+    EXPECT_EQ(U(a.leftOver), r.leftOver);
+    EXPECT_EQ(a.formerMunicipality, "");
+  }
+  // An address from before a merger says what it is now.
+  const AddressAnswer old = resolver.Resolve(S("埼玉県北埼玉郡騎西町騎西100"));
+  EXPECT_EQ(old.kind, Kind::Exact);
+  ASSERT_EQ(old.records.size(), 1u);
+  EXPECT_EQ(resolver.Index().Code(old.records[0]), "3470105");
+  EXPECT_EQ(U(old.formerMunicipality), "埼玉県北埼玉郡騎西町");
+  EXPECT_EQ(U(old.currentMunicipality), "埼玉県加須市");
+  EXPECT_EQ(old.mergedOn, "2010-03-23");
 }

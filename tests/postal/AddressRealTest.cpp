@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "postal/DataFingerprint.h"
 #include "postal/address/TownIndexFile.h"
 #include "postal/address/TownIndexLayout.h"
+#include "postal/address/MergedMunicipalities.h"
 #include "text/Cp932.h"
 
 using namespace brevanto;
@@ -126,17 +129,55 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"the building without a floor", "港区六本木6-10-1六本木ヒルズ森タワー",
        "exact: 1066190 東京都港区六本木六本木ヒルズ森タワー(地階・階層不明)"},
       {"no building named", "東京都港区六本木6-10-1", "exact: 1060032 東京都港区六本木"},
-      {"a town the city does not list", "東京都千代田区架空町1", "exact: 1000000 東京都千代田区"},
+      {"a town the city does not list", "東京都千代田区架空町1", "candidates: 1000000 東京都千代田区"},
       {"一円", "大分県東国東郡姫島村1234", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
       {"一円, without the county", "大分県姫島村", "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
+      {"一円, a place of the village named", "大分県東国東郡姫島村大字姫島1234",
+       "exact: 8721501 大分県東国東郡姫島村姫島村一円"},
       {"a lot number right after the city", "静岡県下田市1-4-28",
        "exact: 4150001 静岡県下田市下田市の次に番地がくる場合"},
-      {"a town after that city", "静岡県下田市外ケ岡1番地の1", "exact: 4150000 静岡県下田市"},
+      {"a town the data does not know after that city", "静岡県下田市外ケ岡1番地の1",
+       "candidates: 4150000 静岡県下田市"},
       {"Kyoto street", "京都市中京区烏丸通二条下る秋野々町123", "exact: 6040847 京都府京都市中京区秋野々町"},
       {"Kyoto street with ル", "京都市中京区土手町通竹屋町下ル鉾田町287", "exact: 6040902 京都府京都市中京区鉾田町"},
       {"Kyoto, one of three 住吉町", "京都市下京区河原町通七条上る住吉町1",
        "exact: 6008143 京都府京都市下京区住吉町(河原町通七条上る，河原町通下枳殻馬場下る，下枳殻馬場通河原町西入，"
        "下珠数屋町通高倉東入)"},
+      {"Kyoto, direction without ル", "京都市下京区四条通烏丸東入長刀鉾町20", "exact: 6008008 京都府京都市下京区長刀鉾町"},
+      {"Kyoto, the street is a town's name", "京都市下京区烏丸通四条下ル水銀屋町620",
+       "exact: 6008411 京都府京都市下京区水銀屋町"},
+      {"Kyoto, kept", "京都市中京区寺町通御池上る上本能寺前町488", "exact: 6040925 京都府京都市中京区上本能寺前町"},
+      {"Kyoto, two directions", "京都市中京区三条通河原町東入中島町74", "exact: 6048004 京都府京都市中京区中島町"},
+      {"Kyoto, unknown town after a street", "京都市下京区烏丸通四条下ル架空町620",
+       "candidates: 6008175 京都府京都市下京区烏丸(2丁目) | 6000000 京都府京都市下京区"},
+      {"町 left out, 大字 written", "群馬県太田市大字飯塚123", "exact: 3730817 群馬県太田市飯塚町"},
+      {"町 inside a compound name left out", "滋賀県長浜市余呉中之郷100", "exact: 5290515 滋賀県長浜市余呉町中之郷"},
+      {"leading part of a compound name left out", "滋賀県長浜市中之郷100",
+       "exact: 5290515 滋賀県長浜市余呉町中之郷"},
+      {"a ward the data does not write", "三重県北牟婁郡紀北町紀伊長島区長島100",
+       "exact: 5193205 三重県北牟婁郡紀北町長島"},
+      {"old kanji in the town", "岐阜県加茂郡富加町瀧田1511", "exact: 5013305 岐阜県加茂郡富加町滝田"},
+      {"old kanji in the prefecture's town", "青森県弘前市大字藏主町7-1", "exact: 0368345 青森県弘前市蔵主町"},
+      {"popular form", "香川県小豆郡土庄町淵崎甲531-1", "exact: 7614121 香川県小豆郡土庄町渕崎"},
+      {"compatibility ideograph 塚", "東京都豊島区南大\uFA101-1", "exact: 1700005 東京都豊島区南大塚"},
+      {"katakana ニ for 二", "神奈川県足柄下郡箱根町ニノ平1121", "exact: 2500407 神奈川県足柄下郡箱根町二ノ平"},
+      {"the town in hiragana", "東京都千代田区まるのうち1-9-1", "exact: 1000005 東京都千代田区丸の内"},
+      {"the town in half-width katakana", "千代田区ﾏﾙﾉｳﾁ1-9-1", "exact: 1000005 東京都千代田区丸の内"},
+      {"the town partly in kana, its reading last", "千代田区丸のうち1-9-1", "exact: 1000005 東京都千代田区丸の内"},
+      {"the town partly in kana, its reading first", "千代田区かすみが関1-1", "exact: 1000013 東京都千代田区霞が関"},
+      {"the town in kana, split by 丁目", "札幌市中央区おおどおりにし22丁目",
+       "exact: 0640820 北海道札幌市中央区大通西(20～28丁目)"},
+      {"prefecture without 県", "宮城仙台市青葉区国分町3-1-1", "exact: 9800803 宮城県仙台市青葉区国分町"},
+      {"prefecture without 県, a city of its name", "千葉市中央区中央1-1", "exact: 2600013 千葉県千葉市中央区中央"},
+      {"千葉 without 県, then 市川市", "千葉市川市八幡1-1", "exact: 2720021 千葉県市川市八幡"},
+      {"a half of a town by what follows its 丁目", "札幌市白石区本郷通3丁目北1-1",
+       "exact: 0030025 北海道札幌市白石区本郷通(北)"},
+      {"a hint in brackets", "群馬県吾妻郡嬬恋村干俣（万座温泉）",
+       "exact: 3771528 群馬県吾妻郡嬬恋村干俣(吾妻鉱山，万座温泉)"},
+      {"before a merger", "埼玉県北埼玉郡騎西町騎西100", "exact: 3470105 埼玉県加須市騎西"},
+      {"before a merger, the town named with the former municipality", "滋賀県伊香郡余呉町中之郷100",
+       "exact: 5290515 滋賀県長浜市余呉町中之郷"},
+      {"a municipality and numbers, no town", "東京都千代田区1-1", "candidates: 1000000 東京都千代田区"},
       {"candidates: no 丁目 where the town is split", "新宿区西早稲田2丁目",
        "candidates: 1690051 東京都新宿区西早稲田(その他) | 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
       {"candidates: no block", "岩手県宮古市川井",
@@ -193,6 +234,22 @@ TEST_F(AddressReal, JunkNeverCrashes) {
   const AddressAnswer a = store_->ResolveAddress(bytes);  // raw bytes, any lead byte at the end
   EXPECT_NE(a.kind, AddressAnswer::Kind::Exact);
   EXPECT_EQ(store_->ResolveAddress(std::string(10240, '\x81')).kind, AddressAnswer::Kind::None);
+  // Long runs of what the reader looks for: directions, kana, 町, blanks.
+  auto repeated = [](const char* utf8, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += utf8;
+    return s;
+  };
+  const AddressAnswer kana = store_->ResolveAddress(Utf8ToCp932("千代田区" + repeated("まる", 5000)));
+  EXPECT_EQ(kana.kind, AddressAnswer::Kind::Candidates);
+  EXPECT_LE(kana.leftOver.size(), 2u * 33);  // a note, not the whole line
+  EXPECT_NE(store_->ResolveAddress(Utf8ToCp932("京都市下京区" + repeated("四条通烏丸東入", 1400))).kind,
+            AddressAnswer::Kind::Exact);
+  EXPECT_NE(store_->ResolveAddress(Utf8ToCp932("埼玉県北埼玉郡騎西町" + repeated("町", 8000))).kind,
+            AddressAnswer::Kind::Exact);
+  EXPECT_EQ(store_->ResolveAddress(Utf8ToCp932("東京都" + std::string(9000, ' ') + "千代田区丸の内1")).kind,
+            AddressAnswer::Kind::Exact);
+  EXPECT_EQ(store_->ResolveAddress(Utf8ToCp932(repeated("宮城", 5000))).kind, AddressAnswer::Kind::None);
 }
 
 // ---- The real-scale measure ----------------------------------------------
@@ -260,7 +317,10 @@ std::string TestFold(const std::string& utf8) {
       {U'ヶ', U'ケ'}, {U'が', U'ケ'}, {U'ノ', U'の'}, {U'之', U'の'}, {U'澤', U'沢'}, {U'廣', U'広'}, {U'冨', U'富'},
       {U'髙', U'高'}, {U'﨑', U'崎'}, {U'嵜', U'崎'}, {U'濱', U'浜'}, {U'邊', U'辺'}, {U'邉', U'辺'}, {U'嶋', U'島'},
       {U'嶌', U'島'}, {U'齋', U'斎'}, {U'齊', U'斎'}, {U'斉', U'斎'}, {U'德', U'徳'}, {U'櫻', U'桜'}, {U'國', U'国'},
-      {U'瀨', U'瀬'}, {U'槇', U'槙'}, {U'螢', U'蛍'}, {U'龍', U'竜'}, {U'﨔', U'欅'}, {U'－', U'-'},  {U'ー', U'-'}};
+      {U'瀨', U'瀬'}, {U'槇', U'槙'}, {U'螢', U'蛍'}, {U'龍', U'竜'}, {U'﨔', U'欅'}, {U'－', U'-'},  {U'ー', U'-'},
+      {U'檜', U'桧'}, {U'榮', U'栄'}, {U'莵', U'菟'}, {U'曾', U'曽'}, {U'瀧', U'滝'}, {U'藏', U'蔵'}, {U'眞', U'真'},
+      {U'峯', U'峰'}, {U'惠', U'恵'}, {U'條', U'条'}, {U'嶽', U'岳'}, {U'渕', U'淵'}, {U'塚', U'塚'}, {U'ニ', U'二'},
+      {U'ハ', U'八'}, {U'ロ', U'口'}, {U'エ', U'工'}, {U'カ', U'力'}, {U'舟', U'船'}, {U'ヱ', U'工'}, {U'ヰ', U'イ'}};
   std::u32string s = HalfWidth(Decode(utf8));
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
@@ -293,6 +353,11 @@ std::string TestFold(const std::string& utf8) {
         out += run;
       }
       i = j;
+      continue;
+    }
+    if (s.compare(i, 2, U"通り") == 0) {
+      out += U'通';
+      i += 2;
       continue;
     }
     if (s.compare(i, 2, U"大字") == 0) {
@@ -350,6 +415,7 @@ struct KenRecord {
   std::string code, pref, city, town;
   std::string base;  // TestFold of the town without its note
   bool building = false;
+  std::string kana;  // the town's reading, half-width katakana as published
 };
 
 // KEN_ALL.CSV with its records that are cut over several lines (a town
@@ -361,8 +427,9 @@ std::vector<KenRecord> ReadKenAll(const std::string& path) {
     if (f.size() < 9) continue;
     if (open && !out.empty() && out.back().code == f[2]) {
       out.back().town += f[8];
+      out.back().kana += f[5];
     } else {
-      out.push_back({f[2], f[6], f[7], f[8], {}, false});
+      out.push_back({f[2], f[6], f[7], f[8], {}, false, f[5]});
     }
     const std::string& t = out.back().town;
     open = t.find("（") != std::string::npos && t.find("）") == std::string::npos;
@@ -427,16 +494,70 @@ class ExpectedTowns {
     if (it == byCity_.end()) return e;
     const auto& recs = it->second;
     std::string full = TestFold(town + block);
-    std::string best = LongestBase(recs, full);
+    // Kyoto: the town after the last street direction (and the street's
+    // 丁目) that a town follows, before any town the street's name begins
+    // with.
+    std::string best;
+    size_t lastCut = std::string::npos;
+    for (const char* d : {"上る", "下る", "入る", "上ル", "下ル", "入ル", "西入", "東入"})
+      for (size_t at = full.find(d); at != std::string::npos; at = full.find(d, at + 1)) {
+        size_t cut = at + std::string(d).size();
+        static const std::regex streetChome("^[0-9]+丁目");
+        std::smatch sm;
+        const std::string tail = full.substr(cut);
+        if (std::regex_search(tail, sm, streetChome)) cut += sm.length(0);
+        if (!LongestBase(recs, full.substr(cut)).empty() && (lastCut == std::string::npos || cut > lastCut))
+          lastCut = cut;
+      }
+    if (lastCut != std::string::npos) {
+      full = full.substr(lastCut);
+      best = LongestBase(recs, full);
+    } else {
+      best = LongestBase(recs, full);
+    }
+    // A ward (…区) the data does not write, before the town or inside its
+    // name (紀伊長島区長島 for 長島, 榛原区萩原 for 榛原萩原).
     if (best.empty()) {
-      for (const char* d : {"上る", "下る", "入る", "上ル", "下ル", "入ル"}) {
-        const size_t at = full.rfind(d);
-        if (at != std::string::npos) {
-          const std::string after = full.substr(at + std::string(d).size());
-          if (!LongestBase(recs, after).empty()) {
-            full = after;
-            best = LongestBase(recs, after);
+      const size_t ku = full.find("区");
+      if (ku != std::string::npos && ku <= 5 * 3) {
+        for (const std::string& tried : {full.substr(ku + 3), full.substr(0, ku) + full.substr(ku + 3)})
+          if (best.empty() && !LongestBase(recs, tried).empty()) {
+            full = tried;
+            best = LongestBase(recs, tried);
           }
+      }
+    }
+    // 町 written inside a name the data writes without it (光珠内町東山), or
+    // the leading part of a compound name left out (メム for 深川町メム).
+    if (best.empty()) {
+      for (const KenRecord* r : recs) {
+        const std::string& b = r->base;
+        if (r->building || b.empty()) continue;
+        for (size_t at = full.find("町"); at != std::string::npos && best.empty(); at = full.find("町", at + 1)) {
+          const std::string without = full.substr(0, at) + full.substr(at + 3);
+          if (without.compare(0, b.size(), b) == 0 && b.size() > at) best = b, full = without;
+        }
+        const size_t machi = b.find("町");
+        if (best.empty() && machi != std::string::npos && machi > 0 && b.size() > machi + 6) {
+          const std::string tail = b.substr(machi + 3);
+          if (full.compare(0, tail.size(), tail) == 0 && full.size() > tail.size() && full[tail.size()] >= '0' &&
+              full[tail.size()] <= '9')
+            best = b, full = b + full.substr(tail.size());
+        }
+        if (!best.empty()) break;
+      }
+    }
+    // 町 or 村 left out of the town's name (太田市大字飯塚 for 飯塚町).
+    if (best.empty()) {
+      for (const KenRecord* r : recs) {
+        const std::string& b = r->base;
+        for (const char* suffix : {"町", "村"}) {
+          const size_t n = std::string(suffix).size();
+          if (r->building || b.size() <= n || b.compare(b.size() - n, n, suffix) != 0) continue;
+          const std::string stem = b.substr(0, b.size() - n);
+          if (full.compare(0, stem.size(), stem) == 0 && full.size() > stem.size() && full[stem.size()] >= '0' &&
+              full[stem.size()] <= '9')
+            best = b, full = b + full.substr(stem.size());
         }
       }
     }
@@ -544,25 +665,34 @@ std::string KanjiChome(const std::string& block) {
   return Encode(out);
 }
 
+// The municipality without its county: 石川郡石川町 as 石川町.
+std::string WithoutCounty(const std::string& city) {
+  const size_t gun = city.find("郡");
+  return gun == std::string::npos || gun == 0 ? city : city.substr(gun + std::string("郡").size());
+}
+
 TEST_F(AddressReal, OrganisationAddressesFindTheirTown) {
   const std::vector<KenRecord> ken = ReadKenAll(OfficialCsv() + "/KEN_ALL.CSV");
   const ExpectedTowns expected(ken);
   struct Form {
     const char* name;
-    double least;
-    size_t right = 0, nothing = 0, total = 0;
+    size_t right = 0, nothing = 0, exact = 0, wrongExact = 0, total = 0;
     std::vector<std::string> misses;
-  } forms[] = {{"as published", 99.5, 0, 0, 0, {}},
-               {"half-width, N-M-K", 99.0, 0, 0, 0, {}},
-               {"without the prefecture", 99.0, 0, 0, 0, {}},
-               {"kanji numerals for 丁目", 99.0, 0, 0, 0, {}}};
+  } forms[] = {{"as published", 0, 0, 0, 0, 0, {}},          {"half-width, N-M-K", 0, 0, 0, 0, 0, {}},
+               {"without the prefecture", 0, 0, 0, 0, 0, {}},    {"kanji numerals for 丁目", 0, 0, 0, 0, 0, {}},
+               {"without the county", 0, 0, 0, 0, 0, {}},        {"blanks between the parts", 0, 0, 0, 0, 0, {}}};
+  constexpr size_t kForms = sizeof forms / sizeof forms[0];
   for (const auto& f : ReadCsv(OfficialCsv() + "/JIGYOSYO.CSV")) {
     if (f.size() < 11 || f[10] != "0") continue;  // kind 1: a post-office box
     const Expected e = expected.Of(f[3], f[4], f[5], f[6]);
     const std::string half = Encode(HalfWidth(Decode(f[3] + f[4] + f[5])));
-    const std::string written[] = {f[3] + f[4] + f[5] + f[6], half + DashedNumbers(Encode(HalfWidth(Decode(f[6])))),
-                                   f[4] + f[5] + f[6], f[3] + f[4] + f[5] + KanjiChome(f[6])};
-    for (size_t k = 0; k < 4; ++k) {
+    const std::string written[kForms] = {f[3] + f[4] + f[5] + f[6],
+                                         half + DashedNumbers(Encode(HalfWidth(Decode(f[6])))),
+                                         f[4] + f[5] + f[6],
+                                         f[3] + f[4] + f[5] + KanjiChome(f[6]),
+                                         f[3] + WithoutCounty(f[4]) + f[5] + f[6],
+                                         f[3] + " " + f[4] + " " + f[5] + (f[5].empty() ? "" : " ") + f[6]};
+    for (size_t k = 0; k < kForms; ++k) {
       Form& form = forms[k];
       ++form.total;
       const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(written[k]));
@@ -574,23 +704,228 @@ TEST_F(AddressReal, OrganisationAddressesFindTheirTown) {
       const std::string first = Cp932ToUtf8(store_->AreaResultLine(a.records[0]));
       bool right = false;
       for (const auto& l : e.lines) right = right || l == first;
+      const bool exact = a.kind == AddressAnswer::Kind::Exact;
+      form.exact += exact;
       if (right) ++form.right;
-      else if (form.misses.size() < 400) form.misses.push_back(written[k] + " -> " + first);
+      else if (exact) ++form.wrongExact;
+      if (!right && form.misses.size() < 400) form.misses.push_back((exact ? "EXACT " : "") + written[k] + " -> " + first);
     }
   }
+  size_t total = 0, wrongExact = 0;
   for (const Form& form : forms) {
     const double percent = 100.0 * static_cast<double>(form.right) / static_cast<double>(form.total);
     std::cout << "[ measure  ] " << form.name << ": " << form.right << " of " << form.total << " (" << percent
-              << "%) get their town's record first, " << form.nothing << " get nothing\n";
+              << "%) get their town's record first; " << form.exact << " exact, of them " << form.wrongExact
+              << " wrong; " << form.nothing << " get nothing\n";
     EXPECT_GT(form.total, 20000u);
-    EXPECT_GE(percent, form.least) << form.name;
+    EXPECT_GE(percent, 99.5) << form.name;
     EXPECT_EQ(form.nothing, 0u) << form.name << ": " << (form.misses.empty() ? "" : form.misses[0]);
+    total += form.total;
+    wrongExact += form.wrongExact;
   }
+  // A wrong code marked exact is the worst answer: nobody is told to check it.
+  const double wrongExactPercent = 100.0 * static_cast<double>(wrongExact) / static_cast<double>(total);
+  std::cout << "[ measure  ] wrong and marked exact: " << wrongExact << " of " << total << " (" << wrongExactPercent
+            << "%)\n";
+  EXPECT_LE(wrongExactPercent, 0.1);
   if (const char* out = std::getenv("BREVANTO_ADDRESS_MISSES")) {
     std::ofstream misses(out);
     for (const Form& form : forms)
       for (const auto& m : form.misses) misses << form.name << "\t" << m << "\n";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Every town of the country written as people shorten or spell it ----
+//
+// For each class, every town that can be written that way, with the block
+// "1" after it. The answer counts as right when its first record is one of
+// the town's own (any of them: "1" does not choose among a split town's
+// records), and as wrong-but-exact when it is marked exact and is not.
+
+struct WrittenTown {
+  std::string written;             // UTF-8
+  std::set<std::string> lines;     // the town's records as result lines
+};
+
+class TownsWritten : public AddressReal {
+ protected:
+  static void SetUpTestSuite() {
+    AddressReal::SetUpTestSuite();
+    if (!store_) return;
+    ken_ = std::make_unique<std::vector<KenRecord>>(ReadKenAll(OfficialCsv() + "/KEN_ALL.CSV"));
+    for (const KenRecord& r : *ken_) {
+      const std::string base = BaseOf(r.town);
+      if (r.building || base.empty() || r.town == "以下に掲載がない場合" || r.town.find("一円") != std::string::npos ||
+          r.town.find("の次に番地がくる場合") != std::string::npos || base != r.town.substr(0, base.size()) ||
+          (r.town.find("（") != std::string::npos && r.town.find("）") == std::string::npos))
+        continue;
+      auto& lines = towns_[{r.pref, r.city, base}];
+      lines.insert(DataLine(r));
+      kana_[{r.pref, r.city, base}] = r.kana.substr(0, r.kana.find('('));
+    }
+  }
+  static void TearDownTestSuite() {
+    ken_.reset();
+    towns_.clear();
+    AddressReal::TearDownTestSuite();
+  }
+
+  // Prints the shares; returns {right %, wrong-but-exact %}.
+  static std::pair<double, double> Measure(const char* what, const std::vector<WrittenTown>& cases) {
+    size_t right = 0, wrongExact = 0;
+    std::vector<std::string> misses;
+    for (const WrittenTown& c : cases) {
+      const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(c.written));
+      const std::string first = a.records.empty() ? "" : Cp932ToUtf8(store_->AreaResultLine(a.records[0]));
+      if (c.lines.count(first)) {
+        ++right;
+        continue;
+      }
+      if (a.kind == AddressAnswer::Kind::Exact) ++wrongExact;
+      if (misses.size() < 200 || a.kind == AddressAnswer::Kind::Exact)
+        misses.push_back(std::string(a.kind == AddressAnswer::Kind::Exact ? "EXACT " : "") + c.written + " -> " + first);
+    }
+    const double n = static_cast<double>(cases.size());
+    const double rightShare = 100.0 * static_cast<double>(right) / n;
+    const double wrongShare = 100.0 * static_cast<double>(wrongExact) / n;
+    std::cout << "[ measure  ] " << what << ": " << cases.size() << " towns, " << rightShare << "% right first, "
+              << wrongShare << "% wrong and marked exact\n";
+    if (const char* out = std::getenv("BREVANTO_ADDRESS_MISSES")) {
+      std::ofstream file(std::string(out) + "." + what, std::ios::trunc);
+      for (const auto& m : misses) file << m << "\n";
+    }
+    return {rightShare, wrongShare};
+  }
+
+  static std::unique_ptr<std::vector<KenRecord>> ken_;
+  // (prefecture, municipality, town as written) -> its records' lines
+  static std::map<std::tuple<std::string, std::string, std::string>, std::set<std::string>> towns_;
+  static std::map<std::tuple<std::string, std::string, std::string>, std::string> kana_;  // the towns' readings
+};
+
+std::unique_ptr<std::vector<KenRecord>> TownsWritten::ken_;
+std::map<std::tuple<std::string, std::string, std::string>, std::set<std::string>> TownsWritten::towns_;
+std::map<std::tuple<std::string, std::string, std::string>, std::string> TownsWritten::kana_;
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(TownsWritten, TownWithout町or村) {
+  std::set<std::tuple<std::string, std::string, std::string>> folded;  // the towns, folded
+  for (const auto& [key, lines] : towns_) folded.insert({std::get<0>(key), std::get<1>(key), TestFold(std::get<2>(key))});
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    for (const char* end : {"町", "村"})
+      if (EndsWith(town, end) && town.size() > 2 * std::string(end).size()) {
+        const std::string stem = town.substr(0, town.size() - std::string(end).size());
+        // 二俣 and 二俣町 both towns: 二俣 is the other one; 四方一番 of 四方一番町
+        // reads as the block 1番 of 四方.
+        const std::string foldedStem = TestFold(stem);
+        if (!folded.count({pref, city, foldedStem}) && foldedStem.find_first_of("0123456789") == std::string::npos)
+          cases.push_back({pref + city + stem + "1", lines});
+      }
+  }
+  const auto [right, wrongExact] = Measure("town without 町 or 村", cases);
+  EXPECT_GT(cases.size(), 10000u);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
+}
+
+// Old and variant forms, compatibility ideographs and look-alike katakana,
+// in every part of the address.
+TEST_F(TownsWritten, OldAndVariantCharacters) {
+  const std::vector<std::pair<std::string, std::string>> forms = {
+      {"桧", "檜"}, {"栄", "榮"}, {"蔵", "藏"}, {"滝", "瀧"}, {"条", "條"}, {"島", "嶋"}, {"崎", "﨑"}, {"沢", "澤"},
+      {"浜", "濱"}, {"広", "廣"}, {"国", "國"}, {"桜", "櫻"}, {"塚", "\uFA10"}, {"真", "眞"}, {"恵", "惠"},
+      {"峰", "峯"}, {"岳", "嶽"}, {"曽", "曾"}, {"富", "冨"}, {"高", "髙"}, {"辺", "邊"}, {"二", "ニ"}, {"八", "ハ"},
+      {"船", "舟"}, {"ケ", "ヶ"}, {"之", "ノ"}};
+  auto rewrite = [&](std::string s, bool& changed) {
+    for (const auto& [from, to] : forms)
+      for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+        changed = true;
+      }
+    return s;
+  };
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    bool changed = false;
+    const std::string written = rewrite(pref, changed) + rewrite(city, changed) + rewrite(town, changed) + "1";
+    if (changed) cases.push_back({written, lines});
+  }
+  const auto [right, wrongExact] = Measure("variant characters", cases);
+  EXPECT_GT(cases.size(), 5000u);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
+}
+
+// Every town written in its reading, as the postal data gives it
+// (half-width katakana). Towns read alike in one municipality are
+// candidates at best: they count as right only when the first is theirs.
+TEST_F(TownsWritten, TownInKana) {
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const std::string& kana = kana_[key];
+    if (kana.empty() || kana.find("ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ") != std::string::npos) continue;
+    cases.push_back({std::get<0>(key) + std::get<1>(key) + kana + "1", lines});
+  }
+  const auto [right, wrongExact] = Measure("town in kana", cases);
+  EXPECT_GT(cases.size(), 100000u);
+  EXPECT_GE(right, 97.0);  // readings that hold digits (ｽｽﾞﾗﾝﾀﾞｲﾋｶﾞｼ1ﾊﾞﾝﾁｮｳ) end the kana early
+  EXPECT_LE(wrongExact, 0.1);
+}
+
+TEST_F(TownsWritten, PrefectureWithout都府県) {
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    if (pref == "北海道") continue;
+    cases.push_back({pref.substr(0, pref.size() - std::string("県").size()) + city + town + "1", lines});
+  }
+  const auto [right, wrongExact] = Measure("prefecture without 都府県", cases);
+  EXPECT_GT(cases.size(), 100000u);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
+}
+
+// Every former municipality of the vendored table written with a town of
+// today's municipality that carries its name (騎西町 + 騎西, 余呉町 + 中之郷
+// of 余呉町中之郷).
+TEST_F(TownsWritten, FormerMunicipalities) {
+  const std::string table(address::MergedMunicipalities::BuiltInTable());
+  std::vector<WrittenTown> cases;
+  std::set<std::string> seen;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> f = CsvFields(line);
+    if (f.size() < 4 || f[0] == "都道府県" || !seen.insert(f[0] + f[1]).second) continue;
+    const std::string& pref = f[0];
+    const std::string& former = f[1];
+    const size_t gun = former.find("郡");
+    const std::string bare = gun == std::string::npos ? former : former.substr(gun + std::string("郡").size());
+    if (bare.size() < 9) continue;
+    const std::string stem = bare.substr(0, bare.size() - 3);  // without 町, 村 or 市: two characters at least
+    const auto first = towns_.lower_bound({pref, f[2], ""});
+    for (auto it = first; it != towns_.end() && std::get<0>(it->first) == pref && std::get<1>(it->first) == f[2]; ++it) {
+      const auto& [key, lines] = *it;
+      const std::string& town = std::get<2>(key);
+      if (town.compare(0, stem.size(), stem) != 0) continue;
+      const std::string rest = town.compare(0, bare.size(), bare) == 0 ? town.substr(bare.size()) : town;
+      if (rest.empty()) continue;
+      cases.push_back({pref + former + rest + "1", lines});
+    }
+  }
+  const auto [right, wrongExact] = Measure("former municipalities", cases);
+  EXPECT_GT(cases.size(), 5000u);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
 }
 
 }  // namespace

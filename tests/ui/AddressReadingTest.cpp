@@ -20,7 +20,7 @@ class AddressReadingTest : public TMainWindowFixture {
   TFormMain& OpenData() {
     WriteArea({"1000000", "東京都千代田区", "1000005", "東京都千代田区丸の内", "3800000", "長野県長野市", "3800001",
                "長野県長野市本町(1〜3丁目)", "3800002", "長野県長野市本町(その他)", "2530000", "神奈川県茅ヶ崎市",
-               "2530041", "神奈川県茅ヶ崎市茅ヶ崎"});
+               "2530041", "神奈川県茅ヶ崎市茅ヶ崎", "3470000", "埼玉県加須市", "3470105", "埼玉県加須市騎西"});
     WriteOrg({"1008111", "東京都千代田区千代田1-1", "宮内庁"});
     TFormMain& w = Open();
     c->CheckOrganization->setChecked(true);
@@ -52,7 +52,21 @@ TEST_F(AddressReadingTest, WhatTheWindowShows) {
        "長野市 本町",
        0,
        {kHonchoOther, kHoncho1to3},
-       "Brevanto（候補 2件）",
+       "Brevanto（候補 2件・番地・階で分かれる町域）",
+       {},
+       ""},
+      {"an address from before a merger says what it is now",
+       "埼玉県北埼玉郡騎西町騎西100",
+       0,
+       {"3470105 埼玉県加須市騎西"},
+       "Brevanto（住所として 1件・旧住所: 埼玉県北埼玉郡騎西町 → 埼玉県加須市（2010-03-23））",
+       {},
+       ""},
+      {"a town the data does not know: candidates, and why",
+       "千代田区神田須田町1",
+       0,
+       {"1000000 東京都千代田区"},
+       "Brevanto（候補 1件・町域にない地名「神田須田町」）",
        {},
        ""},
       {"found as typed: no reading", "丸の内", 0, {kMarunouchi}, "Brevanto（1件）", {}, ""},
