@@ -321,14 +321,14 @@ bool StreetTown(const Municipality& m, std::string_view text, TownFound& out) {
 std::vector<TownFound> LooseTowns(const Municipality& m, std::string_view text) {
   const Words& w = W();
   std::vector<TownFound> found;
-  auto add = [&](const std::string& base, size_t length) {
+  auto add = [&](std::string_view base, size_t length) {
     for (auto& f : found)
       if (f.base == base) {
         f.length = std::max(f.length, length);
         return;
       }
     TownFound f;
-    f.base = base;
+    f.base = std::string(base);
     f.length = length;
     f.loose = true;
     found.push_back(std::move(f));
@@ -406,11 +406,11 @@ bool KanaTown(const Municipality& m, const After& after, TownFound& out) {
       fits = reading.size() > kanaKey.size() && EndsWith(reading, kanaKey) && e.Base().size() > kanji.size() &&
              e.Base().compare(0, kanji.size(), kanji) == 0;
     if (!fits) continue;
-    if (found && found->base != e.Base()) return false;  // two towns fit: the kana does not say which
+    if (found && found->Base() != e.Base()) return false;  // two towns fit: the kana does not say which
     found = &e;
   }
   if (!found) return false;
-  out.base = found->base;
+  out.base = std::string(found->Base());
   out.loose = true;
   // The folded bytes that the written name took.
   size_t length = 0;

@@ -79,8 +79,8 @@ MergedMunicipalities::MergedMunicipalities(const TownIndex& index, std::string_v
   // the county.
   std::map<std::pair<int, std::string>, const Municipality*> today;
   for (const auto& m : index.Municipalities()) {
-    today.emplace(std::make_pair(m.prefecture, m.folded), &m);
-    if (!m.withoutGun.empty()) today.emplace(std::make_pair(m.prefecture, m.withoutGun), &m);
+    today.emplace(std::make_pair(m.Prefecture(), std::string(m.Folded())), &m);
+    if (!m.WithoutGun().empty()) today.emplace(std::make_pair(m.Prefecture(), std::string(m.WithoutGun())), &m);
   }
   const auto& prefs = TownIndex::Prefectures();
   struct Line {

@@ -91,7 +91,8 @@ TEST(CliLayout, ImportOfAnInstalledProgramGoesToThePersonsFolder) {
   const Outcome o =
       RunProgram(root.Path("usr/bin/brevanto-cli"), {"import", "--area", root.Path("KEN_ALL.CSV")}, env, root);
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "wrote " + root.Path("data/brevanto/KadrelA.txt") + "\n");
+  EXPECT_EQ(o.out, "wrote " + root.Path("data/brevanto/KadrelA.txt") + "\nwrote " +
+                       root.Path("data/brevanto/KadrelAT.bin") + "\n");
   EXPECT_EQ(ReadFileBytes(root.Path("data/brevanto/KadrelO.txt")), org);
   EXPECT_EQ(ReadFileBytes(root.Path("usr/share/brevanto/KadrelA.txt")), CrLf({"1000001", J("東京都千代田区千代田")}));
 

@@ -157,13 +157,13 @@ TEST(ResolveCli, BatchWritesOneLinePerInputLineInOrder) {
   EXPECT_EQ(h.status, 0);
   const std::vector<std::string> answers = SplitLines(h.out);
   ASSERT_EQ(answers.size(), 4u);
-  EXPECT_EQ(answers[0], "千代田区丸の内" + blocks + "\t1000005\texact\t東京都千代田区丸の内");
+  EXPECT_EQ(answers[0], "千代田区丸の内" + blocks + "\t1000005\texact\t東京都千代田区丸の内\t");
   // What a NUL inside an address leads to is the reader's to say; the
-  // line is there, with its four fields.
+  // line is there, with its five fields.
   EXPECT_EQ(answers[1].substr(0, nulInside.size() + 1), nulInside + "\t");
-  EXPECT_EQ(std::count(answers[1].begin(), answers[1].end(), '\t'), 3);
-  EXPECT_EQ(answers[2], std::string("\0\0\t\tnone\t", 9));
-  EXPECT_EQ(answers[3], "千代田区丸の内\xff" "1-9-1\t1000005\texact\t東京都千代田区丸の内");
+  EXPECT_EQ(std::count(answers[1].begin(), answers[1].end(), '\t'), 4);
+  EXPECT_EQ(answers[2], std::string("\0\0\t\tnone\t\t", 10));
+  EXPECT_EQ(answers[3], "千代田区丸の内\xff" "1-9-1\t1000005\texact\t東京都千代田区丸の内\t");
 
   // A column of a customer list: the whole line comes back, then the answer.
   const Outcome f = Resolve({"--data", data.Path(), "--batch", "--field", "2"}, scratch,

@@ -102,7 +102,7 @@ TEST(MergedMunicipalities, ReadsTheTableAndFollowsLaterChanges) {
   const MergedMunicipalities merged(index, csv);
   std::vector<std::string> got;
   for (const auto& m : merged.Entries())
-    got.push_back(U(m.former) + " > " + U(TownIndex::Prefectures()[m.current->prefecture] + m.current->name) + " " +
+    got.push_back(U(m.former) + " > " + U(TownIndex::Prefectures()[m.current->Prefecture()] + std::string(m.current->Name())) + " " +
                   m.date + " " + U(m.foldedWithoutGun));
   EXPECT_EQ(got, (std::vector<std::string>{"北埼玉郡騎西町 > 埼玉県加須市 2010-03-23 騎西町",
                                            "北設楽郡稲武町 > 愛知県豊田市 2003-10-01 稲武町",

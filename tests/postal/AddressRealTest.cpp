@@ -212,7 +212,7 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   const struct {
     uint32_t version;
     DataFingerprint area, index;
-  } known = {2, {4150984, 0x7aae6739}, {3424400, 0xcc4d0f57}};
+  } known = {3, {4150984, 0x7aae6739}, {3423856, 0xf32b47de}};
   const DataFingerprint index = FingerprintOf(read->Bytes());
   ASSERT_EQ(address::kTownIndexVersion, known.version)
       << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "

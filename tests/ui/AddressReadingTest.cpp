@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 #include "tests/ui/MainWindowFixture.h"
 
 namespace {
@@ -95,8 +97,13 @@ TEST_F(AddressReadingTest, WhatTheWindowShows) {
     EXPECT_EQ(w.windowTitle(), r.caption);
     EXPECT_EQ(c->ButtonNarrow->isEnabled(), !r.shown.isEmpty());
     if (QString(r.query) == "A7E-2FK2") {
-      ASSERT_EQ(platform.Messages.size(), 1);
-      EXPECT_TRUE(platform.Messages[0].contains("デジタルアドレス")) << platform.Messages[0].toStdString();
+      // Letters and digits are also a reading query: data without readings
+      // may add the one-time note about them.
+      ASSERT_GE(platform.Messages.size(), 1);
+      EXPECT_EQ(std::count_if(platform.Messages.begin(), platform.Messages.end(),
+                              [](const QString& m) { return m.contains("デジタルアドレス"); }),
+                1)
+          << platform.Messages.join("\n").toStdString();
     } else {
       EXPECT_EQ(platform.Messages, r.messages);
     }
