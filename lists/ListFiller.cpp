@@ -166,23 +166,24 @@ std::string ListFiller::WrittenAddress(const TableRow& row, TextEncoding encodin
 
 std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options) {
   std::vector<RowChoice> choices;
-  auto add = [&choices](std::string code, std::string address, bool given) {
+  auto add = [&choices](std::string code, std::string address, std::string record, bool given) {
     for (const auto& c : choices)
       if (c.code == code) return;
-    choices.push_back({std::move(code), std::move(address), given});
+    choices.push_back({std::move(code), Inert(Cp932ToUtf8(address)), Cp932ToUtf8(record), given});
   };
   const std::string written = WrittenAddress(row, encoding, options.columns);
   const auto& index = store_.AddressReader().Index();
   if (!written.empty())
     for (uint32_t r : store_.ResolveAddress(written).records)
-      add(std::string(index.Code(r)), Inert(Cp932ToUtf8(addresses_->Of(r, written).Whole())), false);
+      add(std::string(index.Code(r)), addresses_->Of(r, written).Whole(), std::string(index.Address(r)), false);
   const size_t c = options.columns.codeColumn;
   if (c != kNoColumn && c < row.fields.size() && !IsBlankField(row.fields[c])) {
     const CodeFacts code = FactsOfCode(row.fields[c], row.IsNumeric(c), encoding);
     if (!code.areaRecords.empty())
-      add(code.digits, Inert(Cp932ToUtf8(addresses_->Of(code.areaRecords[0]).Postal())), true);
+      add(code.digits, addresses_->Of(code.areaRecords[0]).Postal(), std::string(index.Address(code.areaRecords[0])),
+          true);
     else if (const Org* org = code.digits.empty() ? nullptr : OrgOf(CodeNumber(code.digits)))
-      add(code.digits, Inert(Cp932ToUtf8(org->address)), true);
+      add(code.digits, std::string(org->address), std::string(org->name), true);
   }
   return choices;
 }

@@ -72,6 +72,7 @@ struct FilledRow {
 struct RowChoice {
   std::string code;     // 7 digits
   std::string address;  // UTF-8, as 住所（結果） would hold it
+  std::string record;   // UTF-8: the town as the data writes it, its note kept ("大通西(1〜19丁目)")
   bool given = false;   // the code the row gave (its town as the data has it)
 };
 

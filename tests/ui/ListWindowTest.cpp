@@ -63,6 +63,9 @@ Table ReadBack(const std::string& path, brevanto::lists::TextEncoding* encoding 
   return rows;
 }
 
+// Items as one text a failure prints readably.
+std::string Lines(const QStringList& items) { return items.join(QLatin1Char('\n')).toStdString(); }
+
 // The rows of the small list: a name, a code, an address and a note, each
 // row meant to come out with one verdict.
 struct ListCase {
@@ -235,8 +238,9 @@ TEST_F(ListWindowTest, TheReviewShowsTheRowsThatNeedAPersonAndTakesTheirChoice) 
   const QRect candidates = Table_()->visualRect(VerdictIndex(1));
   QTest::mouseDClick(Table_()->viewport(), Qt::LeftButton, {}, candidates.center());
   ASSERT_EQ(platform.ItemChoices.size(), 1);
-  EXPECT_EQ(platform.ItemChoices[0].items,
-            QStringList({QStringLiteral("060-0042  北海道札幌市中央区大通西"), QStringLiteral("064-0820  北海道札幌市中央区大通西")}));
+  EXPECT_EQ(Lines(platform.ItemChoices[0].items),
+            Lines({QStringLiteral("060-0042  北海道札幌市中央区大通西　［北海道札幌市中央区大通西(1～19丁目)］"),
+                         QStringLiteral("064-0820  北海道札幌市中央区大通西　［北海道札幌市中央区大通西(20～28丁目)］")}));
   EXPECT_EQ(platform.ItemChoices[0].current, 0);
   // Chosen, the row is reviewed and leaves the filtered table.
   EXPECT_EQ(Model().State(kCandidatesRow).added[0], "確認済み");
@@ -253,8 +257,8 @@ TEST_F(ListWindowTest, TheReviewShowsTheRowsThatNeedAPersonAndTakesTheirChoice) 
   Table_()->setCurrentIndex(VerdictIndex(0));
   QTest::keyClick(Table_(), Qt::Key_Return);
   ASSERT_EQ(platform.ItemChoices.size(), 2);
-  EXPECT_EQ(platform.ItemChoices[1].items,
-            QStringList({QStringLiteral("100-0005  東京都千代田区丸の内1-9-1"),
+  EXPECT_EQ(Lines(platform.ItemChoices[1].items),
+            Lines({QStringLiteral("100-0005  東京都千代田区丸の内1-9-1"),
                          QStringLiteral("100-0001  東京都千代田区千代田（入力の郵便番号）")}));
   EXPECT_EQ(Model().State(kMismatchRow).added[1], "100-0001");
   EXPECT_EQ(Model().State(kMismatchRow).added[0], "確認済み");

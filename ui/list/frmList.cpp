@@ -279,8 +279,20 @@ bool TFormList::OpenPath(const QString& path) {
   LabelFile->setText(QDir::toNativeSeparators(InputPath_) +
                      QStringLiteral("（%1行）").arg(Model_->rowCount()));
   FillColumnChoosers(found);
+  FitColumns();
   UpdateControls();
   return true;
+}
+
+void TFormList::FitColumns() {
+  // As wide as the first rows need, within bounds: a long address or note
+  // shows whole in its tooltip rather than pushing every other column away.
+  QHeaderView* header = TableRows->horizontalHeader();
+  header->setResizeContentsPrecision(50);
+  TableRows->resizeColumnsToContents();
+  const int widest = fontMetrics().averageCharWidth() * 40;
+  for (int c = 0; c < header->count(); ++c)
+    if (header->sectionSize(c) > widest) header->resizeSection(c, widest);
 }
 
 void TFormList::FillColumnChoosers(const lists::ColumnChoice& found) {
@@ -351,6 +363,7 @@ void TFormList::RunFinished() {
     if (!run->Cancelled()) {
       CheckReviewOnly->setChecked(false);
       Model_->SetResults(run->TakeStates());
+      FitColumns();
       TableRows->scrollTo(Filter_->index(0, Model_->DataColumns()));
     }
   } catch (const TNoPostalData&) {

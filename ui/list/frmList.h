@@ -81,6 +81,7 @@ class TFormList : public QWidget {
   void CopySelection();
 
   void FillColumnChoosers(const lists::ColumnChoice& found);
+  void FitColumns();
   // The columns as the choosers say; false (and a message) when neither an
   // address nor a code column is chosen.
   bool ChosenColumns(lists::ColumnChoice& columns);

@@ -132,6 +132,10 @@ void TFormList::TableActivated(const QModelIndex& index) {
     const auto& c = choices[i];
     const std::string dashed = c.code.substr(0, 3) + "-" + c.code.substr(3);
     QString item = QString::fromStdString(dashed + "  " + c.address);
+    // What tells candidates of one town apart is the data's note on each
+    // ("(1〜19丁目)"), which the address written leaves out.
+    const QString record = QString::fromStdString(c.record);
+    if (!record.isEmpty() && !QString::fromStdString(c.address).startsWith(record)) item += QStringLiteral("　［") + record + QStringLiteral("］");
     if (c.given) item += QStringLiteral("（入力の郵便番号）");
     items << item;
     if (dashed == shownCode) current = static_cast<int>(i);
