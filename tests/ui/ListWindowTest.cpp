@@ -23,6 +23,20 @@
 #include "ui/list/frmList.h"
 
 using brevanto::ui::TFormList;
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREVANTO_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(BREVANTO_TEST_SANITIZED)
+#define BREVANTO_TEST_SANITIZED 1
+#endif
+#ifdef BREVANTO_TEST_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 using brevanto::ui::TListModel;
 
 namespace {
@@ -493,7 +507,12 @@ TEST_F(ListWindowTest, FillsTheCountrysOrganisationsAndStaysLive) {
   Fill();
   std::cout << "[ measure  ] " << rows << " rows; the window answered within " << probe.LongestDelayMs
             << " ms; " << probe.Paints << " paints\n";
-  EXPECT_LT(probe.LongestDelayMs, 50);
+  RecordProperty("longest_delay_ms", static_cast<int>(probe.LongestDelayMs));
+  // The program's own figure: a sanitizer's instrumented build paints the
+  // table several times slower, and says nothing about how live it is.
+  if (!kSanitized) {
+    EXPECT_LT(probe.LongestDelayMs, 50);
+  }
   EXPECT_GT(probe.Ticks, 10) << "the run was too short to tell";
   const TListModel::TCounts counts = Model().Counts();
   size_t judged = 0;

@@ -96,7 +96,8 @@ void TFormList::ShowSummary() {
     size_t needing = 0;
     for (int r = 0; r < Model_->rowCount(); ++r) needing += Model_->NeedsPerson(r) ? 1 : 0;
     text = parts.join(QStringLiteral("　")) + QStringLiteral("　（要確認 %1行）").arg(needing);
-    if (Engine_->store) {
+    // The engine is the worker's while a run lasts.
+    if (!Running() && Engine_->store) {
       const QString date = QString::fromStdString(Engine_->store->AreaDate());
       text += QStringLiteral("　郵便番号データ: ") + (date.isEmpty() ? QStringLiteral("日付不明") : date);
     }
