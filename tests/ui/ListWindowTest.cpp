@@ -164,6 +164,14 @@ class ListWindowTest : public TMainWindowFixture {
     Click(Find<QPushButton>("ButtonRun"));
     ASSERT_TRUE(ended.wait(60000)) << "the run did not end";
   }
+  // Saves as the save button does and waits for the save to end.
+  void Save() {
+    QSignalSpy ended(list, &TFormList::SaveEnded);
+    Click(Find<QPushButton>("ButtonSave"));
+    if (list->Running()) {
+      ASSERT_TRUE(ended.wait(60000)) << "the save did not end";
+    }
+  }
   void OpenAndFill() {
     OpenWithDialog(WriteList());
     Fill();
@@ -323,7 +331,7 @@ TEST_F(ListWindowTest, SavesInEachFormatAndKeepsTheFolderAndFormat) {
     SCOPED_TRACE(f.filter);
     platform.SaveAnswers.push_back(QString::fromStdString(files.Path(f.file)));
     platform.SaveFilterAnswers.push_back(QString::fromUtf8(f.filter));
-    Click(Find<QPushButton>("ButtonSave"));
+    Save();
     EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
     const std::string written = files.Path(f.file) + (std::string(f.file) == "out" ? ".xlsx" : "");
     TextEncoding encoding{};
@@ -359,11 +367,20 @@ TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {
   OpenAndFill();
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("book.xlsx")));
   platform.SaveFilterAnswers.push_back(QStringLiteral("Excel ブック (*.xlsx)"));
-  Click(Find<QPushButton>("ButtonSave"));
+  Save();
   ASSERT_TRUE(list->OpenPath(QString::fromStdString(files.Path("book.xlsx"))));
   EXPECT_EQ(Table_()->model()->rowCount(), static_cast<int>(std::size(kCases)));
   EXPECT_EQ(Cell(0, QStringLiteral("判定")), QStringLiteral("一致")) << "the earlier results are the workbook's columns now";
   EXPECT_EQ(Find<QComboBox>("ComboCodeColumn")->currentText(), QStringLiteral("郵便番号"));
+
+  // Closed while a save is under way, the window lets it end first.
+  Fill();
+  platform.SaveAnswers.push_back(QString::fromStdString(files.Path("closed.csv")));
+  platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
+  Click(Find<QPushButton>("ButtonSave"));
+  EXPECT_TRUE(list->close());
+  EXPECT_FALSE(list->Running());
+  EXPECT_EQ(ReadBack(files.Path("closed.csv")).size(), std::size(kCases) + 1);
 }
 
 TEST_F(ListWindowTest, RefusesTheInputAsTheOutputAndALostCharacterInShiftJis) {
@@ -373,7 +390,7 @@ TEST_F(ListWindowTest, RefusesTheInputAsTheOutputAndALostCharacterInShiftJis) {
   Fill();
   platform.SaveAnswers.push_back(QString::fromStdString(input));
   platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
-  Click(Find<QPushButton>("ButtonSave"));
+  Save();
   ASSERT_EQ(platform.Messages.size(), 1);
   EXPECT_TRUE(platform.Messages[0].contains(QStringLiteral("一覧ファイルは上書きしません"))) << platform.Messages[0].toStdString();
   EXPECT_EQ(brevanto::ReadFileBytes(input), before);
@@ -385,7 +402,7 @@ TEST_F(ListWindowTest, RefusesTheInputAsTheOutputAndALostCharacterInShiftJis) {
   Fill();
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("吉田-sjis.csv")));
   platform.SaveFilterAnswers.push_back(QStringLiteral("CSV Shift_JIS (*.csv)"));
-  Click(Find<QPushButton>("ButtonSave"));
+  Save();
   ASSERT_EQ(platform.Messages.size(), 2);
   EXPECT_TRUE(platform.Messages[1].contains(QStringLiteral("Shift_JIS で表せない文字"))) << platform.Messages[1].toStdString();
   for (const std::string& e : files.Entries()) EXPECT_EQ(e.find("sjis"), std::string::npos) << e;

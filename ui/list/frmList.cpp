@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -28,6 +29,7 @@
 #include "ui/WaitCursor.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
+#include "ui/list/ListSaveRun.h"
 #include "ui/list/ListModel.h"
 
 namespace brevanto::ui {
@@ -117,6 +119,9 @@ void TFormList::CreateControls() {
   ButtonCancel = NewButton("ButtonCancel", QStringLiteral("中止"), this);
   connect(ButtonCancel, &QPushButton::clicked, this, &TFormList::ButtonCancelClick);
   ButtonCancel->hide();
+  SaveTimer_ = new QTimer(this);
+  SaveTimer_->setInterval(100);
+  connect(SaveTimer_, &QTimer::timeout, this, &TFormList::ShowSaveProgress);
 
   CheckReviewOnly = new QCheckBox(QStringLiteral("要確認の行だけ表示(&F)"), this);
   CheckReviewOnly->setObjectName(QStringLiteral("CheckReviewOnly"));
@@ -352,6 +357,12 @@ void TFormList::RunProgress(qulonglong rows, int permille) {
 
 void TFormList::ButtonCancelClick() {
   if (Run_) Run_->Cancel();
+  if (Save_) {
+    StopRun();  // a save stopped leaves no file
+    SaveTimer_->stop();
+    UpdateControls();
+    emit SaveEnded();
+  }
 }
 
 void TFormList::RunFinished() {
@@ -387,6 +398,8 @@ void TFormList::RunFinished() {
 void TFormList::StopRun() {
   delete Run_;  // stops the worker between two rows and waits for it
   Run_ = nullptr;
+  delete Save_;  // the same; the file it was writing is not made
+  Save_ = nullptr;
 }
 
 void TFormList::DataReloaded() {
@@ -395,7 +408,9 @@ void TFormList::DataReloaded() {
 }
 
 void TFormList::closeEvent(QCloseEvent* event) {
-  // A run stops between two rows, at once; what it had filled is dropped.
+  // A save the person asked for ends first, and says how it went; a fill
+  // stops between two rows, at once, and what it had filled is dropped.
+  if (Save_) SaveFinished();
   StopRun();
   UpdateControls();
   WriteSettings();

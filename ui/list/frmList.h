@@ -32,10 +32,12 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace brevanto::ui {
 
 class TListFillRun;
+class TListSaveRun;
 class TListModel;
 class TReviewFilter;
 struct TFillEngine;
@@ -56,11 +58,14 @@ class TFormList : public QWidget {
   bool OpenPath(const QString& path);
   // The data folder's files were replaced: the next run reads them anew.
   void DataReloaded();
-  bool Running() const { return Run_ != nullptr; }
+  // A fill or a save is under way: the list stays as it is until it ends.
+  bool Running() const { return Run_ != nullptr || Save_ != nullptr; }
 
  signals:
   // A run ended (filled, stopped or failed) and the window shows its end.
   void RunEnded();
+  // A save ended (written, stopped or failed) and the window said so.
+  void SaveEnded();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -76,6 +81,8 @@ class TFormList : public QWidget {
   void RunProgress(qulonglong rows, int permille);
   void RunFinished();
   void ButtonSaveClick();
+  void ShowSaveProgress();
+  void SaveFinished();
   void CheckReviewOnlyClick();
   void TableActivated(const QModelIndex& index);
   void CopySelection();
@@ -99,6 +106,9 @@ class TFormList : public QWidget {
   TReviewFilter* Filter_ = nullptr;
   std::shared_ptr<TFillEngine> Engine_;
   TListFillRun* Run_ = nullptr;
+  TListSaveRun* Save_ = nullptr;
+  QTimer* SaveTimer_ = nullptr;
+  QString SavePath_;  // the file of the save under way
   bool EngineStale_ = false;  // the data changed during a run
 
   // The opened file: its path, its kind and the header found in it.

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTableView>
+#include <QTimer>
+#include <memory>
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -24,6 +27,7 @@
 #include "ui/WaitCursor.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
+#include "ui/list/ListSaveRun.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/frmList.h"
 
@@ -213,42 +217,45 @@ void TFormList::ButtonSaveClick() {
                       : lists::TextEncoding::Utf8Bom;
   if (!SheetName_.isEmpty()) spec.sheetName = SheetName_.toStdString();
   if (Filled_.codeColumn != lists::kNoColumn) spec.textColumns.push_back(Filled_.codeColumn);
-  const size_t width = Filled_.width;
-  bool becameUtf8 = false;
+  // Written on a worker thread: a workbook of a few hundred thousand rows
+  // takes seconds, and the window stays live meanwhile.
+  SavePath_ = path;
+  Save_ = new TListSaveRun(*Model_, spec, out, Filled_.width, format != kShiftJisCsv, this);
+  connect(Save_, &TListSaveRun::Finished, this, &TFormList::SaveFinished);
+  ProgressFill->setValue(0);
+  ProgressFill->setFormat(QStringLiteral("保存中..."));
+  SaveTimer_->start();
+  UpdateControls();
+}
+
+void TFormList::ShowSaveProgress() {
+  if (!Save_ || Model_->rowCount() == 0) return;
+  ProgressFill->setFormat(QStringLiteral("保存中 %1行").arg(Save_->RowsWritten()));
+  ProgressFill->setValue(static_cast<int>(Save_->RowsWritten() * 1000 / static_cast<size_t>(Model_->rowCount())));
+}
+
+void TFormList::SaveFinished() {
+  std::unique_ptr<TListSaveRun> save(Save_);
+  Save_ = nullptr;
+  SaveTimer_->stop();
+  if (!save) return;
+  const QString name = QDir::toNativeSeparators(SavePath_);
   try {
-    const TWaitCursor wait;
-    for (;;) {
-      try {
-        auto writer = lists::CreateWriter(spec, out, Model_->Encoding());
-        if (!Model_->Header().empty()) {
-          lists::TableRow header;
-          header.fields = Model_->Header();
-          writer->WriteRow(header, width, lists::AddedColumnNames(false));
-        }
-        for (int r = 0; r < Model_->rowCount(); ++r)
-          writer->WriteRow(Model_->Rows()[static_cast<size_t>(r)], width, Model_->State(r).added);
-        writer->Commit();
-        break;
-      } catch (const lists::NeedsUnicode&) {
-        if (format == kShiftJisCsv) throw;
-        spec.encoding = lists::TextEncoding::Utf8Bom;  // tab-separated text of a CP932 list
-        becameUtf8 = true;
-      }
-    }
+    save->Check();
+    if (save->BecameUtf8())
+      CurrentDialogs().ShowMessage(
+          this, QStringLiteral("Shift_JIS で表せない文字があるため「%1」は UTF-8（BOM付き）で保存しました").arg(name));
   } catch (const lists::NeedsUnicode&) {
     CurrentDialogs().ShowMessage(
         this, QStringLiteral("Shift_JIS で表せない文字があるため「%1」を保存できませんでした。CSV UTF-8 BOM付きか Excel "
                              "ブックで保存してください")
-                  .arg(QDir::toNativeSeparators(path)));
-    return;
+                  .arg(name));
   } catch (const std::exception& e) {
-    CurrentDialogs().ShowMessage(this, QStringLiteral("保存できませんでした\n") + TableErrorText(path, e));
-    return;
+    CurrentDialogs().ShowMessage(this, QStringLiteral("保存できませんでした\n") + TableErrorText(SavePath_, e));
   }
-  if (becameUtf8)
-    CurrentDialogs().ShowMessage(
-        this, QStringLiteral("Shift_JIS で表せない文字があるため「%1」は UTF-8（BOM付き）で保存しました")
-                  .arg(QDir::toNativeSeparators(path)));
+  save.reset();
+  UpdateControls();
+  emit SaveEnded();
 }
 
 void TFormList::ReadSettings() {
