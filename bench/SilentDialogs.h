@@ -13,6 +13,13 @@ class SilentDialogs final : public brevanto::ui::DialogsAndClipboard {
                                                     const brevanto::ui::TFileDialogState&) override {
     return {};
   }
+  std::optional<brevanto::ui::TFileChoice> SaveFile(QWidget*, const QStringList&,
+                                                    const brevanto::ui::TFileDialogState&) override {
+    return {};
+  }
+  std::optional<int> ChooseItem(QWidget*, const QString&, const QString&, const QStringList&, int) override {
+    return {};
+  }
   std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return {}; }
   QString ClipboardText() override { return {}; }
   void SetClipboardText(const QString&) override {}

@@ -154,15 +154,44 @@ CodeFacts ListFiller::FactsOfCode(const std::string& field, bool numeric, TextEn
   return facts;
 }
 
-FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options) {
-  const ColumnChoice& columns = options.columns;
-  RowFacts facts;
+std::string ListFiller::WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const {
   std::string written;
   for (const size_t c : columns.addressColumns) {
     if (c >= row.fields.size() || IsBlankField(row.fields[c])) continue;
     if (!written.empty()) written += ' ';
     written += ToCp932(row.fields[c], encoding);
   }
+  return written;
+}
+
+std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options) {
+  std::vector<RowChoice> choices;
+  auto add = [&choices](std::string code, std::string address, std::string record, bool given) {
+    for (const auto& c : choices)
+      if (c.code == code) return;
+    choices.push_back({std::move(code), Inert(Cp932ToUtf8(address)), Cp932ToUtf8(record), given});
+  };
+  const std::string written = WrittenAddress(row, encoding, options.columns);
+  const auto& index = store_.AddressReader().Index();
+  if (!written.empty())
+    for (uint32_t r : store_.ResolveAddress(written).records)
+      add(std::string(index.Code(r)), addresses_->Of(r, written).Whole(), std::string(index.Address(r)), false);
+  const size_t c = options.columns.codeColumn;
+  if (c != kNoColumn && c < row.fields.size() && !IsBlankField(row.fields[c])) {
+    const CodeFacts code = FactsOfCode(row.fields[c], row.IsNumeric(c), encoding);
+    if (!code.areaRecords.empty())
+      add(code.digits, addresses_->Of(code.areaRecords[0]).Postal(), std::string(index.Address(code.areaRecords[0])),
+          true);
+    else if (const Org* org = code.digits.empty() ? nullptr : OrgOf(CodeNumber(code.digits)))
+      add(code.digits, std::string(org->address), std::string(org->name), true);
+  }
+  return choices;
+}
+
+FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options) {
+  const ColumnChoice& columns = options.columns;
+  RowFacts facts;
+  const std::string written = WrittenAddress(row, encoding, columns);
   const auto& index = store_.AddressReader().Index();
   facts.hasAddress = !written.empty();
   if (facts.hasAddress) {

@@ -67,6 +67,15 @@ struct FilledRow {
   std::vector<std::string> added;  // the added fields (UTF-8), as written
 };
 
+// A code and address a person may choose for a row that needs one: a
+// candidate of its address, or the code the row gave.
+struct RowChoice {
+  std::string code;     // 7 digits
+  std::string address;  // UTF-8, as 住所（結果） would hold it
+  std::string record;   // UTF-8: the town as the data writes it, its note kept ("大通西(1〜19丁目)")
+  bool given = false;   // the code the row gave (its town as the data has it)
+};
+
 class ListFiller {
  public:
   // The store must outlive the filler; its address index is built here.
@@ -85,7 +94,13 @@ class ListFiller {
   // has another number of fields than the first.
   FilledRow FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options);
 
+  // What a person may choose for the row: every record its address fits,
+  // the likeliest first, then the code it gave where the data holds that
+  // code (each code once).
+  std::vector<RowChoice> Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options);
+
  private:
+  std::string WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const;
   CodeFacts FactsOfCode(const std::string& field, bool numeric, TextEncoding encoding);
   std::vector<std::string> OrgAnswerCodes(const std::string& code);
 

@@ -26,6 +26,7 @@
 #include "ui/ErrorText.h"
 #include "ui/ImportRun.h"
 #include "ui/ListBox.h"
+#include "ui/list/frmList.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextCodec.h"
@@ -78,6 +79,7 @@ void TFormMain::FormCreate(const QStringList& args) {
 
   CreateControls();
   CreateMenus();
+  setAcceptDrops(true);
 
   ComputeIniPath(args);
   ReadSettings();
@@ -265,6 +267,7 @@ void TFormMain::CreateFileMenu() {
     return a;
   };
   MenuF = AddMenu(menuBar(), "MenuF", QStringLiteral("機能(&F)"));
+  MenuFList = item("MenuFList", QStringLiteral("一覧ファイルの郵便番号(&L)..."), &TFormMain::MenuFListClick);
   MenuFImport = item("MenuFImport", QStringLiteral("郵便番号ファイルのインポート(&I)"), &TFormMain::MenuFImportClick);
   MenuFFont = item("MenuFFont", QStringLiteral("表示フォントの設定(&F)"), &TFormMain::MenuFFontClick);
   MenuFHistory = item("MenuFHistory", QStringLiteral("履歴機能を使う(&H)"), &TFormMain::MenuFHistoryClick);
@@ -395,6 +398,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The list window goes first: it stops its run and keeps its settings.
+  if (FormList) FormList->close();
   FormClose();
   event->accept();
 }
@@ -410,6 +415,9 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::FormDestroy() {
+  // The list window's run ends before the store's folder may go.
+  delete FormList;
+  FormList = nullptr;
   // The worker must not outlive the window that waits for its result.
   delete ImportRun_;
   ImportRun_ = nullptr;

@@ -25,8 +25,8 @@
 // The handlers live in files by subject: frmMain.cpp (creation, layout,
 // menus, close, destroy), frmMainSettings.cpp, frmMainData.cpp (ReloadData),
 // frmMainSearch.cpp (search, narrowing, history, font), frmMainEdit.cpp
-// (Edit menu), frmMainImportHelp.cpp (import and Help) and frmMainDate.cpp
-// (the loaded data's date).
+// (Edit menu), frmMainImportHelp.cpp (import and Help), frmMainDate.cpp
+// (the loaded data's date) and frmMainList.cpp (the list window).
 #pragma once
 
 #include <QMainWindow>
@@ -49,6 +49,7 @@ class TFormImport;
 namespace brevanto {
 class TqvKadrel;
 namespace ui {
+class TFormList;
 class TImportRun;
 class TListBox;
 class TRadioGroup;
@@ -75,6 +76,9 @@ class TFormMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A CSV, TSV or .xlsx file dropped on the window opens in the list window.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FormCreate(const QStringList& args);
@@ -133,6 +137,10 @@ class TFormMain : public QMainWindow {
   void ImportFinished();
   void ShowImportProgress();
   bool ImportRunning() const;
+  // The list window (frmMainList.cpp): one, made when first asked for,
+  // shown beside this window; `path` (when not empty) is opened in it.
+  void MenuFListClick();
+  void ShowListWindow(const QString& path);
   void MenuHelpReadmeClick();
   void MenuHelpWebClick();
   void MenuHelpVersionClick();
@@ -186,6 +194,8 @@ class TFormMain : public QMainWindow {
   // the first time it runs (no window start pays for a dialog that most
   // starts never open).
   TFormImport* FormImport = nullptr;
+  // The list window, once made; closed with this window.
+  brevanto::ui::TFormList* FormList = nullptr;
   // The import on its worker thread, while one runs.
   brevanto::ui::TImportRun* ImportRun_ = nullptr;
   // Set when the window was asked to close during an import: it closes once
@@ -217,6 +227,7 @@ class TFormMain : public QMainWindow {
   QLabel* LabelImportProgress = nullptr;
 
   QMenu* MenuF = nullptr;
+  QAction* MenuFList = nullptr;
   QAction* MenuFImport = nullptr;
   QAction* MenuFFont = nullptr;
   QAction* MenuFHistory = nullptr;

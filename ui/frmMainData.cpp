@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "postal/Kadrel.h"
+#include "ui/list/frmList.h"
 #include "ui/ErrorText.h"
 #include "ui/ListBox.h"
 #include "ui/WaitCursor.h"
@@ -10,6 +11,7 @@
 #include "ui/frmMain.h"
 
 void TFormMain::ReloadData() {
+  if (FormList) FormList->DataReloaded();
   brevanto::ui::TWaitCursor wait;
 
   qvKadrel.reset();

@@ -56,6 +56,7 @@ struct TMainControls {
   QPushButton* ButtonSearch = Find<QPushButton>("ButtonSearch");
   QLabel* LabelDataDate = Find<QLabel>("LabelDataDate");
   QMenu* MenuF = Find<QMenu>("MenuF");
+  QAction* MenuFList = Find<QAction>("MenuFList");
   QAction* MenuFImport = Find<QAction>("MenuFImport");
   QAction* MenuFFont = Find<QAction>("MenuFFont");
   QAction* MenuFHistory = Find<QAction>("MenuFHistory");

@@ -280,7 +280,8 @@ TEST_F(MainWindowTest, TheMainMenu) {
   };
   const std::vector<std::pair<QString, std::vector<Item>>> menus = {
       {"機能(&F)",
-       {{"MenuFImport", "郵便番号ファイルのインポート(&I)", {}, true},
+       {{"MenuFList", "一覧ファイルの郵便番号(&L)...", {}, true},
+        {"MenuFImport", "郵便番号ファイルのインポート(&I)", {}, true},
         {"MenuFFont", "表示フォントの設定(&F)", {}, true},
         {"MenuFHistory", "履歴機能を使う(&H)", {}, true},
         {"MenuFHistoryClear", "履歴の消去(&C)", {}, false},

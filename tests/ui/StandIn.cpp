@@ -60,3 +60,22 @@ bool TStandIn::OpenAddress(const QString& url) {
   OpenedAddresses << url;
   return OpenSucceeds;
 }
+
+std::optional<brevanto::ui::TFileChoice> TStandIn::SaveFile(QWidget*, const QStringList& filters,
+                                                            const brevanto::ui::TFileDialogState& state) {
+  SaveDialogs.append({filters, state.Directory, state.FileName, state.Filter});
+  const std::optional<QString> file = Take(SaveAnswers);
+  if (!file) return std::nullopt;
+  QString filter = state.Filter.isEmpty() && !filters.isEmpty() ? filters.front() : state.Filter;
+  if (!SaveFilterAnswers.empty()) {
+    filter = SaveFilterAnswers.front();
+    SaveFilterAnswers.pop_front();
+  }
+  return brevanto::ui::TFileChoice{*file, filter};
+}
+
+std::optional<int> TStandIn::ChooseItem(QWidget*, const QString& title, const QString& text, const QStringList& items,
+                                        int current) {
+  ItemChoices.append({title, text, items, current});
+  return Take(ItemAnswers);
+}

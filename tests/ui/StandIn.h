@@ -31,6 +31,11 @@ class TStandIn : public brevanto::ui::DialogsAndClipboard {
   QList<Question> Questions;
   bool ConfirmAnswer = true;
 
+  struct FileDialog {
+    QStringList filters;
+    QString directory, fileName, filter;  // what it opened on
+  };
+  QList<FileDialog> FileDialogs;
   // Answers of the file and font dialogs, taken from the front; an empty
   // queue or an empty answer is a cancelled dialog.
   std::deque<std::optional<QString>> FileAnswers;
@@ -38,11 +43,19 @@ class TStandIn : public brevanto::ui::DialogsAndClipboard {
   // queued: the filter the dialog opened on.
   std::deque<QString> FilterAnswers;
   std::deque<std::optional<QFont>> FontAnswers;
-  struct FileDialog {
-    QStringList filters;
-    QString directory, fileName, filter;  // what it opened on
+  // The save dialogs' answers, and the filter showing when each is given.
+  std::deque<std::optional<QString>> SaveAnswers;
+  std::deque<QString> SaveFilterAnswers;
+  QList<FileDialog> SaveDialogs;
+  // The item lists offered to choose from, and the answers (indexes),
+  // taken from the front; none queued is a cancelled choice.
+  struct ItemChoice {
+    QString title, text;
+    QStringList items;
+    int current;
   };
-  QList<FileDialog> FileDialogs;
+  QList<ItemChoice> ItemChoices;
+  std::deque<std::optional<int>> ItemAnswers;
   QList<QFont> FontDialogInitials;  // the font each font dialog opened on
 
   // The clipboard's text; set it through SetClipboardText, which tells the
@@ -58,6 +71,10 @@ class TStandIn : public brevanto::ui::DialogsAndClipboard {
   bool Confirm(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<brevanto::ui::TFileChoice> OpenFile(QWidget* parent, const QStringList& filters,
                                                     const brevanto::ui::TFileDialogState& state) override;
+  std::optional<brevanto::ui::TFileChoice> SaveFile(QWidget* parent, const QStringList& filters,
+                                                    const brevanto::ui::TFileDialogState& state) override;
+  std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text, const QStringList& items,
+                                int current) override;
   std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
   QString ClipboardText() override { return Clipboard; }
   void SetClipboardText(const QString& text) override {

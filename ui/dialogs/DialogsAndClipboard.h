@@ -47,6 +47,16 @@ class DialogsAndClipboard {
   virtual std::optional<TFileChoice> OpenFile(QWidget* parent, const QStringList& filters,
                                               const TFileDialogState& state) = 0;
 
+  // A file-save dialog, in the same terms; it asks before replacing a file.
+  // `File` is what the person typed, without an extension added.
+  virtual std::optional<TFileChoice> SaveFile(QWidget* parent, const QStringList& filters,
+                                              const TFileDialogState& state) = 0;
+
+  // A modal list to choose one item from, with OK and キャンセル; `current`
+  // is selected at first. The index chosen, empty when cancelled.
+  virtual std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text,
+                                        const QStringList& items, int current) = 0;
+
   // The font dialog, opened on `initial`, without effects options. Empty when
   // cancelled.
   virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) = 0;

@@ -3,17 +3,22 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ui/dialogs/DialogsAndClipboard.h"
@@ -50,6 +55,46 @@ class QtDialogsAndClipboard final : public DialogsAndClipboard {
     if (!state.FileName.isEmpty()) dialog.selectFile(state.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return TFileChoice{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
+  }
+
+  std::optional<TFileChoice> SaveFile(QWidget* parent, const QStringList& filters,
+                                      const TFileDialogState& state) override {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (!state.Directory.isEmpty()) dialog.setDirectory(state.Directory);
+    if (!state.Filter.isEmpty() && filters.contains(state.Filter)) dialog.selectNameFilter(state.Filter);
+    if (!state.FileName.isEmpty()) dialog.selectFile(state.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return TFileChoice{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
+  }
+
+  std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text,
+                                const QStringList& items, int current) override {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("DialogChooseItem"));
+    dialog.setWindowTitle(title);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("ListChoices"));
+    list->addItems(items);
+    list->setCurrentRow(std::clamp(current, 0, static_cast<int>(items.size()) - 1));
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    // Wide enough for an address without scrolling sideways.
+    dialog.resize(std::max(dialog.sizeHint().width(), list->sizeHintForColumn(0) + 48), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return std::nullopt;
+    return list->currentRow();
   }
 
   std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override {

@@ -1,0 +1,420 @@
+// TFormList: layout, opening a list, the fill on its worker thread, closing.
+#include "ui/list/frmList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "files/StoreError.h"
+#include "lists/TableError.h"
+#include "lists/TableFile.h"
+#include "postal/Kadrel.h"
+#include "ui/ErrorText.h"
+#include "ui/WaitCursor.h"
+#include "ui/dialogs/DialogsAndClipboard.h"
+#include "ui/list/ListFillRun.h"
+#include "ui/list/ListSaveRun.h"
+#include "ui/list/ListModel.h"
+
+namespace brevanto::ui {
+
+namespace {
+
+QString Caption() { return QStringLiteral("一覧ファイルの郵便番号"); }
+
+// How far the first rows are looked at for the columns.
+constexpr size_t kRowsForColumns = 100;
+
+QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+
+}  // namespace
+
+// In frmListReview.cpp.
+QString TableErrorText(const QString& path, const std::exception& e);
+
+TFormList::TFormList(std::string dataDir, std::string iniPath, std::function<void()> prepareSettingsDir,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      DataDir_(std::move(dataDir)),
+      IniPath_(std::move(iniPath)),
+      PrepareSettingsDir_(std::move(prepareSettingsDir)),
+      Engine_(std::make_shared<TFillEngine>()) {
+  setObjectName(QStringLiteral("FormList"));
+  setWindowTitle(Caption());
+  setAcceptDrops(false);
+  resize(900, 560);
+  CreateControls();
+  ReadSettings();
+  UpdateControls();
+  ShowSummary();
+}
+
+TFormList::~TFormList() { StopRun(); }
+
+void TFormList::CreateControls() {
+  Model_ = new TListModel(this);
+  Filter_ = new TReviewFilter(this);
+  Filter_->setSourceModel(Model_);
+  connect(Model_, &TListModel::ResultsChanged, this, &TFormList::ShowSummary);
+
+  ButtonOpen = NewButton("ButtonOpen", QStringLiteral("開く(&O)..."), this);
+  connect(ButtonOpen, &QPushButton::clicked, this, &TFormList::ButtonOpenClick);
+  LabelFile = NewLabel("LabelFile", QString(), this);
+  LabelFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LabelFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+  LabelAddressColumns = NewLabel("LabelAddressColumns", QStringLiteral("住所の列:"), this);
+  ListAddressColumns = new QListWidget(this);
+  ListAddressColumns->setObjectName(QStringLiteral("ListAddressColumns"));
+  // One row of check boxes, one for each column of the list: several may
+  // make up the address (都道府県, 市区町村, ...), joined in their order.
+  ListAddressColumns->setFlow(QListView::LeftToRight);
+  ListAddressColumns->setWrapping(false);
+  ListAddressColumns->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ListAddressColumns->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListAddressColumns->setSpacing(2);
+  ListAddressColumns->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  ListAddressColumns->setFixedHeight(fontMetrics().height() * 2 + 10);
+  LabelAddressColumns->setBuddy(ListAddressColumns);
+
+  LabelCodeColumn = NewLabel("LabelCodeColumn", QStringLiteral("郵便番号の列:"), this);
+  ComboCodeColumn = new QComboBox(this);
+  ComboCodeColumn->setObjectName(QStringLiteral("ComboCodeColumn"));
+  ComboCodeColumn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  LabelCodeColumn->setBuddy(ComboCodeColumn);
+
+  ButtonRun = NewButton("ButtonRun", QStringLiteral("実行(&R)"), this);
+  connect(ButtonRun, &QPushButton::clicked, this, &TFormList::ButtonRunClick);
+  ProgressFill = new QProgressBar(this);
+  ProgressFill->setObjectName(QStringLiteral("ProgressFill"));
+  ProgressFill->setRange(0, 1000);
+  ProgressFill->setTextVisible(true);
+  ProgressFill->hide();
+  ButtonCancel = NewButton("ButtonCancel", QStringLiteral("中止"), this);
+  connect(ButtonCancel, &QPushButton::clicked, this, &TFormList::ButtonCancelClick);
+  ButtonCancel->hide();
+  SaveTimer_ = new QTimer(this);
+  SaveTimer_->setInterval(100);
+  connect(SaveTimer_, &QTimer::timeout, this, &TFormList::ShowSaveProgress);
+
+  CheckReviewOnly = new QCheckBox(QStringLiteral("要確認の行だけ表示(&F)"), this);
+  CheckReviewOnly->setObjectName(QStringLiteral("CheckReviewOnly"));
+  connect(CheckReviewOnly, &QCheckBox::toggled, this, &TFormList::CheckReviewOnlyClick);
+  ButtonSave = NewButton("ButtonSave", QStringLiteral("保存(&S)..."), this);
+  connect(ButtonSave, &QPushButton::clicked, this, &TFormList::ButtonSaveClick);
+
+  TableRows = new QTableView(this);
+  TableRows->setObjectName(QStringLiteral("TableRows"));
+  TableRows->setModel(Filter_);
+  TableRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TableRows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  TableRows->setWordWrap(false);
+  // Every row one line high, measured once: no row is measured by its
+  // content, so a list of any length opens and scrolls at once.
+  TableRows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  TableRows->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  TableRows->horizontalHeader()->setDefaultSectionSize(120);
+  TableRows->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  // Double-click and Enter open the review of a row; seen here rather than
+  // through `activated`, which styles emit on a single click or not at all.
+  TableRows->installEventFilter(this);
+  TableRows->viewport()->installEventFilter(this);
+  auto* copy = new QAction(QStringLiteral("コピー(&C)"), TableRows);
+  copy->setObjectName(QStringLiteral("ActionCopy"));
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(copy, &QAction::triggered, this, &TFormList::CopySelection);
+  TableRows->addAction(copy);
+  TableRows->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+  LabelSummary = NewLabel("LabelSummary", QString(), this);
+  LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LabelSummary->setWordWrap(true);
+
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(ButtonOpen);
+  fileRow->addWidget(LabelFile, 1);
+  auto* columnRow = new QHBoxLayout;
+  columnRow->addWidget(LabelAddressColumns);
+  columnRow->addWidget(ListAddressColumns, 1);
+  columnRow->addSpacing(12);
+  columnRow->addWidget(LabelCodeColumn);
+  columnRow->addWidget(ComboCodeColumn);
+  auto* runRow = new QHBoxLayout;
+  runRow->addWidget(ButtonRun);
+  runRow->addWidget(ProgressFill, 1);
+  runRow->addWidget(ButtonCancel);
+  runRow->addStretch(0);
+  runRow->addSpacing(12);
+  runRow->addWidget(CheckReviewOnly);
+  runRow->addWidget(ButtonSave);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fileRow);
+  layout->addLayout(columnRow);
+  layout->addLayout(runRow);
+  layout->addWidget(TableRows, 1);
+  layout->addWidget(LabelSummary);
+
+  setTabOrder(ButtonOpen, ListAddressColumns);
+  setTabOrder(ListAddressColumns, ComboCodeColumn);
+  setTabOrder(ComboCodeColumn, ButtonRun);
+  setTabOrder(ButtonRun, ButtonCancel);
+  setTabOrder(ButtonCancel, CheckReviewOnly);
+  setTabOrder(CheckReviewOnly, ButtonSave);
+  setTabOrder(ButtonSave, TableRows);
+}
+
+bool TFormList::eventFilter(QObject* watched, QEvent* event) {
+  if (TableRows && watched == TableRows->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = TableRows->indexAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::LeftButton && index.isValid()) {
+      TableRows->setCurrentIndex(index);
+      TableActivated(index);
+      return true;
+    }
+  }
+  if (TableRows && watched == TableRows && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      TableActivated(TableRows->currentIndex());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFormList::UpdateControls() {
+  const bool running = Running();
+  const bool opened = !InputPath_.isEmpty();
+  ButtonOpen->setEnabled(!running);
+  ListAddressColumns->setEnabled(!running && opened);
+  ComboCodeColumn->setEnabled(!running && opened);
+  ButtonRun->setEnabled(!running && opened);
+  ButtonRun->setVisible(!running);
+  ProgressFill->setVisible(running);
+  ButtonCancel->setVisible(running);
+  ButtonCancel->setEnabled(running);
+  CheckReviewOnly->setEnabled(Model_->Filled());
+  ButtonSave->setEnabled(!running && Model_->Filled());
+}
+
+void TFormList::ButtonOpenClick() {
+  TFileDialogState state;
+  state.Directory = OpenFolder_;
+  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx)"),
+                            QStringLiteral("すべてのファイル (*)")};
+  const std::optional<TFileChoice> choice = CurrentDialogs().OpenFile(this, filters, state);
+  if (!choice) return;
+  OpenFolder_ = QFileInfo(choice->File).absolutePath();
+  OpenPath(choice->File);
+}
+
+bool TFormList::OpenPath(const QString& path) {
+  if (Running()) return false;
+  std::vector<std::string> header;
+  std::vector<lists::TableRow> rows;
+  lists::ColumnChoice found;
+  lists::OpenedTable table;
+  try {
+    const TWaitCursor wait;
+    table = lists::OpenTable(QFile::encodeName(path).toStdString());
+    const auto& first = table.reader->Peek(kRowsForColumns);
+    try {
+      found = lists::ChooseColumns(first, table.reader->Encoding(), {});
+    } catch (const std::invalid_argument&) {
+      // Neither column recognised: the person chooses them.
+      found = lists::ColumnChoice{};
+      found.width = first.empty() ? 0 : first.front().fields.size();
+    }
+    lists::TableRow row;
+    bool atHeader = found.header;
+    while (table.reader->Next(row)) {
+      if (atHeader) {
+        header = std::move(row.fields);
+        atHeader = false;
+        continue;
+      }
+      rows.push_back(std::move(row));
+      row = {};
+    }
+    if (header.empty() && rows.empty()) throw lists::TableError(table.reader->Name(), 0, "holds no rows");
+  } catch (const std::exception& e) {
+    CurrentDialogs().ShowMessage(this, TableErrorText(path, e));
+    return false;
+  }
+  InputPath_ = QFileInfo(path).absoluteFilePath();
+  RowsHaveOneWidth_ = table.reader->RowsHaveOneWidth();
+  SheetName_ = QString::fromStdString(table.sheet);
+  switch (table.kind) {
+    case lists::TableKind::Xlsx: InputFormat_ = 0; break;
+    case lists::TableKind::Tsv: InputFormat_ = 3; break;
+    case lists::TableKind::Csv: InputFormat_ = table.reader->Encoding() == lists::TextEncoding::Cp932 ? 2 : 1; break;
+  }
+  Found_ = found;
+  CheckReviewOnly->setChecked(false);
+  Model_->SetTable(std::move(header), std::move(rows), table.reader->Encoding());
+  LabelFile->setText(QDir::toNativeSeparators(InputPath_) +
+                     QStringLiteral("（%1行）").arg(Model_->rowCount()));
+  FillColumnChoosers(found);
+  FitColumns();
+  UpdateControls();
+  return true;
+}
+
+void TFormList::FitColumns() {
+  // As wide as the first rows need, within bounds: a long address or note
+  // shows whole in its tooltip rather than pushing every other column away.
+  QHeaderView* header = TableRows->horizontalHeader();
+  header->setResizeContentsPrecision(50);
+  TableRows->resizeColumnsToContents();
+  const int widest = fontMetrics().averageCharWidth() * 40;
+  for (int c = 0; c < header->count(); ++c)
+    if (header->sectionSize(c) > widest) header->resizeSection(c, widest);
+}
+
+void TFormList::FillColumnChoosers(const lists::ColumnChoice& found) {
+  ListAddressColumns->clear();
+  ComboCodeColumn->clear();
+  ComboCodeColumn->addItem(QStringLiteral("（なし）"));
+  for (int c = 0; c < Model_->DataColumns(); ++c) {
+    const QString name = Model_->ColumnName(c);
+    auto* item = new QListWidgetItem(name, ListAddressColumns);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    const bool chosen =
+        std::find(found.addressColumns.begin(), found.addressColumns.end(), static_cast<size_t>(c)) !=
+        found.addressColumns.end();
+    item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+    ComboCodeColumn->addItem(name);
+  }
+  ComboCodeColumn->setCurrentIndex(found.codeColumn == lists::kNoColumn ? 0 : static_cast<int>(found.codeColumn) + 1);
+}
+
+bool TFormList::ChosenColumns(lists::ColumnChoice& columns) {
+  columns = Found_;
+  columns.addressColumns.clear();
+  for (int c = 0; c < ListAddressColumns->count(); ++c)
+    if (ListAddressColumns->item(c)->checkState() == Qt::Checked) columns.addressColumns.push_back(static_cast<size_t>(c));
+  const int code = ComboCodeColumn->currentIndex();
+  columns.codeColumn = code > 0 ? static_cast<size_t>(code - 1) : lists::kNoColumn;
+  if (columns.addressColumns.empty() && columns.codeColumn == lists::kNoColumn) {
+    CurrentDialogs().ShowMessage(this, QStringLiteral("住所の列か郵便番号の列を選んでください"));
+    return false;
+  }
+  return true;
+}
+
+void TFormList::ButtonRunClick() {
+  if (Running() || InputPath_.isEmpty()) return;
+  lists::FillOptions options;
+  if (!ChosenColumns(options.columns)) return;
+  Filled_ = options.columns;
+  if (EngineStale_) {
+    Engine_ = std::make_shared<TFillEngine>();
+    EngineStale_ = false;
+  }
+  Run_ = new TListFillRun(*Model_, RowsHaveOneWidth_, options, Engine_, DataDir_, this);
+  connect(Run_, &TListFillRun::Progress, this, &TFormList::RunProgress);
+  connect(Run_, &TListFillRun::Finished, this, &TFormList::RunFinished);
+  ProgressFill->setValue(0);
+  ProgressFill->setFormat(QStringLiteral("準備中..."));
+  UpdateControls();
+  ButtonCancel->setFocus();
+}
+
+void TFormList::RunProgress(qulonglong rows, int permille) {
+  if (!Run_) return;
+  ProgressFill->setFormat(QStringLiteral("%1行").arg(rows));
+  ProgressFill->setValue(permille);
+}
+
+void TFormList::ButtonCancelClick() {
+  if (Run_) Run_->Cancel();
+  if (Save_) {
+    StopRun();  // a save stopped leaves no file
+    SaveTimer_->stop();
+    UpdateControls();
+    emit SaveEnded();
+  }
+}
+
+void TFormList::RunFinished() {
+  std::unique_ptr<TListFillRun> run(Run_);
+  Run_ = nullptr;
+  if (!run) return;
+  try {
+    run->Check();
+    if (!run->Cancelled()) {
+      CheckReviewOnly->setChecked(false);
+      Model_->SetResults(run->TakeStates());
+      FitColumns();
+      TableRows->scrollTo(Filter_->index(0, Model_->DataColumns()));
+    }
+  } catch (const TNoPostalData&) {
+    Engine_ = std::make_shared<TFillEngine>();
+    CurrentDialogs().ShowMessage(
+        this, QStringLiteral("郵便番号データがありません。郵便番号ファイルをインポートしてから実行してください"));
+  } catch (const std::exception& e) {
+    if (!Engine_->filler) Engine_ = std::make_shared<TFillEngine>();
+    CurrentDialogs().ShowMessage(this, TableErrorText(InputPath_, e));
+  }
+  run.reset();
+  if (EngineStale_) {
+    Engine_ = std::make_shared<TFillEngine>();
+    EngineStale_ = false;
+  }
+  UpdateControls();
+  ShowSummary();
+  emit RunEnded();
+}
+
+void TFormList::StopRun() {
+  delete Run_;  // stops the worker between two rows and waits for it
+  Run_ = nullptr;
+  delete Save_;  // the same; the file it was writing is not made
+  Save_ = nullptr;
+}
+
+void TFormList::DataReloaded() {
+  if (Running()) EngineStale_ = true;
+  else Engine_ = std::make_shared<TFillEngine>();
+}
+
+void TFormList::closeEvent(QCloseEvent* event) {
+  // A save the person asked for ends first, and says how it went; a fill
+  // stops between two rows, at once, and what it had filled is dropped.
+  if (Save_) SaveFinished();
+  StopRun();
+  UpdateControls();
+  WriteSettings();
+  event->accept();
+}
+
+}  // namespace brevanto::ui
