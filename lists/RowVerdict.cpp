@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/Cp932.h"
+
 namespace brevanto::lists {
 
 namespace {
@@ -38,7 +40,45 @@ std::string GivenCodeNote(const CodeFacts& code) {
   return "入力の郵便番号" + shown + "は" + code.ownerText + "のもの";
 }
 
+// Why the address alone does not decide, in the list's words.
+std::string ReasonNote(const AddressAnswer& a) {
+  switch (a.reason) {
+    case AddressAnswer::Reason::UnknownTown:
+      return "「" + Cp932ToUtf8(a.leftOver) + "」はこの市区町村の町域にない";
+    case AddressAnswer::Reason::NoTown:
+      return "町域の名がない";
+    case AddressAnswer::Reason::BlockNeeded:
+      return "番地・階で分かれる町域";
+    case AddressAnswer::Reason::SeveralPlaces:
+      return "複数の市区町村・町域に当たる";
+    case AddressAnswer::Reason::None:
+      break;
+  }
+  return "";
+}
+
+// "旧住所: 埼玉県北埼玉郡騎西町 → 埼玉県加須市（2010-03-23）" for an address
+// written before a municipal merger, "" otherwise.
+std::string MergerNote(const AddressAnswer& a) {
+  if (a.formerMunicipality.empty()) return "";
+  std::string note = "旧住所: " + Cp932ToUtf8(a.formerMunicipality) + " → " + Cp932ToUtf8(a.currentMunicipality);
+  if (!a.mergedOn.empty()) note += "（" + a.mergedOn + "）";
+  return note;
+}
+
+Judgement JudgeAnswer(const RowFacts& facts);
+
 }  // namespace
+
+// The verdict, with the merger the address was written before added to the note.
+Judgement Judge(const RowFacts& facts) {
+  Judgement j = JudgeAnswer(facts);
+  if (facts.hasAddress) {
+    const std::string merger = MergerNote(facts.answer);
+    if (!merger.empty()) j.note = j.note.empty() ? merger : j.note + "。" + merger;
+  }
+  return j;
+}
 
 const char* VerdictWord(Verdict verdict) {
   switch (verdict) {
@@ -59,9 +99,11 @@ bool NeedsPerson(Verdict verdict) {
          verdict != Verdict::Blank;
 }
 
-// Each kind of answer is one branch; a new kind of answer (an address of
-// before a merger, say) adds its branch and its note here.
-Judgement Judge(const RowFacts& facts) {
+namespace {
+
+// Each kind of answer is one branch; a new kind of answer adds its branch
+// and its note here.
+Judgement JudgeAnswer(const RowFacts& facts) {
   Judgement j;
   const CodeFacts& code = facts.code;
   if (!facts.hasAddress) {
@@ -94,8 +136,10 @@ Judgement Judge(const RowFacts& facts) {
   }
   const std::vector<std::string> codes = Distinct(facts.answerCodes);
   // Several records of one code (a town split by its notes) still decide
-  // the code.
-  const bool decided = a.kind == AddressAnswer::Kind::Exact || codes.size() == 1;
+  // the code; candidates for a name that is no town, or for no town at
+  // all, never do, even when they share a code.
+  const bool vague = a.reason == AddressAnswer::Reason::UnknownTown || a.reason == AddressAnswer::Reason::NoTown;
+  const bool decided = a.kind == AddressAnswer::Kind::Exact || (codes.size() == 1 && !vague);
   j.record = a.records[0];
   if (facts.hasCode && !code.digits.empty() && (Holds(codes, code.digits) || code.orgInAddressTown)) {
     j.verdict = Verdict::Match;
@@ -114,6 +158,7 @@ Judgement Judge(const RowFacts& facts) {
   if (!decided) {
     j.verdict = Verdict::Candidates;
     j.note = CandidateList(facts.answerTexts);
+    if (const std::string why = ReasonNote(a); !why.empty()) j.note += "。" + why;
     if (facts.hasCode) j.note = GivenCodeNote(code) + "。" + j.note;
     return j;
   }
@@ -121,5 +166,7 @@ Judgement Judge(const RowFacts& facts) {
   if (facts.hasCode) j.note = GivenCodeNote(code);
   return j;
 }
+
+}  // namespace
 
 }  // namespace brevanto::lists

@@ -78,7 +78,11 @@ class FillReal : public ::testing::Test {
         const std::string code(store.AddressReader().Index().Code(r));
         if (std::find(org.codes.begin(), org.codes.end(), code) == org.codes.end()) org.codes.push_back(code);
       }
-      org.decided = a.kind == brevanto::AddressAnswer::Kind::Exact || org.codes.size() == 1;
+      // One code decides, unless the reader found a name that is no town
+      // (or no town at all): then even one code is the person's to check.
+      const bool vague = a.reason == brevanto::AddressAnswer::Reason::UnknownTown ||
+                         a.reason == brevanto::AddressAnswer::Reason::NoTown;
+      org.decided = a.kind == brevanto::AddressAnswer::Kind::Exact || (org.codes.size() == 1 && !vague);
       orgs_.push_back(std::move(org));
     }
   }
