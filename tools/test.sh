@@ -10,7 +10,9 @@ brevanto_install_packages "${BREVANTO_TEST_PACKAGES[@]}"
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBREVANTO_BENCH=ON
+# The benchmarks are not built here: they are run by hand, from a build
+# configured with -DBREVANTO_BENCH=ON (bench/README.md).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBREVANTO_BENCH=OFF
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
