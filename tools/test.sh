@@ -17,10 +17,10 @@ cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# -O1 with line tables only: the tests run about twice as fast as at -O0
-# and the build is no slower, while the sanitizers still name every file and
-# line; assertions stay on. The benchmarks are built (and run) in the normal
-# build alone.
+# -O1 with line tables only, for the time of build and run together: the
+# real-scale tests run far quicker than at -O0, line tables cost the
+# compiler less than full debug information, and the sanitizers still name
+# every file and line; assertions stay on.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DCMAKE_CXX_COMPILER=clang++ -DBREVANTO_SANITIZE=ON -DBREVANTO_FUZZ=ON -DBREVANTO_BENCH=OFF
 cmake --build build-asan -j "$jobs"
