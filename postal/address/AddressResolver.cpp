@@ -727,7 +727,6 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
     for (const auto& [pref, at] : starts) AddFormerReadings(text, at, pref, readings);
   if (readings.empty()) return none;
 
-  std::vector<std::pair<TownAnswer, const Reading*>> answers;
   // The towns' readings only when a town may be written in kana.
   const bool kana = std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
     if (r.townAt >= marks.sourceOf.size()) return false;
@@ -736,7 +735,8 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
       if (IsKanaChar(normal, i)) return true;
     return false;
   });
-  const std::vector<std::string>* townReadings = kana ? &TownReadings() : nullptr;
+  const auto resolveAll = [&](const std::vector<std::string>* townReadings) {
+  std::vector<std::pair<TownAnswer, const Reading*>> answers;
   for (const Reading& r : readings) {
     const After after{text.substr(r.townAt), r.townAt, &marks, normal, townReadings};
     TownAnswer t = ResolveInMunicipality(*r.municipality, after);
@@ -759,6 +759,15 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
     }
     answers.push_back({std::move(t), &r});
   }
+  return answers;
+  };
+  // Kana in a town written in kanji (丸の内, 上る) is common: the towns'
+  // readings, costly to read, are tried only when the text as written
+  // leaves no exact answer.
+  auto answers = resolveAll(nullptr);
+  const bool exact = std::any_of(answers.begin(), answers.end(),
+                                 [](const auto& a) { return a.first.answer.kind == AddressAnswer::Kind::Exact; });
+  if (kana && !exact) answers = resolveAll(&TownReadings());
   const bool anyTown = std::any_of(answers.begin(), answers.end(), [](const auto& a) { return a.first.town; });
   std::vector<const AddressAnswer*> kept;
   for (const auto& [t, r] : answers)
