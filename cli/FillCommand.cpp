@@ -141,21 +141,21 @@ int RunFill(const Args& args) {
       if (ext == "xlsx" || ext == "tsv" || ext == "csv") format = ext;
     }
     if (format.empty()) format = table.kind == TableKind::Xlsx ? "xlsx" : table.kind == TableKind::Tsv ? "tsv" : "csv";
-    OutputSpec spec;
-    spec.xlsx = format == "xlsx";
-    spec.separator = format == "tsv" ? '\t' : ',';
+    OutputOptions outputOptions;
+    outputOptions.xlsx = format == "xlsx";
+    outputOptions.separator = format == "tsv" ? '\t' : ',';
     const TextEncoding inputEncoding = table.reader->Encoding();
-    spec.encoding = format == "csv-sjis" || inputEncoding == TextEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
-    if (!table.sheet.empty()) spec.sheetName = table.sheet;
+    outputOptions.encoding = format == "csv-sjis" || inputEncoding == TextEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
+    if (!table.sheet.empty()) outputOptions.sheetName = table.sheet;
 
     std::string output = f.output;
-    if (output.empty()) output = standardInput ? "-" : DefaultOutput(f.input, spec.xlsx ? "xlsx" : format == "tsv" ? "tsv" : "csv");
-    if (spec.xlsx && output == "-") return Fail("an .xlsx workbook cannot go to standard output (name a file with --output)");
+    if (output.empty()) output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : format == "tsv" ? "tsv" : "csv");
+    if (outputOptions.xlsx && output == "-") return Fail("an .xlsx workbook cannot go to standard output (name a file with --output)");
     if (!standardInput && output != "-" && (output == f.input || SameFile(f.input, output)))
       return Fail("\"" + output + "\" is the input file; the input is never written over (name another with --output)");
 
     ColumnChoice columns = ChooseColumns(table.reader->Peek(100), inputEncoding, f.columns);
-    if (columns.codeColumn != kNoColumn) spec.textColumns.push_back(columns.codeColumn);
+    if (columns.codeColumn != kNoColumn) outputOptions.textColumns.push_back(columns.codeColumn);
 
     TqvKadrel store(DataDirArgument(f.dataDir));
     if (store.AreaCount() == 0)
@@ -172,15 +172,15 @@ int RunFill(const Args& args) {
     FillSummary summary;
     for (;;) {
       try {
-        auto writer = CreateWriter(spec, output, inputEncoding);
+        auto writer = CreateWriter(outputOptions, output, inputEncoding);
         summary = filler.Fill(*table.reader, *writer, options);
         writer->Commit();
         break;
       } catch (const NeedsUnicode&) {
-        if (output == "-" || spec.encoding != TextEncoding::Cp932)
+        if (output == "-" || outputOptions.encoding != TextEncoding::Cp932)
           return Fail("a field holds a character that CP932 cannot; the output is incomplete (--format csv writes UTF-8)");
         PrintError("brevanto-cli: warning: a field holds a character that CP932 cannot; writing UTF-8 (with a byte-order mark) instead\n");
-        spec.encoding = TextEncoding::Utf8Bom;
+        outputOptions.encoding = TextEncoding::Utf8Bom;
         table = open();
         table.reader->Peek(100);
       }

@@ -8,7 +8,7 @@
 //   OpenedTable table = OpenTable(path);                       // TableFile.h
 //   ColumnChoice columns = ChooseColumns(table.reader->Peek(100), table.reader->Encoding(), {});
 //   ListFiller filler(store);                                   // builds the address index once
-//   auto writer = CreateWriter(spec, output, table.reader->Encoding());  // TableWriter.h
+//   auto writer = CreateWriter(outputOptions, output, table.reader->Encoding());  // TableWriter.h
 //   FillSummary summary = filler.Fill(*table.reader, *writer, {columns, split, progress, &cancel});
 //   if (!summary.cancelled) writer->Commit();                   // else nothing is left behind
 // A caller that shows the rows itself passes a TableWriter of its own.

@@ -13,7 +13,7 @@
 
 namespace brevanto::lists {
 
-struct OutputSpec {
+struct OutputOptions {
   bool xlsx = false;
   char separator = ',';
   TextEncoding encoding = TextEncoding::Utf8Bom;  // text only: Utf8Bom or Cp932
@@ -40,6 +40,6 @@ class TableWriter {
 
 // `path` "-" writes text to standard output. Throws StoreError when the
 // output cannot be made, std::invalid_argument for a workbook to stdout.
-std::unique_ptr<TableWriter> CreateWriter(const OutputSpec& spec, const std::string& path, TextEncoding inputEncoding);
+std::unique_ptr<TableWriter> CreateWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding inputEncoding);
 
 }  // namespace brevanto::lists

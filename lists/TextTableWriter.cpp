@@ -12,8 +12,8 @@ namespace {
 
 class TextTableWriter : public TableWriter {
  public:
-  TextTableWriter(const OutputSpec& spec, const std::string& path, TextEncoding input)
-      : out_(path), separator_(spec.separator), encoding_(spec.encoding), input_(input) {
+  TextTableWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding input)
+      : out_(path), separator_(outputOptions.separator), encoding_(outputOptions.encoding), input_(input) {
     if (encoding_ != TextEncoding::Cp932) out_.Write("\xEF\xBB\xBF");
   }
 
@@ -73,9 +73,9 @@ class TextTableWriter : public TableWriter {
 
 }  // namespace
 
-std::unique_ptr<TableWriter> CreateWriter(const OutputSpec& spec, const std::string& path, TextEncoding inputEncoding) {
-  if (spec.xlsx) return CreateXlsxWriter(spec, path, inputEncoding);
-  return std::make_unique<TextTableWriter>(spec, path, inputEncoding);
+std::unique_ptr<TableWriter> CreateWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding inputEncoding) {
+  if (outputOptions.xlsx) return CreateXlsxWriter(outputOptions, path, inputEncoding);
+  return std::make_unique<TextTableWriter>(outputOptions, path, inputEncoding);
 }
 
 }  // namespace brevanto::lists

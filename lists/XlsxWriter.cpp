@@ -35,8 +35,8 @@ size_t Utf16Length(const std::string& utf8) {
 
 class XlsxTableWriter : public TableWriter {
  public:
-  XlsxTableWriter(const OutputSpec& spec, const std::string& path, TextEncoding input)
-      : out_(path), input_(input), textColumns_(spec.textColumns) {
+  XlsxTableWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding input)
+      : out_(path), input_(input), textColumns_(outputOptions.textColumns) {
     if (path == "-") throw std::invalid_argument("an .xlsx workbook cannot be written to standard output");
     const std::string& tmp = out_.TemporaryPath();
     const size_t slash = tmp.rfind('/');
@@ -47,7 +47,7 @@ class XlsxTableWriter : public TableWriter {
     options.use_zip64 = LXW_TRUE;
     book_ = workbook_new_opt(tmp.c_str(), &options);
     if (!book_) throw StoreError(StoreErrorKind::Create, path, 0, 0, "libxlsxwriter could not start the workbook");
-    std::string name = spec.sheetName.empty() ? "Sheet1" : spec.sheetName;
+    std::string name = outputOptions.sheetName.empty() ? "Sheet1" : outputOptions.sheetName;
     if (workbook_validate_sheet_name(book_, name.c_str()) != LXW_NO_ERROR) name = "Sheet1";
     sheet_ = workbook_add_worksheet(book_, name.c_str());
     text_ = workbook_add_format(book_);
@@ -116,9 +116,9 @@ class XlsxTableWriter : public TableWriter {
 
 }  // namespace
 
-std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputSpec& spec, const std::string& path,
+std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputOptions& outputOptions, const std::string& path,
                                               TextEncoding inputEncoding) {
-  return std::make_unique<XlsxTableWriter>(spec, path, inputEncoding);
+  return std::make_unique<XlsxTableWriter>(outputOptions, path, inputEncoding);
 }
 
 }  // namespace brevanto::lists
@@ -127,7 +127,7 @@ std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputSpec& spec, const std:
 
 namespace brevanto::lists {
 
-std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputSpec&, const std::string&, TextEncoding) {
+std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputOptions&, const std::string&, TextEncoding) {
   throw std::invalid_argument(
       "this brevanto-cli was linked statically, without libxlsxwriter: it reads .xlsx workbooks but writes CSV or "
       "TSV (--format csv)");

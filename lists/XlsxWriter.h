@@ -9,7 +9,7 @@
 
 namespace brevanto::lists {
 
-std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputSpec& spec, const std::string& path,
+std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputOptions& outputOptions, const std::string& path,
                                               TextEncoding inputEncoding);
 
 }  // namespace brevanto::lists

@@ -59,9 +59,9 @@ TEST_F(ListFillerTest, ReportsProgressAndStopsWhenCancelledLeavingNothing) {
     calls = lastRows = 0;
     lastFraction = 0;
     {
-      OutputSpec spec;
-      spec.xlsx = xlsx;
-      auto writer = CreateWriter(spec, files.Path(xlsx ? "out.xlsx" : "out.csv"), table.reader->Encoding());
+      OutputOptions outputOptions;
+      outputOptions.xlsx = xlsx;
+      auto writer = CreateWriter(outputOptions, files.Path(xlsx ? "out.xlsx" : "out.csv"), table.reader->Encoding());
       const FillSummary summary = filler.Fill(*table.reader, *writer, options);
       EXPECT_TRUE(summary.cancelled);
       EXPECT_LT(summary.rows, 3000u);
@@ -74,7 +74,7 @@ TEST_F(ListFillerTest, ReportsProgressAndStopsWhenCancelledLeavingNothing) {
   table = OpenTable(files.Path("list.csv"));
   cancel = false;
   options.progress = [&](size_t rows, double fraction) { lastRows = rows, lastFraction = fraction; };
-  auto writer = CreateWriter(OutputSpec{}, files.Path("out.csv"), table.reader->Encoding());
+  auto writer = CreateWriter(OutputOptions{}, files.Path("out.csv"), table.reader->Encoding());
   const FillSummary summary = filler.Fill(*table.reader, *writer, options);
   writer->Commit();
   EXPECT_FALSE(summary.cancelled);

@@ -12,9 +12,9 @@ namespace {
 
 class TCancelled : public std::exception {};
 
-void WriteList(const TListModel& model, const lists::OutputSpec& spec, const std::string& path, size_t width,
+void WriteList(const TListModel& model, const lists::OutputOptions& outputOptions, const std::string& path, size_t width,
                const std::atomic<bool>& cancel, std::atomic<size_t>& rows) {
-  auto writer = lists::CreateWriter(spec, path, model.Encoding());
+  auto writer = lists::CreateWriter(outputOptions, path, model.Encoding());
   if (!model.Header().empty()) {
     lists::TableRow header;
     header.fields = model.Header();
@@ -30,18 +30,18 @@ void WriteList(const TListModel& model, const lists::OutputSpec& spec, const std
 
 }  // namespace
 
-TListSaveRun::TListSaveRun(const TListModel& model, lists::OutputSpec spec, std::string path, size_t width,
+TListSaveRun::TListSaveRun(const TListModel& model, lists::OutputOptions outputOptions, std::string path, size_t width,
                            bool utf8Fallback, QObject* parent)
     : QObject(parent) {
-  worker_ = QThread::create([this, &model, spec, path, width, utf8Fallback]() mutable {
+  worker_ = QThread::create([this, &model, outputOptions, path, width, utf8Fallback]() mutable {
     try {
       try {
-        WriteList(model, spec, path, width, cancel_, rows_);
+        WriteList(model, outputOptions, path, width, cancel_, rows_);
       } catch (const lists::NeedsUnicode&) {
         if (!utf8Fallback) throw;
-        spec.encoding = lists::TextEncoding::Utf8Bom;
+        outputOptions.encoding = lists::TextEncoding::Utf8Bom;
         becameUtf8_ = true;
-        WriteList(model, spec, path, width, cancel_, rows_);
+        WriteList(model, outputOptions, path, width, cancel_, rows_);
       }
     } catch (const TCancelled&) {
     } catch (...) {

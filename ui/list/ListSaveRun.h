@@ -21,10 +21,10 @@ class TListSaveRun : public QObject {
   Q_OBJECT
 
  public:
-  // Starts at once. `spec.encoding` CP932 that meets a character CP932
+  // Starts at once. `outputOptions.encoding` CP932 that meets a character CP932
   // cannot hold: with `utf8Fallback` the file is written in UTF-8 instead,
   // else the save fails with NeedsUnicode.
-  TListSaveRun(const TListModel& model, lists::OutputSpec spec, std::string path, size_t width, bool utf8Fallback,
+  TListSaveRun(const TListModel& model, lists::OutputOptions outputOptions, std::string path, size_t width, bool utf8Fallback,
                QObject* parent = nullptr);
   ~TListSaveRun() override;  // stops between two rows and waits
   TListSaveRun(const TListSaveRun&) = delete;

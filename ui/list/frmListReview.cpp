@@ -208,19 +208,19 @@ void TFormList::ButtonSaveClick() {
   SaveFolder_ = QFileInfo(path).absolutePath();
   SaveFormat_ = format;
 
-  lists::OutputSpec spec;
-  spec.xlsx = f.xlsx;
-  spec.separator = f.separator;
+  lists::OutputOptions outputOptions;
+  outputOptions.xlsx = f.xlsx;
+  outputOptions.separator = f.separator;
   // CSV says its encoding; tab-separated text keeps the list's own.
-  spec.encoding = format == kShiftJisCsv || (format == kTsv && Model_->Encoding() == lists::TextEncoding::Cp932)
+  outputOptions.encoding = format == kShiftJisCsv || (format == kTsv && Model_->Encoding() == lists::TextEncoding::Cp932)
                       ? lists::TextEncoding::Cp932
                       : lists::TextEncoding::Utf8Bom;
-  if (!SheetName_.isEmpty()) spec.sheetName = SheetName_.toStdString();
-  if (Filled_.codeColumn != lists::kNoColumn) spec.textColumns.push_back(Filled_.codeColumn);
+  if (!SheetName_.isEmpty()) outputOptions.sheetName = SheetName_.toStdString();
+  if (Filled_.codeColumn != lists::kNoColumn) outputOptions.textColumns.push_back(Filled_.codeColumn);
   // Written on a worker thread: a workbook of a few hundred thousand rows
   // takes seconds, and the window stays live meanwhile.
   SavePath_ = path;
-  Save_ = new TListSaveRun(*Model_, spec, out, Filled_.width, format != kShiftJisCsv, this);
+  Save_ = new TListSaveRun(*Model_, outputOptions, out, Filled_.width, format != kShiftJisCsv, this);
   connect(Save_, &TListSaveRun::Finished, this, &TFormList::SaveFinished);
   ProgressFill->setValue(0);
   ProgressFill->setFormat(QStringLiteral("保存中..."));
