@@ -21,6 +21,7 @@
 #include "tests/TempDir.h"
 #include "tests/cli/RunProgram.h"
 #include "tests/lists/ListFixtures.h"
+#include "tests/postal/ExpectedTowns.h"
 #include "text/Cp932.h"
 
 extern char** environ;
@@ -46,6 +47,9 @@ struct Organisation {
   // each once) and whether they decide one code.
   std::vector<std::string> codes;
   bool decided = false;
+  // The codes of the town KEN_ALL.CSV gives the address by the tests' own
+  // rules (tests/postal/ExpectedTowns.h), not by the address reader.
+  std::vector<std::string> townCodes;
 };
 
 // Kind: how the list gives the code.
@@ -70,9 +74,12 @@ class FillReal : public ::testing::Test {
     data_ = std::make_unique<TempDir>();
     brevanto::TqvKadrel::ImportInto(data_->Path(), csv + "/KEN_ALL.CSV", csv + "/JIGYOSYO.CSV", {});
     const brevanto::TqvKadrel store(data_->Path());
+    const std::vector<expected_towns::KenRecord> ken = expected_towns::ReadKenAll(csv + "/KEN_ALL.CSV");
+    const expected_towns::ExpectedTowns towns(ken);
     for (const auto& f : ReadCp932Csv(csv + "/JIGYOSYO.CSV")) {
       if (f.size() < 11 || f[10] != "0") continue;
-      Organisation org{f[2], f[3] + f[4] + f[5] + f[6], {}, false};
+      Organisation org{f[2], f[3] + f[4] + f[5] + f[6], {}, false, {}};
+      for (const std::string& line : towns.Of(f[3], f[4], f[5], f[6]).lines) org.townCodes.push_back(line.substr(0, 7));
       const brevanto::AddressAnswer a = store.ResolveAddress(brevanto::Utf8ToCp932(org.address));
       for (uint32_t r : a.records) {
         const std::string code(store.AddressReader().Index().Code(r));
@@ -196,6 +203,30 @@ TEST_F(FillReal, EveryOrganisationOfTheCountryComesBackJudgedInEachFormat) {
   }
   std::cout << "[ measure  ] " << orgs_.size() << " organisations, " << list.size() << " rows; " << undecided
             << " rows whose address fits several codes\n";
+
+  // Against the town KEN_ALL.CSV gives each address by the tests' own
+  // rules: the code written is that town's for nearly every row, and a
+  // wrong one is almost never written as the address's own (一致, 確定,
+  // 不一致), where nobody is told to look.
+  size_t withAddress = 0, right = 0, wrongDecided = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const ListRow& l = list[i];
+    if (l.given == Given::CodeOnly) continue;
+    ++withAddress;
+    const std::string verdict = brevanto::Cp932ToUtf8(out[i + 1][4]);
+    const std::string code = Digits(out[i + 1][5]);
+    const auto& towns = l.org->townCodes;
+    if (std::find(towns.begin(), towns.end(), code) != towns.end()) ++right;
+    // 一致 where the address fits several codes says only that the code
+    // given is one of them, and this list gives the reader's first.
+    else if (verdict == "確定" || verdict == "不一致" || (verdict == "一致" && l.org->decided)) ++wrongDecided;
+  }
+  const double rightPercent = 100.0 * static_cast<double>(right) / static_cast<double>(withAddress);
+  const double wrongPercent = 100.0 * static_cast<double>(wrongDecided) / static_cast<double>(withAddress);
+  std::cout << "[ measure  ] against KEN_ALL.CSV: " << right << " of " << withAddress << " rows (" << rightPercent
+            << "%) get their town's code; " << wrongDecided << " (" << wrongPercent << "%) a wrong one as decided\n";
+  EXPECT_GE(rightPercent, 99.5);
+  EXPECT_LE(wrongPercent, 0.1);
 
   // The same list in the other formats: the same rows back, judged alike.
   auto judged = [](const Table& t, size_t from) {
