@@ -10,6 +10,7 @@
 #include "postal/address/AddressResolver.h"
 #include "postal/address/AddressText.h"
 #include "text/Cp932.h"
+#include "text/StringList.h"
 
 namespace brevanto::lists {
 
@@ -44,20 +45,6 @@ bool IsBlankField(const std::string& f) {
 std::string Inert(std::string s) {
   if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@')) s.insert(0, "'");
   return s;
-}
-
-// Lines of a data file (CR LF, CR or LF each end one).
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 }  // namespace
@@ -97,7 +84,7 @@ ListFiller::ListFiller(const TqvKadrel& store)
   areaByCode_.reserve(index.RecordCount());
   for (uint32_t r = 0; r < index.RecordCount(); ++r) areaByCode_.emplace_back(CodeNumber(index.Code(r)), r);
   std::sort(areaByCode_.begin(), areaByCode_.end());
-  const std::vector<std::string_view> org = Lines(store.OrgText().Text());
+  const std::vector<std::string_view> org = cp932::LineViews(store.OrgText().Text());
   for (size_t i = 0; i + 2 < org.size(); i += 3) orgs_.push_back(Org{CodeNumber(org[i]), org[i + 1], org[i + 2]});
   std::stable_sort(orgs_.begin(), orgs_.end());
 }

@@ -144,6 +144,20 @@ void cp932::TStringList::Sort() {
 
 void cp932::SplitLines(TStringList& list, std::string_view text) { list.AssignText(std::string(text)); }
 
+std::vector<std::string_view> cp932::LineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
 int cp932::CompareLines(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   bool atStart = true;  // the same in both texts up to the first difference

@@ -63,6 +63,10 @@ class TStringList {
 // end adds no empty line; a NUL byte ends the text.
 void SplitLines(TStringList& list, std::string_view text);
 
+// The lines of `text` as views into it, by the rules of SplitLines except
+// that a NUL byte is kept as any other.
+std::vector<std::string_view> LineViews(std::string_view text);
+
 // The order of SortLines: bytes compared as unsigned values after folding
 // the single-byte capitals A-Z that begin a character to small letters; lines
 // equal under that rule are ordered by their raw bytes. Returns <0, 0, >0.

@@ -10,6 +10,7 @@
 #include "postal/DataFingerprint.h"
 #include "postal/address/AddressText.h"
 #include "postal/address/TownIndexLayout.h"
+#include "text/StringList.h"
 
 namespace brevanto::address {
 
@@ -50,20 +51,6 @@ bool EndsWithChar(std::string_view s, std::string_view end) {
   size_t i = 0;
   while (i < s.size() - end.size()) i += CharLength(s, i);
   return i == s.size() - end.size();
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // The prefecture that `address` begins with, or -1. `likely` is tried
@@ -145,7 +132,7 @@ std::vector<std::pair<uint32_t, std::string_view>> WholeRecords(
 }  // namespace
 
 TownIndex::TownIndex(std::string_view areaText) : area_(areaText) {
-  const std::vector<std::string_view> lines = Lines(areaText);
+  const std::vector<std::string_view> lines = cp932::LineViews(areaText);
   const size_t records = lines.size() / 2;
   std::vector<std::string_view> codes, addresses;
   codes.reserve(records);

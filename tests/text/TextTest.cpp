@@ -157,7 +157,12 @@ TEST(SplitLines, LineEnds) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(Split(r.text), r.want);
+    // The views follow the same ends, and keep a NUL as any other byte.
+    const std::vector<std::string_view> views = cp932::LineViews(r.text);
+    if (r.text.find('\0') == std::string::npos) EXPECT_EQ(Lines(views.begin(), views.end()), r.want);
   }
+  EXPECT_EQ(cp932::LineViews(std::string("a\r\nb\0c\r\nd", 9)),
+            (std::vector<std::string_view>{"a", std::string_view("b\0c", 3), "d"}));
 }
 
 TEST(SortLines, FoldsAsciiCapitalsAtCharacterStartsOnly) {

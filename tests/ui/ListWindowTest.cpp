@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "lists/TableFile.h"
+#include "tests/lists/TableText.h"
 #include "postal/Kadrel.h"
 #include "tests/ui/LivenessProbe.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -40,28 +41,6 @@ constexpr bool kSanitized = false;
 using brevanto::ui::TListModel;
 
 namespace {
-
-using Table = std::vector<std::vector<std::string>>;
-
-// CSV text as a spreadsheet program writes it, CR LF, quoted where needed.
-std::string CsvText(const Table& rows, char separator = ',') {
-  std::string s;
-  for (const auto& r : rows) {
-    for (size_t i = 0; i < r.size(); ++i) {
-      if (i) s += separator;
-      const std::string& f = r[i];
-      if (f.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) {
-        s += f;
-        continue;
-      }
-      s += '"';
-      for (char ch : f) s += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-      s += '"';
-    }
-    s += "\r\n";
-  }
-  return s;
-}
 
 // Every row of a table file, as the program reads it back (UTF-8 fields of
 // a CP932 file converted).

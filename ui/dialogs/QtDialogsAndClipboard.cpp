@@ -27,6 +27,20 @@ namespace brevanto::ui {
 
 namespace {
 
+// Qt's file dialog, opened on the folder, file and filter of `state`.
+std::optional<TFileChoice> ChooseFile(QWidget* parent, const QStringList& filters, const TFileDialogState& state,
+                                      QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(acceptMode);
+  dialog.setFileMode(fileMode);
+  dialog.setNameFilters(filters);
+  if (!state.Directory.isEmpty()) dialog.setDirectory(state.Directory);
+  if (!state.Filter.isEmpty() && filters.contains(state.Filter)) dialog.selectNameFilter(state.Filter);
+  if (!state.FileName.isEmpty()) dialog.selectFile(state.FileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return TFileChoice{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
+}
+
 class QtDialogsAndClipboard final : public DialogsAndClipboard {
  public:
   void ShowMessage(QWidget* parent, const QString& text) override {
@@ -46,28 +60,12 @@ class QtDialogsAndClipboard final : public DialogsAndClipboard {
 
   std::optional<TFileChoice> OpenFile(QWidget* parent, const QStringList& filters,
                                       const TFileDialogState& state) override {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
-    if (!state.Directory.isEmpty()) dialog.setDirectory(state.Directory);
-    if (!state.Filter.isEmpty() && filters.contains(state.Filter)) dialog.selectNameFilter(state.Filter);
-    if (!state.FileName.isEmpty()) dialog.selectFile(state.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return TFileChoice{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
+    return ChooseFile(parent, filters, state, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
   }
 
   std::optional<TFileChoice> SaveFile(QWidget* parent, const QStringList& filters,
                                       const TFileDialogState& state) override {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    if (!state.Directory.isEmpty()) dialog.setDirectory(state.Directory);
-    if (!state.Filter.isEmpty() && filters.contains(state.Filter)) dialog.selectNameFilter(state.Filter);
-    if (!state.FileName.isEmpty()) dialog.selectFile(state.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return TFileChoice{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
+    return ChooseFile(parent, filters, state, QFileDialog::AcceptSave, QFileDialog::AnyFile);
   }
 
   std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text,
