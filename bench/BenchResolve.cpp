@@ -148,19 +148,19 @@ int main(int argc, char** argv) {
   const std::string indexPath = data + brevanto::kAreaTownsFileName;
   const std::string_view area = store.AreaText().Text();
   const int rounds = Rounds(argc, argv);
-  if (!brevanto::address::ReadTownIndexFile(indexPath, area)) {
+  if (!brevanto::address::ReadTownIndexFile(indexPath, area, brevanto::FingerprintOf(area))) {
     std::printf("no usable %s: the import did not write it\n", indexPath.c_str());
     return 1;
   }
   volatile size_t sink = 0;
   const bench::Paired read = bench::Interleave(
       rounds, [&] { sink = sink + bench::ReadWholeFile(indexPath).size(); },
-      [&] { sink = sink + brevanto::address::ReadTownIndexFile(indexPath, area)->RecordCount(); });
+      [&] { sink = sink + brevanto::address::ReadTownIndexFile(indexPath, area, brevanto::FingerprintOf(area))->RecordCount(); });
   const bench::Paired fingerprint = bench::Interleave(
       rounds, [&] { sink = sink + bench::ReadWholeFile(indexPath).size(); },
       [&] { sink = sink + brevanto::FingerprintOf(area).crc; });
   const bench::Paired built = bench::Interleave(
-      5, [&] { sink = sink + brevanto::address::ReadTownIndexFile(indexPath, area)->RecordCount(); },
+      5, [&] { sink = sink + brevanto::address::ReadTownIndexFile(indexPath, area, brevanto::FingerprintOf(area))->RecordCount(); },
       [&] { sink = sink + brevanto::address::TownIndex(area).RecordCount(); });
   std::printf("index file %s: %ld KiB (area data file %ld KiB)\n", brevanto::kAreaTownsFileName,
               bench::FileSize(indexPath) / 1024, bench::FileSize(data + brevanto::kAreaFileName) / 1024);

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     patched.replace(at, std::min(with.size(), patched.size() - at), with.substr(0, patched.size() - at));
   }
   for (const std::string* bytes : {static_cast<const std::string*>(&patched), &input}) {
-    std::optional<TownIndex> index = TownIndex::Adopt(area, Block(*bytes));
+    std::optional<TownIndex> index = TownIndex::Adopt(area, brevanto::FingerprintOf(area), Block(*bytes));
     if (!index) continue;
     Walk(*index);
     const AddressResolver resolver(std::move(*index));

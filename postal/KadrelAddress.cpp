@@ -1,6 +1,5 @@
 // TqvKadrel: reading written addresses over the loaded area records.
 #include "files/DataFileNames.h"
-#include "postal/DataFingerprint.h"
 #include "postal/Kadrel.h"
 #include "postal/address/AddressResolver.h"
 #include "postal/address/TownIndexFile.h"
@@ -18,10 +17,10 @@ std::string_view AreaRecords(const LineText& text, int count) { return count > 0
 // after the prefecture's and the municipality's, without a note's reading.
 // Nothing when the readings file beside the data was not made from the
 // area text loaded (an import may have replaced it since).
-std::vector<std::string> TownReadingKeys(const std::string& path, std::string_view area, size_t records) {
+std::vector<std::string> TownReadingKeys(const std::string& path, const LineText& area, size_t records) {
   TReadings readings;
   std::vector<std::string> keys;
-  if (!readings.Open(path, PlausibleReadingsSize(area.size())) || !readings.Check(FingerprintOf(area), records) ||
+  if (!readings.Open(path, PlausibleReadingsSize(area.Text().size())) || !readings.Check(area.Fingerprint(), records) ||
       !readings.Load(TReadings::Written))
     return keys;
   keys.reserve(records);
@@ -44,9 +43,9 @@ std::shared_ptr<const address::AddressResolver> TqvKadrel::WithTownReadings(
     std::shared_ptr<address::AddressResolver> reader) const {
   // Read on its own, not through the store's readings, so that a resolution
   // on another thread shares nothing with a search.
-  reader->SetTownReadings([path = DataDir_ + kAreaReadingsFileName, area = AreaRecords(AreaText_, AreaCount_),
+  reader->SetTownReadings([path = DataDir_ + kAreaReadingsFileName, area = &AreaText_,
                            records = static_cast<size_t>(AreaCount_ > 0 ? AreaCount_ : 0)] {
-    return TownReadingKeys(path, area, records);
+    return TownReadingKeys(path, *area, records);
   });
   return reader;
 }
@@ -56,7 +55,8 @@ bool TqvKadrel::ReadAddressIndex() const {
   AddressIndexTried_ = true;
   const std::string_view area = AreaRecords(AreaText_, AreaCount_);
   if (area.empty()) return false;
-  std::optional<address::TownIndex> index = address::ReadTownIndexFile(DataDir_ + kAreaTownsFileName, area);
+  std::optional<address::TownIndex> index =
+      address::ReadTownIndexFile(DataDir_ + kAreaTownsFileName, area, AreaText_.Fingerprint());
   if (index) AddressReader_ = WithTownReadings(std::make_shared<address::AddressResolver>(std::move(*index)));
   return AddressReader_ != nullptr;
 }

@@ -164,8 +164,14 @@ void LineText::Open(const std::string& path) {
   Take(counter, owned_.View());
 }
 
+const DataFingerprint& LineText::Fingerprint() const {
+  if (!fingerprint_) fingerprint_ = FingerprintOf(text_);
+  return *fingerprint_;
+}
+
 void LineText::Take(Counter& counter, std::string_view bytes) {
   text_ = bytes.substr(0, counter.Size());
+  fingerprint_.reset();
   lineCount_ = counter.Lines();
   endsBefore_ = std::move(counter.EndsBefore());
   cursorPos_ = 0;

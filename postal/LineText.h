@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/FileBytes.h"
+#include "postal/DataFingerprint.h"
 
 namespace brevanto {
 
@@ -28,6 +30,10 @@ class LineText {
 
   std::string_view Text() const { return text_; }
   size_t LineCount() const { return lineCount_; }
+  // The fingerprint of Text(), made the first time it is asked for: the
+  // files made from a data file (its readings, its town index) are checked
+  // against it, each without reading the text again.
+  const DataFingerprint& Fingerprint() const;
 
   static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
   // The line that holds byte `pos` (a byte of a line, not of a line end).
@@ -63,6 +69,7 @@ class LineText {
   // The last answer of LineStartOf.
   mutable size_t startLine_ = 0;
   mutable size_t startPos_ = 0;
+  mutable std::optional<DataFingerprint> fingerprint_;
 };
 
 }  // namespace brevanto

@@ -282,8 +282,9 @@ TownIndex::TownIndex(std::string_view areaText) : area_(areaText) {
   bytes_ = TownIndexLayout::Pack(draft, FingerprintOf(areaText));
 }
 
-std::optional<TownIndex> TownIndex::Adopt(std::string_view areaText, FileBytes bytes) {
-  if (!TownIndexLayout::Check(bytes.View(), areaText)) return std::nullopt;
+std::optional<TownIndex> TownIndex::Adopt(std::string_view areaText, const DataFingerprint& areaFingerprint,
+                                          FileBytes bytes) {
+  if (!TownIndexLayout::Check(bytes.View(), areaText, areaFingerprint)) return std::nullopt;
   TownIndex index;
   index.area_ = areaText;
   index.bytes_ = std::move(bytes);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/FileBytes.h"
+#include "postal/DataFingerprint.h"
 #include "postal/address/TownNote.h"
 
 namespace brevanto::address {
@@ -126,7 +127,8 @@ class TownIndex {
   // The index that `bytes` hold when they are what Bytes() gave for
   // exactly this `areaText` (TownIndexLayout::Check); nothing for any
   // other bytes.
-  static std::optional<TownIndex> Adopt(std::string_view areaText, FileBytes bytes);
+  static std::optional<TownIndex> Adopt(std::string_view areaText, const DataFingerprint& areaFingerprint,
+                                        FileBytes bytes);
   TownIndex(TownIndex&&) = default;
   TownIndex& operator=(TownIndex&&) = default;
 

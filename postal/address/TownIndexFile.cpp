@@ -10,9 +10,11 @@
 
 namespace brevanto::address {
 
-std::optional<TownIndex> ReadTownIndexFile(const std::string& path, std::string_view areaText) {
+std::optional<TownIndex> ReadTownIndexFile(const std::string& path, std::string_view areaText,
+                                           const DataFingerprint& areaFingerprint) {
   try {
-    return TownIndex::Adopt(areaText, ReadRegularFileAtMost(path, TownIndexLayout::MostBytesFor(areaText.size())));
+    return TownIndex::Adopt(areaText, areaFingerprint,
+                            ReadRegularFileAtMost(path, TownIndexLayout::MostBytesFor(areaText.size())));
   } catch (const StoreError&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {

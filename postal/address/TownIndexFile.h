@@ -18,8 +18,10 @@ namespace brevanto::address {
 // missing, cannot be read, is not a regular file (a FIFO is never waited
 // on), is larger than any index of that data, was made from other data or
 // by another version, or does not fit in memory: the caller builds the
-// index instead, which answers the same.
-std::optional<TownIndex> ReadTownIndexFile(const std::string& path, std::string_view areaText);
+// index instead, which answers the same. `areaFingerprint` is
+// FingerprintOf(areaText), which the caller may hold already.
+std::optional<TownIndex> ReadTownIndexFile(const std::string& path, std::string_view areaText,
+                                           const DataFingerprint& areaFingerprint);
 
 // Writes the index's block to `path` atomically and returns true. Throws
 // StoreError naming the file. An index larger than a read would accept (of

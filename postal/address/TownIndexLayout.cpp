@@ -162,7 +162,7 @@ FileBytes TownIndexLayout::Pack(const IndexDraft& draft, const DataFingerprint& 
   return bytes;
 }
 
-bool TownIndexLayout::Check(std::string_view block, std::string_view area) {
+bool TownIndexLayout::Check(std::string_view block, std::string_view area, const DataFingerprint& areaFingerprint) {
   if (block.size() < sizeof(Header) || reinterpret_cast<uintptr_t>(block.data()) % 8 != 0) return false;
   Header h;
   std::memcpy(&h, block.data(), sizeof h);
@@ -175,7 +175,7 @@ bool TownIndexLayout::Check(std::string_view block, std::string_view area) {
       !SectionFits(h.towns, sizeof(TownEntry), size) || !SectionFits(h.joined, sizeof(JoinedAddress), size) ||
       !SectionFits(h.pool, 1, size) || h.codes.count != h.recordCount)
     return false;
-  if (FingerprintOf(area).crc != h.areaCrc) return false;
+  if (areaFingerprint.size != area.size() || areaFingerprint.crc != h.areaCrc) return false;
 
   // Every reference inside the block: a look at each object, no work.
   const char* b = block.data();

@@ -89,7 +89,7 @@ class TownIndexLayout {
   // True when `block` is a whole block of this version made from `area`.
   // The cheap checks come first; a block that passes them costs one
   // fingerprint of `area` and one look at each object.
-  static bool Check(std::string_view block, std::string_view area);
+  static bool Check(std::string_view block, std::string_view area, const DataFingerprint& areaFingerprint);
   // The largest block that the builder makes for area text of `areaSize`
   // bytes: a file larger than this is not read.
   static uint64_t MostBytesFor(uint64_t areaSize);

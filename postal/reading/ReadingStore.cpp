@@ -6,7 +6,6 @@
 
 #include "files/DataFileNames.h"
 #include "files/FileReading.h"
-#include "postal/DataFingerprint.h"
 #include "text/Cp932.h"
 #include "postal/RecordLines.h"
 #include "postal/Variants.h"
@@ -95,7 +94,7 @@ bool TReadingStore::Checked(Set& set) {
   if (!set.checked) {
     set.checked = true;
     // The fingerprint of the bytes loaded, not of the file now on disk.
-    if (!set.readings.Check(FingerprintOf(set.data.Text()), set.records)) return false;
+    if (!set.readings.Check(set.data.Fingerprint(), set.records)) return false;
   }
   return set.readings.IsOpen();
 }

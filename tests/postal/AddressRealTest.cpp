@@ -201,7 +201,8 @@ TEST_F(AddressReal, HandWrittenAddresses) {
 // read it: byte for byte the index that building it gives.
 TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   const std::string_view area = store_->AreaText().Text();
-  const std::optional<address::TownIndex> read = address::ReadTownIndexFile(dir_->Path(kAreaTownsFileName), area);
+  const std::optional<address::TownIndex> read = address::ReadTownIndexFile(dir_->Path(kAreaTownsFileName), area,
+                                                                                 FingerprintOf(area));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->Bytes(), address::TownIndex(area).Bytes());
   EXPECT_EQ(store_->AddressReader().Index().Bytes(), read->Bytes());

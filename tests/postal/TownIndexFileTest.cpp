@@ -152,7 +152,8 @@ TEST(TownIndexFile, IsReadOnlyWhenMadeFromTheDataLoadedAndAnswersTheSameOtherwis
     const std::string path = data.Path(kAreaTownsFileName);
     r.make(data, path);
     TqvKadrel store(data.Path());
-    const std::optional<TownIndex> read = ReadTownIndexFile(path, store.AreaText().Text());
+    const std::optional<TownIndex> read = ReadTownIndexFile(path, store.AreaText().Text(),
+                                                         store.AreaText().Fingerprint());
     EXPECT_EQ(read.has_value(), r.read);
     if (read) {
       EXPECT_EQ(read->Bytes(), good);
@@ -176,7 +177,8 @@ TEST(TownIndexFile, TheImportWritesItAndGoesOnWithoutIt) {
   TempDir data;
   ASSERT_EQ(TqvKadrel::ImportInto(data.Path(), source.Path("KEN_ALL.CSV"), ""), LoadStatus::AreaOnly);
   const TqvKadrel store(data.Path());
-  const std::optional<TownIndex> read = ReadTownIndexFile(data.Path(kAreaTownsFileName), store.AreaText().Text());
+  const std::optional<TownIndex> read = ReadTownIndexFile(data.Path(kAreaTownsFileName), store.AreaText().Text(),
+                                                         store.AreaText().Fingerprint());
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->Bytes(), TownIndex(store.AreaText().Text()).Bytes());
 
@@ -238,7 +240,7 @@ TEST(TownIndexFile, NoMemoryToReadItIsNoError) {
   TempDir data;
   const std::string path = data.Path(kAreaTownsFileName);
   SaveTownIndexFile(path, TownIndex(area));
-  ASSERT_TRUE(ReadTownIndexFile(path, area).has_value());
+  ASSERT_TRUE(ReadTownIndexFile(path, area, FingerprintOf(area)).has_value());
   const pid_t child = ::fork();
   if (child == 0) {
     // Room for what the process holds now and little more: not for the file.
@@ -250,7 +252,7 @@ TEST(TownIndexFile, NoMemoryToReadItIsNoError) {
     const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
     const rlimit tight{now + (256 << 10), now + (256 << 10)};
     if (pages == 0 || ::setrlimit(RLIMIT_AS, &tight) != 0) ::_exit(3);
-    ::_exit(ReadTownIndexFile(path, area).has_value() ? 1 : 0);
+    ::_exit(ReadTownIndexFile(path, area, FingerprintOf(area)).has_value() ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
