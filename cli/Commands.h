@@ -15,6 +15,7 @@ int RunImport(const Args& args);
 int RunInfo(const Args& args);
 int RunResolve(const Args& args);
 int RunFill(const Args& args);
+int RunUpdate(const Args& args);
 
 // Exit statuses shared by the subcommands.
 enum : int { kExitFound = 0, kExitNone = 1, kExitError = 2, kExitCandidates = 3 };

@@ -19,6 +19,7 @@ const char kHelp[] = R"HELP(Usage:
                     [--format csv|csv-sjis|tsv|xlsx] [--split] FILE
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
+  brevanto-cli update [--data DIR] [--area-url URL] [--org-url URL]
   brevanto-cli info [--data DIR]
   brevanto-cli --help
   brevanto-cli --version
@@ -157,6 +158,28 @@ import     Converts the postal service's CSV files into the data files.
   time). One import at a time runs in a folder; a second one fails.
   Exit status: 0 a data file written, 1 none, 2 an error.
 
+update     Fetches the postal service's current files and imports them, in
+           one step. It asks the server first whether each file changed since
+           the data was made from it (If-None-Match / If-Modified-Since, kept
+           in KadrelU.txt beside the data files) and downloads only what did.
+           An archive is checked (a zip holding the expected CSV, within the
+           import's size limits) before the import replaces any data file.
+           It sends nothing but the request (the address, "brevanto/VERSION"
+           as the program, and those two headers).
+  --data DIR      folder of the data files (default: see FILES below)
+  --area-url URL  the area codes (default: the postal service's UTF-8
+                  edition, https://www.post.japanpost.jp/zipcode/dl/utf/zip/
+                  utf_ken_all.zip); http:// also, for a mirror; "" skips it
+  --org-url URL   the organizations (default: https://www.post.japanpost.jp/
+                  zipcode/dl/jigyosyo/zip/jigyosyo.zip)
+  A failure (no network, a name that does not resolve, a server that does
+  not answer, an error status, a download cut off or too large, a web page
+  where an archive was expected, a redirect loop, a TLS error) is one
+  Japanese sentence on standard error, and the data files stay as they were.
+  BREVANTO_UPDATE_TIMEOUT=SECONDS sets how long to wait for the connection
+  and for a stalled answer (default 30 and 60).
+  Exit status: 0 updated or already current, 2 an error.
+
 info       Prints one line per data file, fields separated by a tab: "area"
            or "org", the record count (or "missing", "status-6"/"status-7"
            for a file with a broken line count, "not-loaded" for the
@@ -170,7 +193,8 @@ FILES
   data files beside itself. Installed (as PREFIX/bin/brevanto-cli), it reads
   them from $XDG_DATA_HOME/brevanto (~/.local/share/brevanto) once that
   folder holds data files, else the ones installed in PREFIX/share/brevanto;
-  an import writes into $XDG_DATA_HOME/brevanto, making it when needed.
+  an import or update writes into $XDG_DATA_HOME/brevanto, making it when
+  needed.
 
 Every command exits with status 2 when its output cannot be written.
 )HELP";
@@ -214,6 +238,7 @@ int Run(brevanto::cli::Args args) {
     if (command == "info") return RunInfo(args);
     if (command == "resolve") return RunResolve(args);
     if (command == "fill") return RunFill(args);
+    if (command == "update") return RunUpdate(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

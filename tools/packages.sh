@@ -8,6 +8,7 @@ BREVANTO_PACKAGES=(
   fonts-noto-cjk
   unzip libminizip-dev libdeflate-dev
   libexpat1-dev libxlsxwriter-dev  # reading and writing .xlsx lists
+  libcurl4-openssl-dev ca-certificates  # update: HTTPS with the system's certificates
 )
 # What the tests, the benchmarks, the sanitizer build, the fuzz targets and
 # the check of the installed files add.
@@ -18,6 +19,7 @@ BREVANTO_TEST_PACKAGES=(
   xvfb xauth
   xdotool  # typing into the window under Xvfb for screenshots
   desktop-file-utils appstream
+  python3 openssl  # the update tests' download server on 127.0.0.1 and its certificate
 )
 
 # Installs BREVANTO_PACKAGES and any packages given as arguments.

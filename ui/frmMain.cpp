@@ -25,6 +25,7 @@
 #include "ui/CopyFormats.h"
 #include "ui/ErrorText.h"
 #include "ui/ImportRun.h"
+#include "ui/UpdateRun.h"
 #include "ui/ListBox.h"
 #include "ui/list/frmList.h"
 #include "ui/ProgramIcons.h"
@@ -84,6 +85,7 @@ void TFormMain::FormCreate(const QStringList& args) {
   ComputeIniPath(args);
   ReadSettings();
   ReloadData();
+  StartUpdateCheck();
   setWindowTitle(QStringLiteral("Brevanto"));
   show();
   raise();
@@ -269,6 +271,10 @@ void TFormMain::CreateFileMenu() {
   MenuF = AddMenu(menuBar(), "MenuF", QStringLiteral("機能(&F)"));
   MenuFList = item("MenuFList", QStringLiteral("一覧ファイルの郵便番号(&L)..."), &TFormMain::MenuFListClick);
   MenuFImport = item("MenuFImport", QStringLiteral("郵便番号ファイルのインポート(&I)"), &TFormMain::MenuFImportClick);
+  MenuFUpdate = item("MenuFUpdate", QStringLiteral("郵便番号データの更新(&U)..."), &TFormMain::MenuFUpdateClick);
+  MenuFUpdateCheck =
+      item("MenuFUpdateCheck", QStringLiteral("起動時に新しいデータを確認する(&S)"), &TFormMain::MenuFUpdateCheckClick);
+  MenuFUpdateCheck->setCheckable(true);
   MenuFFont = item("MenuFFont", QStringLiteral("表示フォントの設定(&F)"), &TFormMain::MenuFFontClick);
   MenuFHistory = item("MenuFHistory", QStringLiteral("履歴機能を使う(&H)"), &TFormMain::MenuFHistoryClick);
   MenuFHistory->setCheckable(true);
@@ -340,6 +346,7 @@ void TFormMain::CreateImportIndicator() {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (DataDateClicked(watched, event)) return true;
   if (ComboSearch && (watched == ComboSearch || watched == ComboSearch->lineEdit())) {
     const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
     if (key && IsEditMenuKey(static_cast<QKeyEvent*>(event)->keyCombination())) {
@@ -392,7 +399,9 @@ void TFormMain::MenuFExitClick() { close(); }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
   // An import must finish before the window may go; it is quick, so the
-  // window closes as soon as it has ended.
+  // window closes as soon as it has ended. An update's download stops.
+  if (UpdateRun_) UpdateRun_->Cancel();
+  if (UpdateCheckRun_) UpdateCheckRun_->Cancel();
   if (ImportRunning()) {
     CloseWhenImported_ = true;
     event->ignore();
@@ -421,5 +430,8 @@ void TFormMain::FormDestroy() {
   // The worker must not outlive the window that waits for its result.
   delete ImportRun_;
   ImportRun_ = nullptr;
+  delete UpdateRun_;
+  UpdateRun_ = nullptr;
+  StopUpdateCheck();
   qvKadrel.reset();
 }

@@ -15,6 +15,8 @@
 //   - An import runs on a worker thread (TImportRun) into the data folder;
 //     the store stays as it is and answers searches until the import ends
 //     and ReloadData replaces it. Closing waits for the import to end.
+//     郵便番号データの更新 runs the same way (TUpdateRun: download, then
+//     the import), and may be stopped while it downloads.
 //   - The settings file (TIniFile) is read once while the window is created
 //     and written once when it closes.
 //   - Message boxes, dialogs and the clipboard go through ui/dialogs
@@ -26,7 +28,8 @@
 // menus, close, destroy), frmMainSettings.cpp, frmMainData.cpp (ReloadData),
 // frmMainSearch.cpp (search, narrowing, history, font), frmMainEdit.cpp
 // (Edit menu), frmMainImportHelp.cpp (import and Help), frmMainDate.cpp
-// (the loaded data's date) and frmMainList.cpp (the list window).
+// (the loaded data's date), frmMainUpdate.cpp (fetching fresh data) and
+// frmMainList.cpp (the list window).
 #pragma once
 
 #include <QMainWindow>
@@ -48,9 +51,11 @@ class TFormImport;
 
 namespace brevanto {
 class TqvKadrel;
+struct TUpdateSource;
 namespace ui {
 class TFormList;
 class TImportRun;
+class TUpdateRun;
 class TListBox;
 class TRadioGroup;
 }  // namespace ui
@@ -136,7 +141,24 @@ class TFormMain : public QMainWindow {
   void StartImport(const std::string& dataDir, const std::string& areaCsvPath, const std::string& orgCsvPath);
   void ImportFinished();
   void ShowImportProgress();
+  // True while an import or an update runs.
   bool ImportRunning() const;
+  // 郵便番号データの更新 (frmMainUpdate.cpp): the download and import on a
+  // worker thread, its progress and 中止 in the status bar; the check for
+  // newer data at start (off unless turned on, once a day), which only says
+  // so; a click on the date when it is red starts the update.
+  void MenuFUpdateClick();
+  void ShowUpdateProgress();
+  void ButtonUpdateCancelClick();
+  void UpdateFinished();
+  void StartUpdateCheck();
+  void StopUpdateCheck();
+  void UpdateCheckFinished();
+  void MenuFUpdateCheckClick();
+  bool DataDateClicked(QObject* watched, QEvent* event);
+  brevanto::TUpdateSource UpdateSource() const;
+  // The status bar's progress line, busy bar and (for an update) 中止.
+  void ShowRunIndicator(bool cancelable);
   // The list window (frmMainList.cpp): one, made when first asked for,
   // shown beside this window; `path` (when not empty) is opened in it.
   void MenuFListClick();
@@ -198,6 +220,14 @@ class TFormMain : public QMainWindow {
   brevanto::ui::TFormList* FormList = nullptr;
   // The import on its worker thread, while one runs.
   brevanto::ui::TImportRun* ImportRun_ = nullptr;
+  // The update on its worker thread, and the check at start, while they run.
+  brevanto::ui::TUpdateRun* UpdateRun_ = nullptr;
+  brevanto::ui::TUpdateRun* UpdateCheckRun_ = nullptr;
+  // From the settings file ([Update]): the addresses to fetch from (empty:
+  // the postal service's) and the day of the last check at start.
+  std::string UpdateAreaUrl, UpdateOrgUrl, LastUpdateCheck;
+  // True while LabelDataDate shows the date red: a click offers the update.
+  bool DataDateOld_ = false;
   // Set when the window was asked to close during an import: it closes once
   // the import has ended.
   bool CloseWhenImported_ = false;
@@ -225,10 +255,13 @@ class TFormMain : public QMainWindow {
   // While an import runs: what it has done so far, and a busy bar
   // ("ImportProgress" and "ImportBusy", in the status bar).
   QLabel* LabelImportProgress = nullptr;
+  QPushButton* ButtonUpdateCancel = nullptr;
 
   QMenu* MenuF = nullptr;
   QAction* MenuFList = nullptr;
   QAction* MenuFImport = nullptr;
+  QAction* MenuFUpdate = nullptr;
+  QAction* MenuFUpdateCheck = nullptr;
   QAction* MenuFFont = nullptr;
   QAction* MenuFHistory = nullptr;
   QAction* MenuFHistoryClear = nullptr;

@@ -67,12 +67,16 @@ void TFormMain::ShowDataDate() {
     LabelDataDate->setObjectName(QStringLiteral("LabelDataDate"));
     LabelDataDate->setContentsMargins(4, 0, 6, 0);
     menuBar()->setCornerWidget(LabelDataDate, Qt::TopRightCorner);
+    // A click on the red date starts the update (DataDateClicked).
+    LabelDataDate->installEventFilter(this);
   }
   const LoadedDates d = Dates(qvKadrel.get(), CheckArea->isEnabled(), CheckOrganization->isEnabled());
   const QString words = brevanto::ui::DataDateShort(d.area, d.areaDate, d.org, d.orgDate);
   const QDate today = QDate::currentDate();
   const bool old = (d.area && brevanto::ui::MayBeOutOfDate(d.areaDate, today)) ||
                    (d.org && brevanto::ui::MayBeOutOfDate(d.orgDate, today));
+  DataDateOld_ = old && !words.isEmpty();
+  LabelDataDate->setCursor(DataDateOld_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
   if (words.isEmpty()) {
     LabelDataDate->clear();
     LabelDataDate->setToolTip(QString());
@@ -83,7 +87,8 @@ void TFormMain::ShowDataDate() {
     LabelDataDate->setToolTip(
         QStringLiteral("読み込んでいる郵便番号データの日付：") +
         brevanto::ui::DataDateWords(d.area, d.areaDate, d.org, d.orgDate) +
-        (old ? QStringLiteral("\n3か月より前のデータです。日本郵便の最新のファイルをインポートしてください。")
+        (old ? QStringLiteral("\n3か月より前のデータです。ここをクリックするか、機能 → 郵便番号データの更新 で"
+                              "日本郵便の最新のデータを取り込めます。")
              : QString()));
   }
   menuBar()->adjustSize();

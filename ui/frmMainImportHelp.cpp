@@ -54,7 +54,7 @@ std::string FileSystemPath(const QString& path) { return QFile::encodeName(path)
 
 }  // namespace
 
-bool TFormMain::ImportRunning() const { return ImportRun_ != nullptr; }
+bool TFormMain::ImportRunning() const { return ImportRun_ != nullptr || UpdateRun_ != nullptr; }
 
 void TFormMain::MenuFImportClick() {
   // The item is disabled during an import, but the offer to import after a
@@ -86,7 +86,7 @@ void TFormMain::StartImport(const std::string& dataDir, const std::string& areaC
   // and the import writes only files (each one whole, by a rename).
   MenuFImport->setEnabled(false);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  CreateImportIndicator();
+  ShowRunIndicator(false);
   ImportRun_ = new brevanto::ui::TImportRun(dataDir, areaCsvPath, orgCsvPath, this);
   connect(ImportRun_, &brevanto::ui::TImportRun::Finished, this, &TFormMain::ImportFinished);
   auto* ticker = new QTimer(ImportRun_);

@@ -63,6 +63,10 @@ void TFormMain::ReadSettings() {
   MenuFVariants->setChecked(ini.ReadBool("Others", "Variants", false));
   MenuFReadings->setChecked(ini.ReadBool("Others", "Readings", true));
   ReadingsNoted = ini.ReadBool("Others", "ReadingsNote", false);
+  MenuFUpdateCheck->setChecked(ini.ReadBool("Update", "Check", false));
+  LastUpdateCheck = ini.ReadString("Update", "LastCheck", "");
+  UpdateAreaUrl = ini.ReadString("Update", "AreaUrl", "");
+  UpdateOrgUrl = ini.ReadString("Update", "OrgUrl", "");
 }
 
 void TFormMain::WriteSettings() {
@@ -88,6 +92,11 @@ void TFormMain::WriteSettings() {
   ini.WriteBool("Others", "Variants", MenuFVariants->isChecked());
   ini.WriteBool("Others", "Readings", MenuFReadings->isChecked());
   if (ReadingsNoted) ini.WriteBool("Others", "ReadingsNote", true);
+  // Written once the person has turned the check on: a settings file that
+  // never had it stays as it was.
+  if (MenuFUpdateCheck->isChecked() || ini.ReadBool("Update", "Check", false))
+    ini.WriteBool("Update", "Check", MenuFUpdateCheck->isChecked());
+  if (!LastUpdateCheck.empty()) ini.WriteString("Update", "LastCheck", LastUpdateCheck);
 
   ini.UpdateFile();
 }

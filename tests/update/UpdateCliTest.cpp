@@ -1,0 +1,79 @@
+// brevanto-cli update as a person runs it: the output, the exit status, the
+// new date in info, and a failure's one Japanese sentence.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "files/FileReading.h"
+#include "tests/TempDir.h"
+#include "tests/cli/RunProgram.h"
+#include "tests/update/UpdateTestSupport.h"
+
+namespace {
+
+Outcome Cli(const std::vector<std::string>& args, const TempDir& scratch) {
+  std::vector<std::string> env{"LC_ALL=C", "BREVANTO_UPDATE_TIMEOUT=1", "HOME=" + scratch.Path()};
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  return RunProgram(BREVANTO_CLI, args, scratch, cenv.data());
+}
+
+TEST(UpdateCommand, FetchesANewerMonthAndSaysWhenTheDataIsCurrent) {
+  TempDir served, data, scratch;
+  PublishMonth(served, false);
+  TPostalServer server(served.Path());
+  const std::vector<std::string> update{"update",     "--data", data.Path(), "--area-url", server.Url("/files/utf_ken_all.zip"),
+                                        "--org-url", server.Url("/files/jigyosyo.zip")};
+  Outcome o = Cli(update, scratch);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("fetched " + server.Url("/files/utf_ken_all.zip")), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("updated: the data is now of area 2026-05-22, org 2026-05-26"), std::string::npos) << o.out;
+
+  o = Cli(update, scratch);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("not changed: " + server.Url("/files/jigyosyo.zip")), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("the data is current (area 2026-05-22, org 2026-05-26)"), std::string::npos) << o.out;
+
+  PublishMonth(served, true);
+  o = Cli(update, scratch);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("area 2026-06-26, org 2026-06-26"), std::string::npos) << o.out;
+  o = Cli({"info", "--data", data.Path()}, scratch);
+  EXPECT_EQ(o.out, "area\t2\t2026-06-26\t" + data.Path("KadrelA.txt") + "\norg\t2\t2026-06-26\t" +
+                       data.Path("KadrelO.txt") + "\n");
+  o = Cli({"search", "--data", data.Path(), "--mode", "code7", "1000004"}, scratch);
+  EXPECT_EQ(o.status, 0);
+  o = Cli({"search", "--data", data.Path(), "--mode", "code7", "1000002"}, scratch);
+  EXPECT_EQ(o.status, 1);
+}
+
+TEST(UpdateCommand, AFailureIsOneJapaneseSentenceAndStatus2) {
+  TempDir served, data, scratch;
+  PublishMonth(served, false);
+  TPostalServer server(served.Path());
+  const struct {
+    const char* name;
+    std::string url;
+    std::string sentence;
+  } cases[] = {
+      {"404", server.Url("/status/404"),
+       "brevanto-cli: サーバーがエラー 404 を返したため、「" + server.Url("/status/404") +
+           "」をダウンロードできませんでした。\n"},
+      {"no answer", server.Url("/hang"), "brevanto-cli: サーバー「" + server.Url("").substr(7) +
+                                             "」から応答がないため、ダウンロードを打ち切りました。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = Cli({"update", "--data", data.Path(), "--area-url", c.url, "--org-url", ""}, scratch);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, c.sentence);
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(data.Entries().empty());
+  }
+  const Outcome o = Cli({"update", "--data", data.Path(), "--area-url"}, scratch);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("update takes --data, --area-url and --org-url"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The update against the stand-in server: a newer month taken, the same
+// month left alone, and every way a download fails leaving the data folder
+// as it was.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "files/DataFileNames.h"
+#include "files/FileReading.h"
+#include "postal/Kadrel.h"
+#include "tests/TempDir.h"
+#include "tests/update/UpdateTestSupport.h"
+#include "text/Cp932.h"
+#include "update/FetchState.h"
+#include "update/PostalUpdate.h"
+#include "update/UpdateError.h"
+
+using namespace brevanto;
+
+namespace {
+
+// Every file in the folder and its bytes: equal snapshots mean nothing was
+// changed, added or left behind.
+std::map<std::string, std::string> Snapshot(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& name : dir.Entries()) files[name] = ReadFileBytes(dir.Path(name));
+  return files;
+}
+
+bool Finds(TqvKadrel& store, const std::string& code) {
+  return store.Search(code, SearchMode::Code7, SearchScope::Both) == SearchResult::Ok && store.Results().Count() > 0;
+}
+
+class Update : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PublishMonth(served, false);
+    source.AreaUrl = server.Url("/files/utf_ken_all.zip");
+    source.OrgUrl = server.Url("/files/jigyosyo.zip");
+    limits.MaxBytes = kMaxArchiveBytes;
+    limits.ConnectSeconds = limits.StallSeconds = 2;
+  }
+
+  TempDir served, data;
+  TPostalServer server{served.Path()};
+  TUpdateSource source;
+  TFetchLimits limits;
+};
+
+TEST_F(Update, TakesANewerMonthAndLeavesTheSameMonthAlone) {
+  // An empty folder gets May whole.
+  TUpdateOutcome first = UpdatePostalData(data.Path(), source, limits);
+  EXPECT_TRUE(first.AreaFetched);
+  EXPECT_TRUE(first.OrgFetched);
+  EXPECT_EQ(first.Written, LoadStatus::Both);
+  EXPECT_EQ(first.AreaDate, "2026-05-22");
+  EXPECT_EQ(first.OrgDate, "2026-05-26");
+  {
+    TqvKadrel store(data.Path());
+    EXPECT_TRUE(Finds(store, "1000002"));
+    EXPECT_FALSE(Finds(store, "1000004"));
+  }
+
+  // Asked again, the server answers 304: nothing is written or touched.
+  const auto may = Snapshot(data);
+  EXPECT_FALSE(NewerDataPublished(data.Path(), source, limits));
+  const TUpdateOutcome again = UpdatePostalData(data.Path(), source, limits);
+  EXPECT_TRUE(again.Current());
+  EXPECT_EQ(again.Written, LoadStatus::None);
+  EXPECT_EQ(again.AreaDate, "2026-05-22");
+  EXPECT_EQ(Snapshot(data), may);
+
+  // June: a record gone, one new, an organization added.
+  PublishMonth(served, true);
+  EXPECT_TRUE(NewerDataPublished(data.Path(), source, limits));
+  const TUpdateOutcome june = UpdatePostalData(data.Path(), source, limits);
+  EXPECT_TRUE(june.AreaFetched && june.OrgFetched);
+  EXPECT_EQ(june.AreaDate, "2026-06-26");
+  EXPECT_EQ(june.OrgDate, "2026-06-26");
+  TqvKadrel store(data.Path());
+  EXPECT_FALSE(Finds(store, "1000002"));
+  EXPECT_TRUE(Finds(store, "1000004"));
+  EXPECT_EQ(store.OrgCount(), 2);
+  EXPECT_EQ(store.AreaDate(), "2026-06-26");
+  // Only the data files, their date, readings, town index and validators.
+  for (const auto& name : data.Entries()) EXPECT_NE(name[0], '.') << name;
+}
+
+TEST_F(Update, DataImportedByHandSinceIsFetchedWhole) {
+  UpdatePostalData(data.Path(), source, limits);
+  // A date that is no longer the one the validators were kept for.
+  data.Write(kDateFileName, "KadrelA.txt 2026-04-01\r\nKadrelO.txt 2026-05-26\r\n");
+  const TUpdateOutcome out = UpdatePostalData(data.Path(), source, limits);
+  EXPECT_TRUE(out.AreaFetched);
+  EXPECT_FALSE(out.OrgFetched);
+  EXPECT_EQ(out.AreaDate, "2026-05-22");
+}
+
+TEST_F(Update, ARedirectIsFollowed) {
+  source.AreaUrl = server.Url("/redirect/utf_ken_all.zip");
+  const TUpdateOutcome out = UpdatePostalData(data.Path(), source, limits);
+  EXPECT_TRUE(out.AreaFetched);
+  EXPECT_EQ(out.AreaDate, "2026-05-22");
+}
+
+// Each failure, of the area's download or of the organizations' after the
+// area's was taken, ends with its kind of error, the folder as it was and
+// nothing left behind.
+TEST_F(Update, EachFailureLeavesTheDataAsItWas) {
+  UpdatePostalData(data.Path(), source, limits);
+  PublishMonth(served, true);  // so that a download that works would change the data
+  served.Write("not-a-zip.zip", "<html>login</html>");
+  TempDir certs;
+  const bool tls = MakeSelfSignedCert(certs);
+  std::unique_ptr<TPostalServer> tlsServer;
+  if (tls) {
+    tlsServer = std::make_unique<TPostalServer>(served.Path(), certs.Path("cert.pem"), certs.Path("key.pem"));
+    tlsServer->SetTls();
+  }
+  struct Case {
+    const char* name;
+    std::string url;
+    UpdateErrorKind kind;
+    unsigned long long maxBytes = kMaxArchiveBytes;
+  };
+  const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/utf_ken_all.zip";
+  std::vector<Case> cases{
+      {"closed port", closed, UpdateErrorKind::NoConnection},
+      {"name that does not resolve", "http://no-such-host.invalid/utf_ken_all.zip", UpdateErrorKind::NoConnection},
+      {"404", server.Url("/status/404"), UpdateErrorKind::ServerError},
+      {"500", server.Url("/status/500"), UpdateErrorKind::ServerError},
+      {"server that never answers", server.Url("/hang"), UpdateErrorKind::TimedOut},
+      {"body cut off", server.Url("/cut"), UpdateErrorKind::Cut},
+      {"endless body", server.Url("/endless"), UpdateErrorKind::TooLarge, 1 << 20},
+      {"announced length over the limit", server.Url("/files/utf_ken_all.zip"), UpdateErrorKind::TooLarge, 100},
+      {"captive portal's page", server.Url("/portal"), UpdateErrorKind::NotArchive},
+      {"not a zip", server.Url("/files/not-a-zip.zip"), UpdateErrorKind::NotArchive},
+      {"the other archive", server.Url("/files/jigyosyo.zip"), UpdateErrorKind::NotArchive},
+      {"redirect loop", server.Url("/loop"), UpdateErrorKind::TooManyRedirects},
+      {"not http", "ftp://127.0.0.1/utf_ken_all.zip", UpdateErrorKind::BadAddress},
+      {"file address", "file:///etc/passwd", UpdateErrorKind::BadAddress},
+  };
+  if (tls) cases.push_back({"TLS error", tlsServer->Url("/files/utf_ken_all.zip"), UpdateErrorKind::Tls});
+  const auto before = Snapshot(data);
+  for (const auto& c : cases) {
+    for (const bool asOrg : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (asOrg ? " (organizations)" : " (area)"));
+      TUpdateSource s = source;
+      (asOrg ? s.OrgUrl : s.AreaUrl) = c.url;
+      if (asOrg && c.kind == UpdateErrorKind::NotArchive && c.url.find("jigyosyo") != std::string::npos) continue;
+      TFetchLimits l = limits;
+      l.MaxBytes = c.maxBytes;
+      l.ConnectSeconds = l.StallSeconds = 1;
+      try {
+        UpdatePostalData(data.Path(), s, l);
+        ADD_FAILURE() << "no error";
+      } catch (const TUpdateError& e) {
+        EXPECT_EQ(e.Kind(), c.kind) << e.what();
+        const std::string message = e.what();
+        EXPECT_TRUE(IsUtf8(message) && message.size() > 3 && message.compare(message.size() - 3, 3, "。") == 0)
+            << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+      }
+      EXPECT_EQ(Snapshot(data), before);
+    }
+  }
+  if (!tls) GTEST_SKIP() << "openssl could not make a certificate: the TLS case was not run";
+}
+
+TEST_F(Update, StoppingTheDownloadChangesNothing) {
+  UpdatePostalData(data.Path(), source, limits);
+  PublishMonth(served, true);
+  const auto before = Snapshot(data);
+  try {
+    UpdatePostalData(data.Path(), source, limits, [](UpdateStep step, auto, auto) { return step != UpdateStep::FetchOrg; });
+    ADD_FAILURE() << "not stopped";
+  } catch (const TUpdateError& e) {
+    EXPECT_EQ(e.Kind(), UpdateErrorKind::Cancelled);
+  }
+  EXPECT_EQ(Snapshot(data), before);
+}
+
+TEST_F(Update, RemovesWhatAKilledRunLeft) {
+  UpdatePostalData(data.Path(), source, limits);
+  data.Write(".utf_ken_all.zip.Ab12Cd", "half a download");
+  data.Write(".jigyosyo.zip.Zz99Yy", "half a download");
+  data.Write("utf_ken_all.zip.keep", "not ours");
+  UpdatePostalData(data.Path(), source, limits);
+  EXPECT_FALSE(FileFound(data.Path(".utf_ken_all.zip.Ab12Cd")));
+  EXPECT_FALSE(FileFound(data.Path(".jigyosyo.zip.Zz99Yy")));
+  EXPECT_TRUE(FileFound(data.Path("utf_ken_all.zip.keep")));
+}
+
+TEST_F(Update, DataShippedWithoutValidatorsIsNewerOnlyWhenTheServersFileIsMuchLater) {
+  // The data of the May files, imported by hand: no validators kept.
+  UpdatePostalData(data.Path(), source, limits);
+  ::unlink(data.Path(kFetchStateFileName).c_str());
+  struct Case {
+    const char* name;
+    time_t published;
+    bool newer;
+  } cases[] = {
+      {"published days after the data", 1780000000 /* 2026-05-28 */, false},
+      {"published a month later", 1782700000 /* 2026-06-29 */, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"utf_ken_all.zip", "jigyosyo.zip"}) {
+      const timespec times[2] = {{c.published, 0}, {c.published, 0}};
+      ::utimensat(AT_FDCWD, served.Path(name).c_str(), times, 0);
+    }
+    EXPECT_EQ(NewerDataPublished(data.Path(), source, limits), c.newer);
+  }
+}
+
+}  // namespace
