@@ -4,7 +4,9 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
 
