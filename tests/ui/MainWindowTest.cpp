@@ -282,6 +282,8 @@ TEST_F(MainWindowTest, TheMainMenu) {
       {"機能(&F)",
        {{"MenuFList", "一覧ファイルの郵便番号(&L)...", {}, true},
         {"MenuFImport", "郵便番号ファイルのインポート(&I)", {}, true},
+        {"MenuFUpdate", "郵便番号データの更新(&U)...", {}, true},
+        {"MenuFUpdateCheck", "起動時に新しいデータを確認する(&S)", {}, true},
         {"MenuFFont", "表示フォントの設定(&F)", {}, true},
         {"MenuFHistory", "履歴機能を使う(&H)", {}, true},
         {"MenuFHistoryClear", "履歴の消去(&C)", {}, false},
