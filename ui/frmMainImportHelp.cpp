@@ -85,6 +85,7 @@ void TFormMain::StartImport(const std::string& dataDir, const std::string& areaC
   // The store is left alone: searches go on over the records loaded before,
   // and the import writes only files (each one whole, by a rename).
   MenuFImport->setEnabled(false);
+  MenuFUpdate->setEnabled(false);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   ShowRunIndicator(false);
   ImportRun_ = new brevanto::ui::TImportRun(dataDir, areaCsvPath, orgCsvPath, this);
@@ -111,6 +112,7 @@ void TFormMain::ImportFinished() {
   QGuiApplication::restoreOverrideCursor();
   // Whatever the result, the window is released before it reports.
   MenuFImport->setEnabled(true);
+  MenuFUpdate->setEnabled(true);
 
   if (CloseWhenImported_) {
     // The files are whole; what they hold is loaded at the next start.

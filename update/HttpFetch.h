@@ -19,7 +19,9 @@ struct TFetchValidators {
 struct TFetchLimits {
   long ConnectSeconds = 30;  // to reach the server (name, TCP, TLS)
   long StallSeconds = 60;    // the longest the answer may stall
-  unsigned long long MaxBytes = 0;  // the largest body taken
+  // The largest body taken; 0 takes none. DefaultFetchLimits (PostalUpdate.h)
+  // sets the import's archive limit.
+  unsigned long long MaxBytes = 0;
   long MaxRedirects = 5;
 };
 
