@@ -2,8 +2,11 @@
 // new date in info, and a failure's one Japanese sentence.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 
+#include "files/FileLayout.h"
 #include "files/FileReading.h"
 #include "tests/TempDir.h"
 #include "tests/cli/RunProgram.h"
@@ -74,6 +77,31 @@ TEST(UpdateCommand, AFailureIsOneJapaneseSentenceAndStatus2) {
   const Outcome o = Cli({"update", "--data", data.Path(), "--area-url"}, scratch);
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find("update takes --data, --area-url and --org-url"), std::string::npos);
+}
+
+// Installed (PREFIX/bin with PREFIX/share/brevanto), the update goes to the
+// person's data folder and leaves the installed files alone.
+TEST(UpdateCommand, OfAnInstalledProgramGoesToThePersonsFolder) {
+  TempDir served, root;
+  PublishMonth(served, true);
+  TPostalServer server(served.Path());
+  brevanto::MakeFolders(root.Path("usr/bin/"));
+  brevanto::MakeFolders(root.Path("usr/share/brevanto/"));
+  root.Write("usr/bin/brevanto-cli", brevanto::ReadFileBytes(BREVANTO_CLI));
+  ASSERT_EQ(::chmod(root.Path("usr/bin/brevanto-cli").c_str(), 0755), 0);
+  const std::string installed = "1000002\r\nTOKYO\r\n";
+  root.Write("usr/share/brevanto/KadrelA.txt", installed);
+  std::vector<std::string> env{"LC_ALL=C", "HOME=" + root.Path("home"), "XDG_DATA_HOME=" + root.Path("data")};
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  const Outcome o = RunProgram(root.Path("usr/bin/brevanto-cli"),
+                               {"update", "--area-url", server.Url("/files/utf_ken_all.zip"), "--org-url", ""}, root,
+                               cenv.data());
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("wrote " + root.Path("data/brevanto/KadrelA.txt")), std::string::npos) << o.out;
+  EXPECT_EQ(brevanto::ReadFileBytes(root.Path("usr/share/brevanto/KadrelA.txt")), installed);
+  EXPECT_TRUE(brevanto::FileFound(root.Path("data/brevanto/KadrelU.txt")));
 }
 
 }  // namespace
