@@ -25,12 +25,12 @@
 #include "ui/CopyFormats.h"
 #include "ui/ErrorText.h"
 #include "ui/ImportRun.h"
-#include "ui/UpdateRun.h"
 #include "ui/ListBox.h"
 #include "ui/list/frmList.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextCodec.h"
+#include "ui/UpdateRun.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 
 namespace {

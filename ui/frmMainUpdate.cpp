@@ -97,9 +97,9 @@ void TFormMain::ShowUpdateProgress() {
   }
   const QString which = step == brevanto::UpdateStep::FetchArea ? QStringLiteral("地域") : QStringLiteral("事業所");
   const unsigned long long done = UpdateRun_->Done(), total = UpdateRun_->Total();
-  LabelImportProgress->setText(QStringLiteral("郵便番号データをダウンロードしています…（%1 %2 MB%3）")
-                                   .arg(which, Megabytes(done),
-                                        total > 0 ? QStringLiteral(" / ") + Megabytes(total) : QString()));
+  LabelImportProgress->setText(
+      QStringLiteral("郵便番号データをダウンロードしています…（%1 %2 MB%3）")
+          .arg(which, Megabytes(done), total > 0 ? QStringLiteral(" / ") + Megabytes(total) : QString()));
   if (!busy) return;
   if (total > 0) {
     busy->setRange(0, 1000);
@@ -142,7 +142,8 @@ void TFormMain::UpdateFinished() {
   const QString dates = brevanto::ui::DataDateWords(true, QString::fromStdString(outcome.AreaDate), true,
                                                     QString::fromStdString(outcome.OrgDate));
   if (outcome.Current()) {
-    CurrentDialogs().ShowMessage(this, QStringLiteral("郵便番号データは最新です（データ ") + dates + QStringLiteral("）。"));
+    CurrentDialogs().ShowMessage(this,
+                                 QStringLiteral("郵便番号データは最新です（データ ") + dates + QStringLiteral("）。"));
     return;
   }
   CurrentDialogs().ShowMessage(this, QStringLiteral("郵便番号データを更新しました（データ ") + dates +

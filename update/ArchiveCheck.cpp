@@ -27,9 +27,10 @@ struct UnzCloser {
 
 void CheckPostalArchive(const std::string& path, const std::string& url, const std::vector<std::string>& csvNames) {
   const std::string expected = csvNames.empty() ? std::string() : csvNames.front();
-  const TUpdateError notArchive(UpdateErrorKind::NotArchive,
-                                "「" + url + "」から届いたのは " + expected +
-                                    " を収めた zip ファイルではありません（ネットワークのログインページなどが返された可能性があります）。");
+  const TUpdateError notArchive(
+      UpdateErrorKind::NotArchive,
+      "「" + url + "」から届いたのは " + expected +
+          " を収めた zip ファイルではありません（ネットワークのログインページなどが返された可能性があります）。");
   std::string head(4, '\0');
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     head.resize(std::fread(head.data(), 1, head.size(), f));

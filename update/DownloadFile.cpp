@@ -15,8 +15,8 @@ namespace brevanto {
 TDownloadFile::TDownloadFile(const std::string& dir, const std::string& name) : path_(dir + "." + name + ".XXXXXX") {
   fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
   if (fd_ < 0)
-    throw TUpdateError(UpdateErrorKind::LocalFile, "データフォルダー「" + dir + "」にファイルを作れませんでした（" +
-                                                       std::strerror(errno) + "）。");
+    throw TUpdateError(UpdateErrorKind::LocalFile,
+                       "データフォルダー「" + dir + "」にファイルを作れませんでした（" + std::strerror(errno) + "）。");
   // Held while open: RemoveStaleSaves leaves a locked file alone.
   ::flock(fd_, LOCK_EX | LOCK_NB);
 }

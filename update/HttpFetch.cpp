@@ -112,8 +112,8 @@ TUpdateError Failure(CURLcode code, const std::string& url, long status, const T
                           "アドレス「" + url + "」は http:// か https:// で始まる正しいアドレスではありません。");
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-      return TUpdateError(UpdateErrorKind::NoConnection, "サーバー名「" + host +
-                                                             "」が見つかりません。インターネットへの接続を確認してください。");
+      return TUpdateError(UpdateErrorKind::NoConnection,
+                          "サーバー名「" + host + "」が見つかりません。インターネットへの接続を確認してください。");
     case CURLE_COULDNT_CONNECT:
       return TUpdateError(UpdateErrorKind::NoConnection,
                           "サーバー「" + host + "」に接続できません。インターネットへの接続を確認してください。");
@@ -121,18 +121,21 @@ TUpdateError Failure(CURLcode code, const std::string& url, long status, const T
       return TUpdateError(UpdateErrorKind::TimedOut,
                           "サーバー「" + host + "」から応答がないため、ダウンロードを打ち切りました。");
     case CURLE_HTTP_RETURNED_ERROR:
-      return TUpdateError(UpdateErrorKind::ServerError, "サーバーがエラー " + std::to_string(status) + " を返したため、「" +
-                                                            url + "」をダウンロードできませんでした。");
+      return TUpdateError(UpdateErrorKind::ServerError, "サーバーがエラー " + std::to_string(status) +
+                                                            " を返したため、「" + url +
+                                                            "」をダウンロードできませんでした。");
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
       return TUpdateError(UpdateErrorKind::Cut, "「" + url + "」のダウンロードが途中で切れました。");
     case CURLE_FILESIZE_EXCEEDED:
       return TUpdateError(UpdateErrorKind::TooLarge, "「" + url + "」は郵便番号のファイルとしては大きすぎる（" +
-                                                         MiB(t.maxBytes) + " MiB 超）ため、ダウンロードを打ち切りました。");
+                                                         MiB(t.maxBytes) +
+                                                         " MiB 超）ため、ダウンロードを打ち切りました。");
     case CURLE_TOO_MANY_REDIRECTS:
-      return TUpdateError(UpdateErrorKind::TooManyRedirects,
-                          "「" + url + "」の転送先が多すぎる（転送がループしている）ため、ダウンロードを打ち切りました。");
+      return TUpdateError(
+          UpdateErrorKind::TooManyRedirects,
+          "「" + url + "」の転送先が多すぎる（転送がループしている）ため、ダウンロードを打ち切りました。");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -145,11 +148,12 @@ TUpdateError Failure(CURLcode code, const std::string& url, long status, const T
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_USE_SSL_FAILED:
-      return TUpdateError(UpdateErrorKind::Tls,
-                          "サーバー「" + host + "」と安全な接続（TLS）を確立できませんでした（証明書を確認できません）。");
+      return TUpdateError(
+          UpdateErrorKind::Tls,
+          "サーバー「" + host + "」と安全な接続（TLS）を確立できませんでした（証明書を確認できません）。");
     default:
-      return TUpdateError(UpdateErrorKind::Other, "「" + url + "」をダウンロードできませんでした（" +
-                                                      curl_easy_strerror(code) + "）。");
+      return TUpdateError(UpdateErrorKind::Other,
+                          "「" + url + "」をダウンロードできませんでした（" + curl_easy_strerror(code) + "）。");
   }
 }
 
@@ -225,8 +229,9 @@ TFetchResult FetchToFile(const std::string& url, int fd, const TFetchValidators&
     return result;
   }
   if (status != 200)
-    throw TUpdateError(UpdateErrorKind::ServerError, "サーバーが思いがけない応答 " + std::to_string(status) + " を返したため、「" +
-                                                         url + "」をダウンロードできませんでした。");
+    throw TUpdateError(UpdateErrorKind::ServerError, "サーバーが思いがけない応答 " + std::to_string(status) +
+                                                         " を返したため、「" + url +
+                                                         "」をダウンロードできませんでした。");
   return result;
 }
 

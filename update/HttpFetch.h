@@ -26,8 +26,8 @@ struct TFetchLimits {
 };
 
 struct TFetchResult {
-  bool NotModified = false;  // 304: the copy we have is current; nothing written
-  TFetchValidators Validators;  // of the answer taken
+  bool NotModified = false;      // 304: the copy we have is current; nothing written
+  TFetchValidators Validators;   // of the answer taken
   unsigned long long Bytes = 0;  // written to the file
 };
 

@@ -3,8 +3,8 @@
 
 #include <curl/curl.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -54,10 +54,9 @@ std::optional<Fetched> FetchSet(const std::string& dataDir, const SetOfData& set
   if (url.empty()) return std::nullopt;
   Fetched got;
   got.file = std::make_unique<TDownloadFile>(dataDir, set.downloadName);
-  const TFetchResult r = FetchToFile(url, got.file->Fd(), KnownValidators(dataDir, set.dataFile, url), limits,
-                                     [&](unsigned long long done, unsigned long long total) {
-                                       return !progress || progress(set.step, done, total);
-                                     });
+  const TFetchResult r = FetchToFile(
+      url, got.file->Fd(), KnownValidators(dataDir, set.dataFile, url), limits,
+      [&](unsigned long long done, unsigned long long total) { return !progress || progress(set.step, done, total); });
   if (r.NotModified) return std::nullopt;
   CheckPostalArchive(got.file->Path(), url, set.csvNames);
   got.validators = r.Validators;
@@ -147,8 +146,8 @@ bool NewerDataPublished(const std::string& dataDir, const TUpdateSource& source,
     if (url.empty()) continue;
     const TFetchValidators known = KnownValidators(dataDir, set->dataFile, url);
     const TFetchResult r = FetchToFile(
-        url, -1, known, limits, [&keepGoing](unsigned long long, unsigned long long) { return !keepGoing || keepGoing(); },
-        true);
+        url, -1, known, limits,
+        [&keepGoing](unsigned long long, unsigned long long) { return !keepGoing || keepGoing(); }, true);
     if (r.NotModified) continue;
     if (!known.Empty()) return true;  // changed since the copy the data was made from
     // Data imported by hand or shipped with the program: the postal service

@@ -9,17 +9,17 @@
 namespace brevanto {
 
 enum class UpdateErrorKind {
-  BadAddress,     // not an http:// or https:// address
-  NoConnection,   // the name does not resolve, the server refuses or cannot be reached
-  TimedOut,       // no answer, or the answer stalled
-  ServerError,    // the server answered with an error status (404 and the like)
-  Cut,            // the answer ended before it was whole
-  TooLarge,       // more bytes than a postal archive can be
-  NotArchive,     // not a zip holding the expected CSV (a captive portal's page)
+  BadAddress,    // not an http:// or https:// address
+  NoConnection,  // the name does not resolve, the server refuses or cannot be reached
+  TimedOut,      // no answer, or the answer stalled
+  ServerError,   // the server answered with an error status (404 and the like)
+  Cut,           // the answer ended before it was whole
+  TooLarge,      // more bytes than a postal archive can be
+  NotArchive,    // not a zip holding the expected CSV (a captive portal's page)
   TooManyRedirects,
-  Tls,            // the secure connection failed (a certificate that cannot be trusted)
-  LocalFile,      // the downloaded file could not be written in the data folder
-  Cancelled,      // the person stopped it
+  Tls,        // the secure connection failed (a certificate that cannot be trusted)
+  LocalFile,  // the downloaded file could not be written in the data folder
+  Cancelled,  // the person stopped it
   Other,
 };
 

@@ -26,8 +26,13 @@ TEST(UpdateCommand, FetchesANewerMonthAndSaysWhenTheDataIsCurrent) {
   TempDir served, data, scratch;
   PublishMonth(served, false);
   TPostalServer server(served.Path());
-  const std::vector<std::string> update{"update",     "--data", data.Path(), "--area-url", server.Url("/files/utf_ken_all.zip"),
-                                        "--org-url", server.Url("/files/jigyosyo.zip")};
+  const std::vector<std::string> update{"update",
+                                        "--data",
+                                        data.Path(),
+                                        "--area-url",
+                                        server.Url("/files/utf_ken_all.zip"),
+                                        "--org-url",
+                                        server.Url("/files/jigyosyo.zip")};
   Outcome o = Cli(update, scratch);
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("fetched " + server.Url("/files/utf_ken_all.zip")), std::string::npos) << o.out;
@@ -63,8 +68,9 @@ TEST(UpdateCommand, AFailureIsOneJapaneseSentenceAndStatus2) {
       {"404", server.Url("/status/404"),
        "brevanto-cli: サーバーがエラー 404 を返したため、「" + server.Url("/status/404") +
            "」をダウンロードできませんでした。\n"},
-      {"no answer", server.Url("/hang"), "brevanto-cli: サーバー「" + server.Url("").substr(7) +
-                                             "」から応答がないため、ダウンロードを打ち切りました。\n"},
+      {"no answer", server.Url("/hang"),
+       "brevanto-cli: サーバー「" + server.Url("").substr(7) +
+           "」から応答がないため、ダウンロードを打ち切りました。\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,9 +101,9 @@ TEST(UpdateCommand, OfAnInstalledProgramGoesToThePersonsFolder) {
   std::vector<char*> cenv;
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
-  const Outcome o = RunProgram(root.Path("usr/bin/brevanto-cli"),
-                               {"update", "--area-url", server.Url("/files/utf_ken_all.zip"), "--org-url", ""}, root,
-                               cenv.data());
+  const Outcome o =
+      RunProgram(root.Path("usr/bin/brevanto-cli"),
+                 {"update", "--area-url", server.Url("/files/utf_ken_all.zip"), "--org-url", ""}, root, cenv.data());
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("wrote " + root.Path("data/brevanto/KadrelA.txt")), std::string::npos) << o.out;
   EXPECT_EQ(brevanto::ReadFileBytes(root.Path("usr/share/brevanto/KadrelA.txt")), installed);

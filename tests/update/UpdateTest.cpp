@@ -172,7 +172,8 @@ TEST_F(Update, StoppingTheDownloadChangesNothing) {
   PublishMonth(served, true);
   const auto before = Snapshot(data);
   try {
-    UpdatePostalData(data.Path(), source, limits, [](UpdateStep step, auto, auto) { return step != UpdateStep::FetchOrg; });
+    UpdatePostalData(data.Path(), source, limits,
+                     [](UpdateStep step, auto, auto) { return step != UpdateStep::FetchOrg; });
     ADD_FAILURE() << "not stopped";
   } catch (const TUpdateError& e) {
     EXPECT_EQ(e.Kind(), UpdateErrorKind::Cancelled);

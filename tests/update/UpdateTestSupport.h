@@ -4,11 +4,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <netinet/in.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -106,20 +106,27 @@ inline void WriteZip(const std::string& path, const std::string& entry, const st
 // Two months of the postal service's files (the UTF-8 edition of the area
 // codes, the organizations): in June 1000002 (皇居外苑) is gone and 1000004
 // (大手町) is new, and an organization is added.
+// clang-format off: one record a line, as in the postal service's files
 const std::string kMayArea =
-    "13101,\"100  \",\"1000001\",\"トウキョウト\",\"チヨダク\",\"チヨダ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"
-    "13101,\"100  \",\"1000002\",\"トウキョウト\",\"チヨダク\",\"コウキョガイエン\",\"東京都\",\"千代田区\",\"皇居外苑\",0,0,"
+    "13101,\"100  "
+    "\",\"1000001\",\"トウキョウト\",\"チヨダク\",\"チヨダ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"
+    "13101,\"100  "
+    "\",\"1000002\",\"トウキョウト\",\"チヨダク\",\"コウキョガイエン\",\"東京都\",\"千代田区\",\"皇居外苑\",0,0,"
     "0,0,0,0\r\n";
 const std::string kJuneArea =
-    "13101,\"100  \",\"1000001\",\"トウキョウト\",\"チヨダク\",\"チヨダ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"
-    "13101,\"100  \",\"1000004\",\"トウキョウト\",\"チヨダク\",\"オオテマチ\",\"東京都\",\"千代田区\",\"大手町\",0,0,0,0,0,"
+    "13101,\"100  "
+    "\",\"1000001\",\"トウキョウト\",\"チヨダク\",\"チヨダ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"
+    "13101,\"100  "
+    "\",\"1000004\",\"トウキョウト\",\"チヨダク\",\"オオテマチ\",\"東京都\",\"千代田区\",\"大手町\",0,0,0,0,0,"
     "0\r\n";
 const std::string kMayOrg =
-    "13101,\"ﾆﾎﾝｼﾖｳｼﾞ\",\"日本商事\",\"東京都\",\"千代田区\",\"大手町\",\"１－１\",\"1008798\",\"100  \",\"大手町\",0,0,0\r\n";
-const std::string kJuneOrg =
-    kMayOrg +
-    "13101,\"ｶ)ｴｲﾋﾞｰｼｰ\",\"株式会社　ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\",\"１丁目２－３\",\"1008799\",\"100  \",\"丸の内\","
-    "0,0,0\r\n";
+    "13101,\"ﾆﾎﾝｼﾖｳｼﾞ\",\"日本商事\",\"東京都\",\"千代田区\",\"大手町\",\"１－１\",\"1008798\",\"100  "
+    "\",\"大手町\",0,0,0\r\n";
+const std::string kJuneOrg = kMayOrg +
+                             "13101,\"ｶ)ｴｲﾋﾞｰｼｰ\",\"株式会社　ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\","
+                             "\"１丁目２－３\",\"1008799\",\"100  \",\"丸の内\","
+                             "0,0,0\r\n";
+// clang-format on
 
 // Puts one month's archives into the server's folder.
 inline void PublishMonth(const TempDir& served, bool june) {
