@@ -2,6 +2,7 @@
 // month left alone, and every way a download fails leaving the data folder
 // as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -25,6 +26,11 @@ std::map<std::string, std::string> Snapshot(const TempDir& dir) {
   std::map<std::string, std::string> files;
   for (const auto& name : dir.Entries()) files[name] = ReadFileBytes(dir.Path(name));
   return files;
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 bool Finds(TqvKadrel& store, const std::string& code) {
@@ -61,14 +67,18 @@ TEST_F(Update, TakesANewerMonthAndLeavesTheSameMonthAlone) {
     EXPECT_FALSE(Finds(store, "1000004"));
   }
 
-  // Asked again, the server answers 304: nothing is written or touched.
+  // Asked again, the server answers 304: nothing is written or touched (a
+  // save would put a new file, with a new inode, in place).
   const auto may = Snapshot(data);
+  const ino_t areaInode = Inode(data.Path(kAreaFileName)), stateInode = Inode(data.Path(kFetchStateFileName));
   EXPECT_FALSE(NewerDataPublished(data.Path(), source, limits));
   const TUpdateOutcome again = UpdatePostalData(data.Path(), source, limits);
   EXPECT_TRUE(again.Current());
   EXPECT_EQ(again.Written, LoadStatus::None);
   EXPECT_EQ(again.AreaDate, "2026-05-22");
   EXPECT_EQ(Snapshot(data), may);
+  EXPECT_EQ(Inode(data.Path(kAreaFileName)), areaInode);
+  EXPECT_EQ(Inode(data.Path(kFetchStateFileName)), stateInode);
 
   // June: a record gone, one new, an organization added.
   PublishMonth(served, true);
