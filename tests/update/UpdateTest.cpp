@@ -136,7 +136,10 @@ TEST_F(Update, EachFailureLeavesTheDataAsItWas) {
   const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/utf_ken_all.zip";
   std::vector<Case> cases{
       {"closed port", closed, UpdateErrorKind::NoConnection},
-      {"name that does not resolve", "http://no-such-host.invalid/utf_ken_all.zip", UpdateErrorKind::NoConnection},
+      // A label longer than DNS allows: the resolver fails it without sending a
+      // query, so that the test stays on this machine.
+      {"name that does not resolve", "http://" + std::string(70, 'x') + ".invalid/utf_ken_all.zip",
+       UpdateErrorKind::NoConnection},
       {"404", server.Url("/status/404"), UpdateErrorKind::ServerError},
       {"500", server.Url("/status/500"), UpdateErrorKind::ServerError},
       {"server that never answers", server.Url("/hang"), UpdateErrorKind::TimedOut},
