@@ -21,6 +21,7 @@ int RunUpdate(const Args&) {
 #include "cli/Output.h"
 #include "files/DataFileNames.h"
 #include "files/StoreError.h"
+#include "update/HttpFetch.h"
 #include "update/PostalUpdate.h"
 #include "update/UpdateError.h"
 
@@ -95,10 +96,10 @@ int RunUpdate(const Args& args) {
     throw;
   }
   bar.End();
-  if (out.AreaFetched) Print("fetched " + source.AreaUrl + " (" + std::to_string(out.AreaBytes) + " bytes)\n");
-  else if (!source.AreaUrl.empty()) Print("not changed: " + source.AreaUrl + "\n");
-  if (out.OrgFetched) Print("fetched " + source.OrgUrl + " (" + std::to_string(out.OrgBytes) + " bytes)\n");
-  else if (!source.OrgUrl.empty()) Print("not changed: " + source.OrgUrl + "\n");
+  if (out.AreaFetched) Print("fetched " + AddressShown(source.AreaUrl) + " (" + std::to_string(out.AreaBytes) + " bytes)\n");
+  else if (!source.AreaUrl.empty()) Print("not changed: " + AddressShown(source.AreaUrl) + "\n");
+  if (out.OrgFetched) Print("fetched " + AddressShown(source.OrgUrl) + " (" + std::to_string(out.OrgBytes) + " bytes)\n");
+  else if (!source.OrgUrl.empty()) Print("not changed: " + AddressShown(source.OrgUrl) + "\n");
   if (out.AreaFetched) Print("wrote " + dir + kAreaFileName + "\n");
   if (out.TownIndexWritten) Print("wrote " + dir + kAreaTownsFileName + "\n");
   if (out.OrgFetched) Print("wrote " + dir + kOrgFileName + "\n");

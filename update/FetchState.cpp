@@ -5,6 +5,7 @@
 
 #include "files/AtomicSave.h"
 #include "files/FileReading.h"
+#include "update/HttpFetch.h"
 #include "postal/DataDate.h"
 
 namespace brevanto {
@@ -49,7 +50,7 @@ TFetchValidators KnownValidators(const std::string& dataDir, const std::string& 
   if (date.empty() || !FileFound(dataDir + dataFileName)) return {};
   for (const auto& line : StateLines(dataDir)) {
     const auto f = Split(line, '\t');
-    if (f.size() == 5 && f[0] == dataFileName && f[1] == url && f[2] == date) return {f[3], f[4]};
+    if (f.size() == 5 && f[0] == dataFileName && f[1] == AddressShown(url) && f[2] == date) return {f[3], f[4]};
   }
   return {};
 }
@@ -60,9 +61,9 @@ void RecordValidators(const std::string& dataDir, const std::string& dataFileNam
   for (const auto& line : StateLines(dataDir))
     if (Split(line, '\t')[0] != dataFileName) text += line + "\n";
   const std::string date = ReadDataDate(dataDir, dataFileName);
-  if (!date.empty() && !validators.Empty() && FitsField(url) && FitsField(validators.Etag) &&
+  if (!date.empty() && !validators.Empty() && FitsField(AddressShown(url)) && FitsField(validators.Etag) &&
       FitsField(validators.LastModified))
-    text += dataFileName + "\t" + url + "\t" + date + "\t" + validators.Etag + "\t" + validators.LastModified + "\n";
+    text += dataFileName + "\t" + AddressShown(url) + "\t" + date + "\t" + validators.Etag + "\t" + validators.LastModified + "\n";
   SaveFileAtomically(dataDir + kFetchStateFileName, text);
 }
 

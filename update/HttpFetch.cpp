@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -103,7 +104,8 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
 
 std::string MiB(unsigned long long bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
 
-TUpdateError Failure(CURLcode code, const std::string& url, long status, const Transfer& t) {
+TUpdateError Failure(CURLcode code, const std::string& requested, long status, const Transfer& t) {
+  const std::string url = AddressShown(requested);
   const std::string host = HostOf(url);
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -166,6 +168,15 @@ std::string HostOf(const std::string& url) {
   std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
   const size_t at = host.rfind('@');  // a user name and password are never shown
   return at == std::string::npos ? host : host.substr(at + 1);
+}
+
+std::string AddressShown(const std::string& url) {
+  const size_t scheme = url.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+  if (at == std::string::npos || at < start) return url;
+  return url.substr(0, start) + url.substr(at + 1);
 }
 
 TFetchResult FetchToFile(const std::string& url, int fd, const TFetchValidators& known, const TFetchLimits& limits,

@@ -47,4 +47,9 @@ TFetchResult FetchToFile(const std::string& url, int fd, const TFetchValidators&
 // messages.
 std::string HostOf(const std::string& url);
 
+// `url` without a user name and password ("https://user:secret@host/..."
+// becomes "https://host/..."), as it may be shown in a message or kept in a
+// file: a mirror's password is never written out.
+std::string AddressShown(const std::string& url);
+
 }  // namespace brevanto

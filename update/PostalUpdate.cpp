@@ -58,7 +58,7 @@ std::optional<Fetched> FetchSet(const std::string& dataDir, const SetOfData& set
       url, got.file->Fd(), KnownValidators(dataDir, set.dataFile, url), limits,
       [&](unsigned long long done, unsigned long long total) { return !progress || progress(set.step, done, total); });
   if (r.NotModified) return std::nullopt;
-  CheckPostalArchive(got.file->Path(), url, set.csvNames);
+  CheckPostalArchive(got.file->Path(), AddressShown(url), set.csvNames);
   got.validators = r.Validators;
   got.bytes = r.Bytes;
   return got;
@@ -66,7 +66,7 @@ std::optional<Fetched> FetchSet(const std::string& dataDir, const SetOfData& set
 
 TUpdateError NothingImported(const std::string& url) {
   return TUpdateError(UpdateErrorKind::NotArchive,
-                      "「" + url + "」の CSV ファイルには郵便番号の行がなかったため、データを更新しませんでした。");
+                      "「" + AddressShown(url) + "」の CSV ファイルには郵便番号の行がなかったため、データを更新しませんでした。");
 }
 
 // Seconds since the epoch of an HTTP date; -1 when it is none.

@@ -180,6 +180,27 @@ TEST_F(Update, EachFailureLeavesTheDataAsItWas) {
   if (!tls) GTEST_SKIP() << "openssl could not make a certificate: the TLS case was not run";
 }
 
+// A mirror's password in its address is sent, but never shown in a message
+// nor kept beside the data.
+TEST_F(Update, APasswordInTheAddressIsNeverWrittenOut) {
+  const auto withPassword = [this](const std::string& path) {
+    std::string url = server.Url(path);
+    return url.insert(url.find("://") + 3, "reader:s3cret@");
+  };
+  source.AreaUrl = withPassword("/files/utf_ken_all.zip");
+  UpdatePostalData(data.Path(), source, limits);
+  const std::string state = ReadFileBytes(data.Path(kFetchStateFileName));
+  EXPECT_NE(state.find("127.0.0.1"), std::string::npos);
+  EXPECT_EQ(state.find("s3cret"), std::string::npos);
+  source.AreaUrl = withPassword("/status/404");
+  try {
+    UpdatePostalData(data.Path(), source, limits);
+    ADD_FAILURE() << "no error";
+  } catch (const TUpdateError& e) {
+    EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(Update, StoppingTheDownloadChangesNothing) {
   UpdatePostalData(data.Path(), source, limits);
   PublishMonth(served, true);
