@@ -157,8 +157,12 @@ Judgement JudgeAnswer(const RowFacts& facts) {
   j.code = codes[0];
   if (!decided) {
     j.verdict = Verdict::Candidates;
-    j.note = CandidateList(facts.answerTexts);
-    if (const std::string why = ReasonNote(a); !why.empty()) j.note += "。" + why;
+    // One reason, then the candidates when there are several to choose
+    // from (one is in the result columns already).
+    const std::string why = ReasonNote(a);
+    j.note = why;
+    if (facts.answerTexts.size() > 1 || why.empty())
+      j.note += (why.empty() ? "" : "。") + CandidateList(facts.answerTexts);
     if (facts.hasCode) j.note = GivenCodeNote(code) + "。" + j.note;
     return j;
   }
