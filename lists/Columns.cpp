@@ -104,6 +104,10 @@ Role RoleOfName(const std::string& utf8) {
   if (NamesNoAddress(n)) return Role::None;
   if (Contains(n, "住所") || Contains(n, "所在地") || Contains(n, "address"))
     return NamesPart(n) ? Role::Part : Role::Whole;
+  static const char* const partWords[] = {"都道府県", "市区町村", "町字", "番地", "建物名", "方書"};
+  constexpr size_t kNameBytes = 30;  // ten kanji: a name, not a value that mentions a 番地
+  for (const char* p : partWords)
+    if (Contains(n, p) && n.size() <= kNameBytes) return Role::Part;
   return Role::None;
 }
 
@@ -136,6 +140,17 @@ bool OnlyNumber(const std::string& utf8) {
     else if (c != '-' && c != ' ' && c != '.') return false;
   }
   return digit;
+}
+
+// Whether a field may be a column's name rather than a value: a name
+// holds at most a number at its end (住所2, address1), not block numbers.
+bool LooksLikeName(const std::string& utf8) {
+  const std::string n = Simplified(utf8);
+  size_t end = n.size();
+  while (end > 0 && n[end - 1] >= '0' && n[end - 1] <= '9') --end;
+  for (size_t i = 0; i < end; ++i)
+    if (n[i] >= '0' && n[i] <= '9') return false;
+  return true;
 }
 
 size_t NonEmptyFields(const TableRow& row) {
@@ -176,16 +191,27 @@ bool RowNames(const TableRow& row, TextEncoding encoding, const std::string& ask
 }
 
 // The row that is the header: the one among the first rows that names the
-// most address and code columns (at least one, in a row of two or more
-// fields: a title row has one), else one that holds a name the person
+// most address and code columns (at least one; not a title, which fills
+// one field of several, nor a row that holds a code), else one that holds a name the person
 // asked for. kNoColumn when none.
 size_t FindHeaderRow(const std::deque<TableRow>& rows, TextEncoding encoding, const ColumnRequest& request) {
   const size_t looked = std::min(rows.size(), kHeaderSearchRows);
+  size_t widest = 0;
+  for (size_t r = 0; r < looked; ++r) widest = std::max(widest, rows[r].fields.size());
   size_t best = kNoColumn, bestScore = 0;
   for (size_t r = 0; r < looked; ++r) {
-    if (NonEmptyFields(rows[r]) < 2 && rows.size() > 1) continue;
+    // A title: one field filled in a table of several columns.
+    if (NonEmptyFields(rows[r]) < 2 && widest > 1) continue;
     size_t score = 0;
-    for (const auto& f : rows[r].fields) score += RoleOfName(FieldUtf8(f, encoding)) != Role::None;
+    bool data = false;
+    for (const auto& f : rows[r].fields) {
+      const std::string name = FieldUtf8(f, encoding);
+      // A row that holds a code is data; an address with its block
+      // numbers names no column.
+      data = data || WrittenAsCode(name) || SevenBareDigits(name);
+      score += RoleOfName(name) != Role::None && LooksLikeName(name);
+    }
+    if (data) continue;
     if (score > bestScore) {
       best = r;
       bestScore = score;
@@ -291,6 +317,7 @@ ColumnChoice ChooseColumns(const std::deque<TableRow>& rows, TextEncoding encodi
       }
     }
     choice.addressColumns = groups[best].second;
+    choice.addressWhenBlank = parts;
     for (size_t g = 0; g < groups.size(); ++g)
       if (g != best) choice.addressLeftAside.insert(choice.addressLeftAside.end(), groups[g].second.begin(), groups[g].second.end());
   } else {

@@ -144,11 +144,15 @@ CodeFacts ListFiller::FactsOfCode(const std::string& field, TextEncoding encodin
 
 std::string ListFiller::WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const {
   std::string written;
-  for (const size_t c : columns.addressColumns) {
-    if (c >= row.fields.size() || IsBlankField(row.fields[c])) continue;
-    if (!written.empty()) written += ' ';
-    written += ToCp932(row.fields[c], encoding);
-  }
+  auto join = [&](const std::vector<size_t>& from) {
+    for (const size_t c : from) {
+      if (c >= row.fields.size() || IsBlankField(row.fields[c])) continue;
+      if (!written.empty()) written += ' ';
+      written += ToCp932(row.fields[c], encoding);
+    }
+  };
+  join(columns.addressColumns);
+  if (written.empty()) join(columns.addressWhenBlank);
   // Line breaks and tabs inside a cell are blanks between its parts; none
   // at either end. (In CP932 these bytes are never part of a character.)
   std::string out;
@@ -267,7 +271,13 @@ std::string ListFiller::MunicipalityOfRows(const std::deque<TableRow>& rows, Tex
   for (size_t r = columns.header ? columns.headerRow + 1 : 0; r < rows.size(); ++r) {
     const std::string written = WrittenAddress(rows[r], encoding, columns);
     if (written.empty()) continue;
-    const AddressAnswer a = store_.ResolveAddress(written);
+    // Read as the row will be: in its code's municipality first.
+    const size_t c = columns.codeColumn;
+    const CodeFacts code = c != kNoColumn && c < rows[r].fields.size() && !IsBlankField(rows[r].fields[c])
+                               ? FactsOfCode(rows[r].fields[c], encoding)
+                               : CodeFacts{};
+    std::string readIn;
+    const AddressAnswer a = ReadAddress(written, PlacesOfRow(code, FillOptions{}), code.digits, readIn);
     if (!Decided(a, index)) continue;
     ++read;
     ++count[PlaceOf(a.records[0])];
