@@ -210,7 +210,7 @@ int RunFill(const Args& args) {
     std::string report = "brevanto-cli: read " + DescribeColumns(columns);
     if (!summary.municipality.empty())
       report += "; rows naming no municipality read in " + summary.municipality +
-                (summary.municipalityFound ? " (where most rows lie)" : "");
+                (summary.municipalityFound ? " (where most of the first rows lie)" : "");
     report += "\n";
     if (summary.aboveHeader)
       report += "  rows above the header (left as they were)\t" + std::to_string(summary.aboveHeader) + "\n";

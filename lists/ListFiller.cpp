@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "lists/CodeField.h"
 #include "lists/ResultAddress.h"
@@ -266,7 +267,7 @@ std::string ListFiller::MunicipalityOfRows(const std::deque<TableRow>& rows, Tex
                                            const ColumnChoice& columns) {
   if (columns.addressColumns.empty()) return {};
   std::map<std::string, size_t> count;
-  size_t read = 0;
+  size_t read = 0, unnamed = 0;
   const auto& index = store_.AddressReader().Index();
   for (size_t r = columns.header ? columns.headerRow + 1 : 0; r < rows.size(); ++r) {
     const std::string written = WrittenAddress(rows[r], encoding, columns);
@@ -281,11 +282,14 @@ std::string ListFiller::MunicipalityOfRows(const std::deque<TableRow>& rows, Tex
     if (!Decided(a, index)) continue;
     ++read;
     ++count[PlaceOf(a.records[0])];
+    unnamed += !readIn.empty();
   }
   const auto most = std::max_element(count.begin(), count.end(),
                                      [](const auto& x, const auto& y) { return x.second < y.second; });
-  // Most of the rows read, and enough of them to tell.
-  if (most == count.end() || most->second < 3 || most->second * 2 <= read) return {};
+  // Most of the rows read, enough of them to tell, and a list that leaves
+  // its municipality out (some rows were read only in their code's): a
+  // list sorted by place (Tokyo's wards) is not one town's.
+  if (most == count.end() || most->second < 3 || most->second * 2 <= read || unnamed * 10 < read) return {};
   return Cp932ToUtf8(most->first);
 }
 
@@ -446,7 +450,9 @@ FillSummary ListFiller::Fill(TableReader& reader, TableWriter& writer, const Fil
   // The list's own municipality: given, else where most of its first rows lie.
   listPlace_.clear();
   if (!options.municipality.empty()) {
-    summary.municipality = options.municipality;
+    summary.municipality = MunicipalityNamed(options.municipality);
+    if (summary.municipality.empty())
+      throw std::invalid_argument("\"" + options.municipality + "\" names no one municipality in the postal data");
   } else {
     summary.municipality = MunicipalityOfRows(reader.Peek(200), encoding, columns);
     summary.municipalityFound = !summary.municipality.empty();

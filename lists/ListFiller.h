@@ -95,7 +95,8 @@ class ListFiller {
   // Reads every row of `reader` and writes it with its results to
   // `writer` (not committed: the caller commits when the summary suits it).
   // Throws TableError for an empty table or one with only its header row,
-  // and passes on the reader's and writer's errors.
+  // std::invalid_argument for a municipality that names none, and passes
+  // on the reader's and writer's errors.
   FillSummary Fill(TableReader& reader, TableWriter& writer, const FillOptions& options);
 
   // One row's results. `encoding` is the row's; `ragged` says that the row

@@ -65,10 +65,12 @@ def kanji_number(s):
 def norm(s):
     s = unicodedata.normalize("NFKC", s or "")
     s = re.sub(r"[\s\u3000]+", "", s)
-    s = re.sub(r"[〇一二三四五六七八九十百千]+(?=(丁目|条|線|番町|丁|地割|号))",
+    s = s.replace("大字", "")
+    s = re.sub(r"(?<=[町村])字", "", s)
+    s = re.sub(r"[〇一二三四五六七八九十百千]+(?=(丁目|条|線|番町|丁|地割|号|区))",
                lambda m: str(kanji_number(m.group(0))), s)
     for a, b in (("ヶ", "ケ"), ("ヵ", "ケ"), ("が", "ケ"), ("ガ", "ケ"), ("之", "の"), ("ノ", "の"),
-                 ("‐", "-"), ("−", "-"), ("ー", "-"), ("―", "-"), ("－", "-")):
+                 ("澤", "沢"), ("‐", "-"), ("−", "-"), ("ー", "-"), ("―", "-"), ("－", "-")):
         s = s.replace(a, b)
     return s
 
@@ -96,6 +98,7 @@ class Postal:
         self.towns = {}        # (pref, city) -> {norm(town): set(codes)}
         self.others = {}       # (pref, city) -> set(codes) of the unlisted towns
         self.orgs = {}         # code -> (pref, city, town)
+        self.buildings = {}    # (pref, city) -> [(norm(town + building), floor or None, code)]
         self.prefs = set()
         self._read_area()
         self._read_orgs()
@@ -123,6 +126,14 @@ class Postal:
             self._add(*pending)
 
     def _add(self, code, pref, city, raw):
+        floor = re.search(r"（(地階・階層不明|[０-９0-9]+階)）", raw)
+        if floor:  # a building's floor: its own code
+            building = norm(re.split(r"[（(]", raw, 1)[0])
+            level = floor.group(1)
+            level = None if level.startswith("地階") else int(unicodedata.normalize("NFKC", level)[:-1])
+            self.buildings.setdefault((pref, city), []).append((building, level, code))
+            self.by_code.setdefault(code, []).append((pref, city, re.split(r"[（(]", raw, 1)[0]))
+            return
         town = town_of(raw)
         self.by_code.setdefault(code, []).append((pref, city, town))
         self.prefs.add(pref)
@@ -189,8 +200,38 @@ class Postal:
                 if len(t) >= 2 and t in rest:
                     found = t
                     break
+        if found is None:
+            # A town written short or without its last part (美山町 for
+            # 美山町西/東/南, 三右衛門新 for 三右衛門新田): the towns it begins.
+            name = re.split(r"[0-9\-]", rest, 1)[0]
+            if len(name) >= 2:
+                near = [t for t in towns if t.startswith(name) and len(name) >= len(t) - 2]
+                if near:
+                    codes = set().union(*(towns[t] for t in near))
+                    return codes, name
         codes = set(towns[found]) if found is not None else set(self.others.get(key, set()))
         town_name = found or ""
+        # A building with floors of its own codes: the floor written, or
+        # the record for the floors not listed.
+        if found:
+            after = re.sub(r"^[0-9\-丁目番地号の]+", "", rest[len(found):])
+            for building, level, code in self.buildings.get(key, []):
+                if not building.startswith(found) or not building[len(found):]:
+                    continue
+                name = building[len(found):]
+                if name not in after:
+                    continue
+                m = re.search(r"(\d+)(階|F)", after[after.index(name) + len(name):])
+                written = int(m.group(1)) if m and "地下" not in after and not re.search(r"B\d", after) else None
+                if level == written:
+                    codes = {code}
+                    break
+        # A building's own code in that town, when the text names no
+        # other building or floor of it: the text does not rule it out.
+        if found and code_hint not in codes:
+            own = [b for b in self.buildings.get(key, []) if b[2] == code_hint and b[0].startswith(found)]
+            if own and len(codes) == 1 and codes <= set(towns.get(found, set())):
+                codes.add(code_hint)
         # An organisation's own code, when it lies in that town.
         if code_hint in self.orgs:
             p, c, t = self.orgs[code_hint]
