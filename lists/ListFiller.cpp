@@ -226,15 +226,28 @@ AddressAnswer ListFiller::ReadAddress(const std::string& written, const std::vec
     }
     return a;
   }
-  if (NamesPrefecture(written)) return a;
-  for (const std::string& place : places) {
-    AddressAnswer here = store_.ResolveAddress(place + written);
-    if (here.records.empty() || !inPlaces(here.records[0])) continue;
-    if (HoldsCode(here, index, code) || Decided(here, index)) {
-      readIn = place;
-      return here;
+  if (!NamesPrefecture(written)) {
+    for (const std::string& place : places) {
+      AddressAnswer here = store_.ResolveAddress(place + written);
+      if (here.records.empty() || !inPlaces(here.records[0])) continue;
+      // Read there only when the text names a town of it: a name that is
+      // none, or no name, leaves every town of the place as a candidate.
+      const bool vague =
+          here.reason == AddressAnswer::Reason::UnknownTown || here.reason == AddressAnswer::Reason::NoTown;
+      if (!vague && (HoldsCode(here, index, code) || Decided(here, index))) {
+        readIn = place;
+        return here;
+      }
     }
   }
+  // Candidates of the code's (or the list's) prefecture before the others.
+  auto samePrefecture = [&](uint32_t r) {
+    const std::string& prefecture = addresses_->Of(r).prefecture;
+    for (const std::string& p : places)
+      if (p.compare(0, prefecture.size(), prefecture) == 0) return true;
+    return false;
+  };
+  std::stable_partition(a.records.begin(), a.records.end(), samePrefecture);
   return a;
 }
 

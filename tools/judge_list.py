@@ -211,6 +211,10 @@ class Postal:
                     return codes, name
         codes = set(towns[found]) if found is not None else set(self.others.get(key, set()))
         town_name = found or ""
+        if found is None and towns and not code_hint:
+            # No town named in a municipality that has towns: which one is
+            # for a person to say; the municipality's record and its towns.
+            codes |= set().union(*towns.values())
         # A building with floors of its own codes: the floor written, or
         # the record for the floors not listed.
         if found:
@@ -280,7 +284,10 @@ def main():
         verdict, result = r[-4], r[-3].replace("-", "")
         fields = r[:-4]
         address = " ".join(fields[c] for c in address_cols if c < len(fields) and fields[c].strip())
-        given = code_digits(fields[args.code - 1]) if args.code and args.code - 1 < len(fields) else ""
+        written = fields[args.code - 1].strip() if args.code and args.code - 1 < len(fields) else ""
+        given = code_digits(written)
+        if written and not given:
+            given = "unreadable"
         counted += 1
         flagged = verdict in ("候補", "該当なし", "不明な郵便番号")
         if not address.strip():

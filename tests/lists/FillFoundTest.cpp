@@ -37,6 +37,10 @@ void WriteData(const TempDir& dir) {
       {"2760000", "千葉県八千代市"},
       {"2760027", "千葉県八千代市村上(村上団地)"},
       {"2760028", "千葉県八千代市村上(その他)"},
+      {"1830000", "東京都府中市"},
+      {"7260000", "広島県府中市"},
+      {"7300000", "広島県広島市中区"},
+      {"7300011", "広島県広島市中区基町"},
   };
   std::string a;
   for (const auto& r : area) a += J(r[0]) + "\r\n" + J(r[1]) + "\r\n";
@@ -205,4 +209,15 @@ TEST_F(FillFound, SaysHowToNameTheColumnsWhenMostRowsDisagree) {
   const Outcome o = Fill({Write("wrong.csv", CsvText(input))});
   EXPECT_EQ(o.status, 3);
   EXPECT_NE(o.err.find("--header-row N"), std::string::npos) << o.err;
+}
+
+TEST_F(FillFound, ACandidateOfTheCodesPrefectureComesFirst) {
+  // 府中市 is in Tokyo and in Hiroshima; the code, of Hiroshima, is not the town's.
+  const Outcome o = Fill({Write("fuchu.csv", CsvText({{"住所", "郵便番号"}, {"府中市", "730-0011"}}))});
+  EXPECT_EQ(o.status, 3) << o.err;
+  const auto r = Results("fuchu_郵便番号.csv", 1);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].verdict, "候補");
+  EXPECT_EQ(r[0].code, "726-0000") << r[0].note;
+  EXPECT_NE(r[0].note.find("入力の郵便番号730-0011は"), std::string::npos) << r[0].note;
 }
