@@ -177,7 +177,8 @@ int RunFill(const Args& args) {
     std::string municipality;
     if (!f.municipality.empty()) {
       municipality = filler.MunicipalityNamed(f.municipality);
-      if (municipality.empty()) return Fail("--in \"" + f.municipality + "\" names no one municipality in the postal data");
+      if (municipality.empty())
+        return Fail("--in \"" + f.municipality + "\" names no one municipality in the postal data");
     }
     ProgressLine progress(::isatty(2) == 1 && output != "-");
     FillOptions options;
@@ -215,8 +216,8 @@ int RunFill(const Args& args) {
     if (summary.aboveHeader)
       report += "  rows above the header (left as they were)\t" + std::to_string(summary.aboveHeader) + "\n";
     report += "brevanto-cli: " + std::to_string(summary.rows) + " rows" +
-                         (output == "-" ? std::string() : " written to \"" + output + "\"") +
-                         (store.AreaDate().empty() ? std::string() : " (postal data of " + store.AreaDate() + ")") + "\n";
+              (output == "-" ? std::string() : " written to \"" + output + "\"") +
+              (store.AreaDate().empty() ? std::string() : " (postal data of " + store.AreaDate() + ")") + "\n";
     for (int v = 0; v < kVerdictCount; ++v) {
       const auto verdict = static_cast<Verdict>(v);
       if (verdict == Verdict::Blank) continue;
@@ -226,8 +227,9 @@ int RunFill(const Args& args) {
     if (summary.ragged) report += "  rows with another number of fields (flagged in 備考)\t" + std::to_string(summary.ragged) + "\n";
     const size_t wrong = summary.Count(Verdict::Mismatch) + summary.Count(Verdict::NotFound);
     if (summary.rows >= 4 && wrong * 2 > summary.rows)
-      report += "brevanto-cli: most rows came back 不一致 or 該当なし: the columns may be wrong; name the header row "
-                "with --header-row N and the columns with --address and --code\n";
+      report +=
+          "brevanto-cli: most rows came back 不一致 or 該当なし: the columns may be wrong; name the header row "
+          "with --header-row N and the columns with --address and --code\n";
     PrintError(report);
     return summary.NeedsPerson() ? kExitCandidates : kExitFound;
   } catch (const TableError& e) {

@@ -22,22 +22,21 @@ char32_t NextChar(std::string_view s, size_t& i) {
 bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x3000 || c == 0xA0; }
 
 bool IsDash(char32_t c) {
-  switch (c) {
-    case '-': case 0xFF0D: case 0x30FC: case 0xFF70: case 0x2010: case 0x2011: case 0x2012:
-    case 0x2013: case 0x2014: case 0x2015: case 0x2212: case 0x2500: case 0xFE63:
-      return true;
-    default:
-      return false;
-  }
+  // - － ー ｰ ‐ ‑ ‒ – — ― − ─ ﹣
+  static const char32_t dashes[] = {'-',    0xFF0D, 0x30FC, 0xFF70, 0x2010, 0x2011, 0x2012,
+                                    0x2013, 0x2014, 0x2015, 0x2212, 0x2500, 0xFE63};
+  for (const char32_t d : dashes)
+    if (c == d) return true;
+  return false;
 }
 
 // The field as runs of digits and what stood between them.
 struct Shape {
   std::string digits;
-  size_t firstRun = 0;     // digits before the first separator
-  int separators = 0;      // dashes or blank runs between digits
+  size_t firstRun = 0;  // digits before the first separator
+  int separators = 0;   // dashes or blank runs between digits
   bool postMark = false;
-  bool other = false;      // anything else
+  bool other = false;  // anything else
 };
 
 Shape ShapeOf(const std::string& utf8) {

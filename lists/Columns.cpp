@@ -61,9 +61,9 @@ bool EndsWith(const std::string& s, const std::string& p) {
 // A name that says its column holds a code, an ID, a number, a reading, a
 // phone number or a mail address: never a part of the address.
 bool NamesNoAddress(const std::string& n) {
-  static const char* const inside[] = {"コード", "番号", "フリガナ", "ふりがな", "ﾌﾘｶﾞﾅ", "ヨミ", "よみ", "読み",
-                                       "カナ", "かな", "ｶﾅ", "電話", "メール", "緯度", "経度", "ＩＤ", "ＵＲＬ",
-                                       "ホームページ", "mail", "phone", "kana"};
+  static const char* const inside[] = {"コード", "番号", "フリガナ", "ふりがな",     "ﾌﾘｶﾞﾅ", "ヨミ",   "よみ",
+                                       "読み",   "カナ", "かな",     "ｶﾅ",           "電話",  "メール", "緯度",
+                                       "経度",   "ＩＤ", "ＵＲＬ",   "ホームページ", "mail",  "phone",  "kana"};
   for (const char* p : inside)
     if (Contains(n, p)) return true;
   static const char* const ends[] = {"id", "no", "no.", "code", "tel", "fax", "url", "cd"};
@@ -74,8 +74,9 @@ bool NamesNoAddress(const std::string& n) {
 
 // A name that says a part of an address.
 bool NamesPart(const std::string& n) {
-  static const char* const parts[] = {"都道府県", "市区町村", "市町村", "市区郡", "町字", "町域", "町名", "大字",
-                                      "丁目", "番地", "以下", "以降", "建物", "ビル", "方書", "部屋", "号室"};
+  static const char* const parts[] = {"都道府県", "市区町村", "市町村", "市区郡", "町字", "町域",
+                                      "町名",     "大字",     "丁目",   "番地",   "以下", "以降",
+                                      "建物",     "ビル",     "方書",   "部屋",   "号室"};
   for (const char* p : parts)
     if (Contains(n, p)) return true;
   return false;
@@ -86,19 +87,21 @@ Role RoleOfName(const std::string& utf8) {
   if (n.empty()) return Role::None;
   // Columns this program adds: a list filled once may be filled again.
   if (Contains(n, "結果") || n == "判定" || n == "備考") return Role::None;
-  static const char* const codes[] = {"〒", "〒番号", "郵便", "郵便no", "zip", "zipcode", "postal", "postalcode",
-                                      "postcode", "postcd", "zip/postalcode", "postalno"};
+  static const char* const codes[] = {"〒",       "〒番号",  "郵便",           "郵便no",
+                                      "zip",      "zipcode", "postal",         "postalcode",
+                                      "postcode", "postcd",  "zip/postalcode", "postalno"};
   for (const char* c : codes)
     if (n == c) return Role::Code;
   if (Contains(n, "郵便番号") || StartsWith(n, "〒")) return Role::Code;
-  static const char* const wholes[] = {"住所", "所在地", "所在", "住所地", "address", "addr", "所在場所", "設置場所住所"};
+  static const char* const wholes[] = {"住所",    "所在地", "所在",     "住所地",
+                                       "address", "addr",   "所在場所", "設置場所住所"};
   for (const char* w : wholes)
     if (n == w) return Role::Whole;
-  static const char* const parts[] = {"都道府県", "都道府県名", "県", "県名", "市区町村", "市町村", "市区郡",
-                                      "市区町村名", "町域", "町域名", "町名", "町村", "町名番地", "丁目",
-                                      "丁目番地", "番地", "番地以降", "番地以下", "町域以下", "建物", "建物名",
-                                      "ビル名", "建物名・部屋番号", "部屋番号", "方書", "street", "city",
-                                      "prefecture", "building", "town"};
+  static const char* const parts[] = {
+      "都道府県", "都道府県名", "県",       "県名",       "市区町村", "市町村", "市区郡",           "市区町村名",
+      "町域",     "町域名",     "町名",     "町村",       "町名番地", "丁目",   "丁目番地",         "番地",
+      "番地以降", "番地以下",   "町域以下", "建物",       "建物名",   "ビル名", "建物名・部屋番号", "部屋番号",
+      "方書",     "street",     "city",     "prefecture", "building", "town"};
   for (const char* p : parts)
     if (n == p) return Role::Part;
   if (NamesNoAddress(n)) return Role::None;
@@ -180,8 +183,9 @@ size_t ColumnNamed(const std::string& asked, const Names& names, size_t width) {
   if (names.header)
     for (size_t i = 0; i < names.utf8.size(); ++i)
       if (names.utf8[i] == asked || Simplified(names.utf8[i]) == Simplified(asked)) return i;
-  throw std::invalid_argument("no column \"" + asked + "\"" +
-                              (names.header ? " in the header row" : " (without a header row, name a column by its number)"));
+  throw std::invalid_argument(
+      "no column \"" + asked + "\"" +
+      (names.header ? " in the header row" : " (without a header row, name a column by its number)"));
 }
 
 bool RowNames(const TableRow& row, TextEncoding encoding, const std::string& asked) {
@@ -247,8 +251,7 @@ ColumnChoice ChooseColumns(const std::deque<TableRow>& rows, TextEncoding encodi
   } else if (!request.noHeader) {
     if (request.headerHint > 0 && request.headerHint <= rows.size() && NonEmptyFields(rows[request.headerHint - 1]) > 0)
       headerAt = request.headerHint - 1;
-    else
-      headerAt = FindHeaderRow(rows, encoding, request);
+    else headerAt = FindHeaderRow(rows, encoding, request);
   }
   Names names;
   names.header = headerAt != kNoColumn;
@@ -319,7 +322,8 @@ ColumnChoice ChooseColumns(const std::deque<TableRow>& rows, TextEncoding encodi
     choice.addressColumns = groups[best].second;
     choice.addressWhenBlank = parts;
     for (size_t g = 0; g < groups.size(); ++g)
-      if (g != best) choice.addressLeftAside.insert(choice.addressLeftAside.end(), groups[g].second.begin(), groups[g].second.end());
+      if (g != best)
+        choice.addressLeftAside.insert(choice.addressLeftAside.end(), groups[g].second.begin(), groups[g].second.end());
   } else {
     choice.addressColumns = parts;
   }
@@ -388,7 +392,8 @@ std::string DescribeColumns(const ColumnChoice& choice) {
   for (size_t i = 0; i < choice.addressColumns.size(); ++i) s += (i ? " + " : "") + column(choice.addressColumns[i]);
   if (!choice.addressLeftAside.empty()) {
     s += " (not ";
-    for (size_t i = 0; i < choice.addressLeftAside.size(); ++i) s += (i ? ", " : "") + column(choice.addressLeftAside[i]);
+    for (size_t i = 0; i < choice.addressLeftAside.size(); ++i)
+      s += (i ? ", " : "") + column(choice.addressLeftAside[i]);
     s += ")";
   }
   s += "; postal code: " + (choice.codeColumn == kNoColumn ? std::string("none") : column(choice.codeColumn));

@@ -27,10 +27,10 @@ struct ColumnChoice {
   size_t headerRow = 0;                 // rows before the header (title, blank rows), written back unjudged
   std::vector<size_t> addressColumns;   // from 0, joined in this order
   size_t codeColumn = kNoColumn;
-  size_t width = 0;                     // the number of fields of the header row (else of the first row)
-  std::vector<std::string> names;       // the header's names (UTF-8), for messages; empty without a header
-  std::vector<size_t> addressLeftAside; // other whole address columns, not used (自宅住所 beside 勤務先住所)
-  std::vector<size_t> addressWhenBlank; // the split parts beside a whole address, for a row that leaves it blank
+  size_t width = 0;                      // the number of fields of the header row (else of the first row)
+  std::vector<std::string> names;        // the header's names (UTF-8), for messages; empty without a header
+  std::vector<size_t> addressLeftAside;  // other whole address columns, not used (自宅住所 beside 勤務先住所)
+  std::vector<size_t> addressWhenBlank;  // the split parts beside a whole address, for a row that leaves it blank
 };
 
 // What the person asked for: empty strings for "find it".

@@ -297,8 +297,8 @@ std::string ListFiller::MunicipalityOfRows(const std::deque<TableRow>& rows, Tex
     ++count[PlaceOf(a.records[0])];
     unnamed += !readIn.empty();
   }
-  const auto most = std::max_element(count.begin(), count.end(),
-                                     [](const auto& x, const auto& y) { return x.second < y.second; });
+  const auto most =
+      std::max_element(count.begin(), count.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
   // Most of the rows read, enough of them to tell, and a list that leaves
   // its municipality out (some rows were read only in their code's): a
   // list sorted by place (Tokyo's wards) is not one town's.

@@ -56,8 +56,8 @@ struct FillSummary {
   size_t counts[kVerdictCount] = {};
   size_t blank = 0;
   size_t ragged = 0;  // rows with another number of fields than the first row
-  size_t aboveHeader = 0;  // title and blank rows above the header, written back as they were
-  std::string municipality;  // the list's own municipality (UTF-8), "" when none
+  size_t aboveHeader = 0;          // title and blank rows above the header, written back as they were
+  std::string municipality;        // the list's own municipality (UTF-8), "" when none
   bool municipalityFound = false;  // found from the rows rather than given
   bool cancelled = false;
 
@@ -132,8 +132,8 @@ class ListFiller {
   // municipality: the given code's, else the list's own), read in each of
   // them; an answer spread over several municipalities narrowed to those
   // of `places`. `readIn` is set to the place that decided it.
-  AddressAnswer ReadAddress(const std::string& written, const std::vector<std::string>& places,
-                            const std::string& code, std::string& readIn) const;
+  AddressAnswer ReadAddress(const std::string& written, const std::vector<std::string>& places, const std::string& code,
+                            std::string& readIn) const;
   std::vector<std::string> PlacesOfRow(const CodeFacts& code, const FillOptions& options) const;
   std::vector<std::string> OrgAnswerCodes(const std::string& code);
 
@@ -150,8 +150,8 @@ class ListFiller {
   std::vector<Org> orgs_;
   std::vector<uint32_t> AreaRecords(uint32_t code) const;
   const Org* OrgOf(uint32_t code) const;
-  std::unordered_map<std::string, std::vector<std::string>> orgAnswers_;
-  std::string listPlace_;  // the list's own municipality (CP932) as Fill found or was given it  // an org code's town codes, once resolved
+  std::unordered_map<std::string, std::vector<std::string>> orgAnswers_;  // an org code's town codes, once resolved
+  std::string listPlace_;  // the list's own municipality (CP932) as Fill found or was given it
 };
 
 }  // namespace brevanto::lists

@@ -346,11 +346,15 @@ TEST_F(ListWindowTest, SavesInEachFormatAndKeepsTheFolderAndFormat) {
 
 TEST_F(ListWindowTest, AListBelowItsTitleIsReadInItsCodesTownAndSavedWithItsTitle) {
   // A title and a blank row above the header; the addresses name no city.
-  files.Write("町.csv", CsvText({{"丸の内の会員名簿", ""}, {}, {"No", "〒", "所　在　地"}, {"1", "100-0005", "丸の内1-9-1"},
+  files.Write("町.csv", CsvText({{"丸の内の会員名簿", ""},
+                                 {},
+                                 {"No", "〒", "所　在　地"},
+                                 {"1", "100-0005", "丸の内1-9-1"},
                                  {"2", "100-0001", "丸の内2-7-2"}}));
   OpenWithDialog(files.Path("町.csv"));
   EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
-  EXPECT_NE(Find<QLabel>("LabelFile")->text().indexOf(QStringLiteral("見出し: 3行目　住所: 所　在　地　郵便番号: 〒")), -1)
+  EXPECT_NE(Find<QLabel>("LabelFile")->text().indexOf(QStringLiteral("見出し: 3行目　住所: 所　在　地　郵便番号: 〒")),
+            -1)
       << Find<QLabel>("LabelFile")->text().toStdString();
   ASSERT_EQ(Table_()->model()->rowCount(), 2);
   EXPECT_TRUE(Find<QLineEdit>("EditMunicipality")->text().isEmpty());

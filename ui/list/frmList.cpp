@@ -46,7 +46,8 @@ QString ColumnsRead(const lists::ColumnChoice& found) {
     return c < found.names.size() && !found.names[c].empty() ? QString::fromStdString(found.names[c])
                                                              : QStringLiteral("%1列目").arg(c + 1);
   };
-  QString s = found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerRow + 1) : QStringLiteral("　見出しなし");
+  QString s =
+      found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerRow + 1) : QStringLiteral("　見出しなし");
   if (!found.addressColumns.empty()) {
     QStringList parts;
     for (const size_t c : found.addressColumns) parts << name(c);
