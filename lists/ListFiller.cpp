@@ -373,9 +373,14 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
       const uint32_t r0 = facts.answer.records[0];
       const std::string_view raw = index.Address(r0);
       if (raw.find('(') == std::string_view::npos || raw.find(others) != std::string_view::npos) {
+        static const std::string floor = Utf8ToCp932("階");
         const std::string town = addresses_->Of(r0).Postal();
+        // A building's floor only where the text goes on after the block
+        // numbers (a building, a floor): a bare block rules it out.
+        const bool afterBlock = addresses_->Of(r0, written).rest.find(' ') != std::string::npos;
         for (const uint32_t r : facts.code.areaRecords)
-          if (!addresses_->Of(r).town.empty() && addresses_->Of(r).Postal() == town) {
+          if (!addresses_->Of(r).town.empty() && addresses_->Of(r).Postal() == town &&
+              (afterBlock || index.Address(r).find(floor) == std::string_view::npos)) {
             facts.answer.records = {r};
             facts.answer.kind = AddressAnswer::Kind::Exact;
             break;

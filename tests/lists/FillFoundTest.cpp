@@ -37,6 +37,7 @@ void WriteData(const TempDir& dir) {
       {"2760000", "千葉県八千代市"},
       {"2760027", "千葉県八千代市村上(村上団地)"},
       {"2760028", "千葉県八千代市村上(その他)"},
+      {"1006805", "東京都千代田区丸の内JPタワー(5階)"},
       {"1830000", "東京都府中市"},
       {"7260000", "広島県府中市"},
       {"7300000", "広島県広島市中区"},
@@ -193,6 +194,9 @@ TEST_F(FillFound, CodesAsWrittenAndEveryPartOfACellAreRead) {
   for (const auto& c : cases) input.push_back({c.address, c.code});
   const Outcome o = Fill({Write("codes.csv", CsvText(input))});
   EXPECT_EQ(o.status, 0) << o.err;
+  // A building's floor code at a bare block of its town: the text rules it out.
+  const Outcome bare = Fill({Write("bare.csv", CsvText({{"住所", "郵便番号"}, {"東京都千代田区丸の内1-9-1", "100-6805"}}))});
+  EXPECT_EQ(Results("bare_郵便番号.csv", 1).at(0).verdict, "不一致") << bare.err;
   const auto r = Results("codes_郵便番号.csv", 1);
   ASSERT_EQ(r.size(), std::size(cases));
   for (size_t i = 0; i < r.size(); ++i) {
