@@ -21,7 +21,7 @@ namespace {
 using namespace lists;
 
 struct FillArgs {
-  std::string dataDir, input, output, format, sheet;
+  std::string dataDir, input, output, format, sheet, municipality;
   ColumnRequest columns;
   bool split = false;
 };
@@ -87,6 +87,12 @@ int ParseFill(const Args& args, FillArgs& f) {
     else if (a == "--address" && hasValue) f.columns.address = CommaList(args[++i]);
     else if (a == "--code" && hasValue) f.columns.code = args[++i];
     else if (a == "--no-header") f.columns.noHeader = true;
+    else if (a == "--header-row" && hasValue) {
+      const std::string n = args[++i];
+      if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos || std::stoul(n) == 0)
+        return Fail("bad --header-row \"" + n + "\" (the header's row, from 1)");
+      f.columns.headerRow = std::stoul(n);
+    } else if (a == "--in" && hasValue) f.municipality = args[++i];
     else if (a == "--sheet" && hasValue) f.sheet = args[++i];
     else if (a == "--output" && hasValue) f.output = args[++i];
     else if (a == "--format" && hasValue) f.format = args[++i];
@@ -154,17 +160,31 @@ int RunFill(const Args& args) {
     if (!standardInput && output != "-" && (output == f.input || SameFile(f.input, output)))
       return Fail("\"" + output + "\" is the input file; the input is never written over (name another with --output)");
 
-    ColumnChoice columns = ChooseColumns(table.reader->Peek(100), inputEncoding, f.columns);
-    if (columns.codeColumn != kNoColumn) outputOptions.textColumns.push_back(columns.codeColumn);
-
     TqvKadrel store(DataDirArgument(f.dataDir));
     if (store.AreaCount() == 0)
       return Fail("no area data file in \"" + store.DataDir() + "\" (run brevanto-cli import first)");
     ListFiller filler(store);
+
+    // The header row and the columns, from the first rows: a bare 7-digit
+    // column is taken for codes only when its codes fit the rows' towns.
+    const size_t looked = f.columns.headerRow + 100;
+    f.columns.headerHint = table.reader->HeaderRowHint();
+    f.columns.codeFitsAddress = [&filler](const std::string& digits, const std::string& address) {
+      return filler.CodeFitsAddress(digits, address);
+    };
+    ColumnChoice columns = ChooseColumns(table.reader->Peek(looked), inputEncoding, f.columns);
+    if (columns.codeColumn != kNoColumn) outputOptions.textColumns.push_back(columns.codeColumn);
+    std::string municipality;
+    if (!f.municipality.empty()) {
+      municipality = filler.MunicipalityNamed(f.municipality);
+      if (municipality.empty())
+        return Fail("--in \"" + f.municipality + "\" names no one municipality in the postal data");
+    }
     ProgressLine progress(::isatty(2) == 1 && output != "-");
     FillOptions options;
     options.columns = columns;
     options.split = f.split;
+    options.municipality = municipality;
     options.progress = [&](size_t rows, double fraction) {
       if (rows >= 1000) progress.Show(rows, fraction);
     };
@@ -182,14 +202,22 @@ int RunFill(const Args& args) {
         PrintError("brevanto-cli: warning: a field holds a character that CP932 cannot; writing UTF-8 (with a byte-order mark) instead\n");
         outputOptions.encoding = TextEncoding::Utf8Bom;
         table = open();
-        table.reader->Peek(100);
+        table.reader->Peek(looked);
       }
     }
     progress.End();
 
-    std::string report = "brevanto-cli: " + std::to_string(summary.rows) + " rows" +
-                         (output == "-" ? std::string() : " written to \"" + output + "\"") +
-                         (store.AreaDate().empty() ? std::string() : " (postal data of " + store.AreaDate() + ")") + "\n";
+    // What was read, then what was found.
+    std::string report = "brevanto-cli: read " + DescribeColumns(columns);
+    if (!summary.municipality.empty())
+      report += "; rows naming no municipality read in " + summary.municipality +
+                (summary.municipalityFound ? " (where most of the first rows lie)" : "");
+    report += "\n";
+    if (summary.aboveHeader)
+      report += "  rows above the header (left as they were)\t" + std::to_string(summary.aboveHeader) + "\n";
+    report += "brevanto-cli: " + std::to_string(summary.rows) + " rows" +
+              (output == "-" ? std::string() : " written to \"" + output + "\"") +
+              (store.AreaDate().empty() ? std::string() : " (postal data of " + store.AreaDate() + ")") + "\n";
     for (int v = 0; v < kVerdictCount; ++v) {
       const auto verdict = static_cast<Verdict>(v);
       if (verdict == Verdict::Blank) continue;
@@ -197,6 +225,11 @@ int RunFill(const Args& args) {
     }
     if (summary.blank) report += "  empty rows (left as they were)\t" + std::to_string(summary.blank) + "\n";
     if (summary.ragged) report += "  rows with another number of fields (flagged in 備考)\t" + std::to_string(summary.ragged) + "\n";
+    const size_t wrong = summary.Count(Verdict::Mismatch) + summary.Count(Verdict::NotFound);
+    if (summary.rows >= 4 && wrong * 2 > summary.rows)
+      report +=
+          "brevanto-cli: most rows came back 不一致 or 該当なし: the columns may be wrong; name the header row "
+          "with --header-row N and the columns with --address and --code\n";
     PrintError(report);
     return summary.NeedsPerson() ? kExitCandidates : kExitFound;
   } catch (const TableError& e) {

@@ -15,7 +15,8 @@ const char kHelp[] = R"HELP(Usage:
   brevanto-cli resolve [--data DIR] [--cp932] ADDRESS
   brevanto-cli resolve [--data DIR] [--field N] [--cp932] --batch
   brevanto-cli fill [--data DIR] [--address COLUMN[,COLUMN...]] [--code COLUMN]
-                    [--no-header] [--sheet NAME] [--output FILE]
+                    [--header-row N | --no-header] [--in MUNICIPALITY]
+                    [--sheet NAME] [--output FILE]
                     [--format csv|csv-sjis|tsv|xlsx] [--split] FILE
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
@@ -114,16 +115,27 @@ fill       Reads a list (a customer list, a member register) and writes it
            FILE is CSV (RFC 4180), tab-separated text or an .xlsx workbook,
            in UTF-8 (with or without a byte-order mark) or CP932, found by
            itself; "-" reads CSV or TSV from standard input and writes to
-           standard output. The header row is recognised; the address is the
-           column named 住所, 所在地, address..., or the split columns 都道府県,
-           市区町村, 町域, 番地, 建物... joined in order; the code is the column
-           named 郵便番号, 〒, zip, postal...; else the columns whose values look
-           like addresses and codes.
+           standard output. The header row is the one among the first 30 that
+           names the columns (title and blank rows above it are written back
+           as they were; names compare without blanks, any width); the
+           address is the column named 住所, 所在地, address... (of several,
+           such as 自宅住所 and 勤務先住所, the one most filled, and it is said),
+           else the split columns 都道府県, 市区町村, 町域, 番地, 建物... joined in
+           order, never a column named for a code, ID, number, reading or
+           phone; the code is the column named 郵便番号, 〒, zip, postal...; else
+           the columns whose values look like addresses and codes (bare 7
+           digits only when they are the codes of the rows' towns). An
+           address that names no prefecture nor municipality is read first
+           in the municipality of the row's code, else of the list.
   --data DIR     folder of the data files (default: see FILES below)
   --address COLUMN[,COLUMN...]  the address column(s), by header name or by
                  number from 1, joined in the order given
   --code COLUMN  the postal-code column, by header name or number
+  --header-row N the header is row N (from 1); the rows above it are kept
   --no-header    the first row is a row of data
+  --in MUNICIPALITY  the list's own municipality (岐阜県高山市): rows that name
+                 none and give no usable code are read there first (by
+                 default, the one where most of the first 200 rows lie)
   --sheet NAME   the sheet of a workbook (default: the first)
   --output FILE  where to write (default: NAME_郵便番号.EXT beside the input);
                  never the input itself. The file appears whole or not at all
@@ -133,8 +145,9 @@ fill       Reads a list (a customer list, a member register) and writes it
                  workbooks, CP932 for CP932, but UTF-8 with a warning when a
                  field needs a character CP932 lacks) and CR LF line ends
   --split        also add 都道府県, 市区町村, 町域 and 番地以降
-  A summary goes to standard error: the rows, the count of each 判定, the
-  data's date; a progress bar too when it is a terminal and the list is long.
+  A summary goes to standard error: the header row and the columns read,
+  the list's municipality, the rows, the count of each 判定, the data's
+  date, and a hint to name the columns when most rows are 不一致 or 該当なし; a progress bar too when it is a terminal and the list is long.
   Exit status: 0 every row is 一致, 確定 or 住所を補完; 3 some row needs a
   person; 2 an error (a file that is not a table, an unterminated quote:
   named with its line; nothing is written then).

@@ -2,7 +2,10 @@
 #include "lists/ListFiller.h"
 
 #include <algorithm>
+#include <map>
+#include <stdexcept>
 
+#include "lists/CodeField.h"
 #include "lists/ResultAddress.h"
 #include "lists/TableError.h"
 #include "postal/Kadrel.h"
@@ -113,17 +116,16 @@ std::vector<std::string> ListFiller::OrgAnswerCodes(const std::string& code) {
   return orgAnswers_[code] = codes;
 }
 
-CodeFacts ListFiller::FactsOfCode(const std::string& field, bool numeric, TextEncoding encoding) {
+CodeFacts ListFiller::FactsOfCode(const std::string& field, TextEncoding encoding) {
   CodeFacts facts;
   facts.asWritten = FieldUtf8(field, encoding);
-  std::string digits = CodeDigitsAsWritten(Normalize(ToCp932(field, encoding), NormalizeKind::Area));
-  bool allDigits = !digits.empty();
-  for (const char c : digits) allDigits = allDigits && c >= '0' && c <= '9';
-  // A spreadsheet keeps a code typed as a number without its leading
-  // zeros: a number cell, or six digits in a text file, is such a code.
-  if (allDigits && digits.size() < 7 && (numeric || digits.size() == 6)) digits.insert(0, 7 - digits.size(), '0');
-  if (!allDigits || digits.size() != 7) return facts;
+  // Blanks, any dash, 〒 and full-width digits as people write them; five
+  // or six digits are a code whose zeros a spreadsheet dropped.
+  const CodeField read = ReadCodeField(facts.asWritten);
+  if (read.digits.empty()) return facts;
+  const std::string& digits = read.digits;
   facts.digits = digits;
+  facts.zerosAdded = read.zerosAdded;
   facts.areaRecords = AreaRecords(CodeNumber(digits));
   if (!facts.areaRecords.empty()) {
     std::string towns;
@@ -143,12 +145,182 @@ CodeFacts ListFiller::FactsOfCode(const std::string& field, bool numeric, TextEn
 
 std::string ListFiller::WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const {
   std::string written;
-  for (const size_t c : columns.addressColumns) {
-    if (c >= row.fields.size() || IsBlankField(row.fields[c])) continue;
-    if (!written.empty()) written += ' ';
-    written += ToCp932(row.fields[c], encoding);
+  auto join = [&](const std::vector<size_t>& from) {
+    for (const size_t c : from) {
+      if (c >= row.fields.size() || IsBlankField(row.fields[c])) continue;
+      if (!written.empty()) written += ' ';
+      written += ToCp932(row.fields[c], encoding);
+    }
+  };
+  join(columns.addressColumns);
+  if (written.empty()) join(columns.addressWhenBlank);
+  // Line breaks and tabs inside a cell are blanks between its parts; none
+  // at either end. (In CP932 these bytes are never part of a character.)
+  std::string out;
+  out.reserve(written.size());
+  for (const char ch : written) {
+    const char c = ch == '\r' || ch == '\n' || ch == '\t' ? ' ' : ch;
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
   }
-  return written;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string ListFiller::PlaceOf(uint32_t record) const {
+  const AddressParts& p = addresses_->Of(record);
+  return p.prefecture + p.municipality;
+}
+
+namespace {
+
+bool Decided(const AddressAnswer& a, const address::TownIndex& index) {
+  if (a.kind == AddressAnswer::Kind::Exact) return true;
+  if (a.records.empty() || a.reason == AddressAnswer::Reason::UnknownTown || a.reason == AddressAnswer::Reason::NoTown)
+    return false;
+  for (const uint32_t r : a.records)
+    if (index.Code(r) != index.Code(a.records[0])) return false;
+  return true;
+}
+
+bool HoldsCode(const AddressAnswer& a, const address::TownIndex& index, const std::string& code) {
+  if (code.empty()) return false;
+  for (const uint32_t r : a.records)
+    if (index.Code(r) == code) return true;
+  return false;
+}
+
+// Whether the address names a prefecture ("岐阜県", or "岐阜" at its start).
+bool NamesPrefecture(std::string_view written) {
+  for (const std::string& p : address::TownIndex::Prefectures()) {
+    if (written.find(p) != std::string_view::npos) return true;
+    const std::string bare = p.size() > 2 && p != Utf8ToCp932("北海道") ? p.substr(0, p.size() - 2) : p;
+    if (written.substr(0, bare.size()) == bare) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+AddressAnswer ListFiller::ReadAddress(const std::string& written, const std::vector<std::string>& places,
+                                      const std::string& code, std::string& readIn) const {
+  readIn.clear();
+  AddressAnswer a = store_.ResolveAddress(written);
+  const auto& index = store_.AddressReader().Index();
+  if (places.empty() || HoldsCode(a, index, code)) return a;
+  auto inPlaces = [&](uint32_t r) { return std::find(places.begin(), places.end(), PlaceOf(r)) != places.end(); };
+  std::vector<uint32_t> local;
+  for (const uint32_t r : a.records)
+    if (inPlaces(r)) local.push_back(r);
+  if (!local.empty()) {
+    // The code's (or the list's) municipality among several the names fit.
+    if (local.size() < a.records.size() && a.reason == AddressAnswer::Reason::SeveralPlaces) {
+      a.records = local;
+      a.reason = AddressAnswer::Reason::None;
+      if (Decided(a, index)) {
+        a.kind = AddressAnswer::Kind::Exact;
+      } else {
+        a.reason = AddressAnswer::Reason::SeveralPlaces;
+      }
+      readIn = PlaceOf(local[0]);
+    }
+    return a;
+  }
+  if (!NamesPrefecture(written)) {
+    for (const std::string& place : places) {
+      AddressAnswer here = store_.ResolveAddress(place + written);
+      if (here.records.empty() || !inPlaces(here.records[0])) continue;
+      // Read there only when the text names a town of it: a name that is
+      // none, or no name, leaves every town of the place as a candidate.
+      const bool vague =
+          here.reason == AddressAnswer::Reason::UnknownTown || here.reason == AddressAnswer::Reason::NoTown;
+      if (!vague && (HoldsCode(here, index, code) || Decided(here, index))) {
+        readIn = place;
+        return here;
+      }
+    }
+  }
+  // Candidates of the code's (or the list's) prefecture before the others.
+  auto samePrefecture = [&](uint32_t r) {
+    const std::string& prefecture = addresses_->Of(r).prefecture;
+    for (const std::string& p : places)
+      if (p.compare(0, prefecture.size(), prefecture) == 0) return true;
+    return false;
+  };
+  std::stable_partition(a.records.begin(), a.records.end(), samePrefecture);
+  return a;
+}
+
+std::vector<std::string> ListFiller::PlacesOfRow(const CodeFacts& code, const FillOptions& options) const {
+  (void)options;
+  std::vector<std::string> places;
+  for (const uint32_t r : code.areaRecords) {
+    std::string p = PlaceOf(r);
+    if (std::find(places.begin(), places.end(), p) == places.end()) places.push_back(std::move(p));
+  }
+  if (places.empty() && !listPlace_.empty()) places.push_back(listPlace_);
+  return places;
+}
+
+std::string ListFiller::MunicipalityNamed(const std::string& name) const {
+  const std::string written = Utf8ToCp932(name);
+  if (written.empty()) return {};
+  const AddressAnswer a = store_.ResolveAddress(written);
+  if (a.records.empty()) return {};
+  const std::string place = PlaceOf(a.records[0]);
+  for (const uint32_t r : a.records)
+    if (PlaceOf(r) != place) return {};
+  // The name must be the municipality, not a town in it.
+  if (a.reason != AddressAnswer::Reason::NoTown && a.kind != AddressAnswer::Kind::Exact) return {};
+  if (a.kind == AddressAnswer::Kind::Exact && !addresses_->Of(a.records[0]).town.empty()) return {};
+  return Cp932ToUtf8(place);
+}
+
+std::string ListFiller::MunicipalityOfRows(const std::deque<TableRow>& rows, TextEncoding encoding,
+                                           const ColumnChoice& columns) {
+  if (columns.addressColumns.empty()) return {};
+  std::map<std::string, size_t> count;
+  size_t read = 0, unnamed = 0;
+  const auto& index = store_.AddressReader().Index();
+  for (size_t r = columns.header ? columns.headerRow + 1 : 0; r < rows.size(); ++r) {
+    const std::string written = WrittenAddress(rows[r], encoding, columns);
+    if (written.empty()) continue;
+    // Read as the row will be: in its code's municipality first.
+    const size_t c = columns.codeColumn;
+    const CodeFacts code = c != kNoColumn && c < rows[r].fields.size() && !IsBlankField(rows[r].fields[c])
+                               ? FactsOfCode(rows[r].fields[c], encoding)
+                               : CodeFacts{};
+    std::string readIn;
+    const AddressAnswer a = ReadAddress(written, PlacesOfRow(code, FillOptions{}), code.digits, readIn);
+    if (!Decided(a, index)) continue;
+    ++read;
+    ++count[PlaceOf(a.records[0])];
+    unnamed += !readIn.empty();
+  }
+  const auto most =
+      std::max_element(count.begin(), count.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  // Most of the rows read, enough of them to tell, and a list that leaves
+  // its municipality out (some rows were read only in their code's): a
+  // list sorted by place (Tokyo's wards) is not one town's.
+  if (most == count.end() || most->second < 3 || most->second * 2 <= read || unnamed * 10 < read) return {};
+  return Cp932ToUtf8(most->first);
+}
+
+bool ListFiller::CodeFitsAddress(const std::string& digits, const std::string& address) {
+  const std::vector<uint32_t> records = AreaRecords(CodeNumber(digits));
+  if (records.empty()) return OrgOf(CodeNumber(digits)) != nullptr;
+  const std::string written = Utf8ToCp932(address);
+  std::vector<std::string> places;
+  for (const uint32_t r : records) places.push_back(PlaceOf(r));
+  std::string readIn;
+  const AddressAnswer a = ReadAddress(written, places, digits, readIn);
+  for (const uint32_t r : a.records)
+    if (std::find(places.begin(), places.end(), PlaceOf(r)) != places.end()) return true;
+  for (const uint32_t r : records) {
+    const std::string& town = addresses_->Of(r).town;
+    if (!town.empty() && written.find(town) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options) {
@@ -160,12 +332,14 @@ std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding enc
   };
   const std::string written = WrittenAddress(row, encoding, options.columns);
   const auto& index = store_.AddressReader().Index();
-  if (!written.empty())
-    for (uint32_t r : store_.ResolveAddress(written).records)
-      add(std::string(index.Code(r)), addresses_->Of(r, written).Whole(), std::string(index.Address(r)), false);
   const size_t c = options.columns.codeColumn;
-  if (c != kNoColumn && c < row.fields.size() && !IsBlankField(row.fields[c])) {
-    const CodeFacts code = FactsOfCode(row.fields[c], row.IsNumeric(c), encoding);
+  const bool hasCode = c != kNoColumn && c < row.fields.size() && !IsBlankField(row.fields[c]);
+  const CodeFacts code = hasCode ? FactsOfCode(row.fields[c], encoding) : CodeFacts{};
+  std::string readIn;
+  if (!written.empty())
+    for (uint32_t r : ReadAddress(written, PlacesOfRow(code, options), code.digits, readIn).records)
+      add(std::string(index.Code(r)), addresses_->Of(r, written).Whole(), std::string(index.Address(r)), false);
+  if (hasCode) {
     if (!code.areaRecords.empty())
       add(code.digits, addresses_->Of(code.areaRecords[0]).Postal(), std::string(index.Address(code.areaRecords[0])),
           true);
@@ -181,8 +355,38 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
   const std::string written = WrittenAddress(row, encoding, columns);
   const auto& index = store_.AddressReader().Index();
   facts.hasAddress = !written.empty();
+  const size_t c = columns.codeColumn;
+  if (c != kNoColumn && c < row.fields.size() && !IsBlankField(row.fields[c])) {
+    facts.hasCode = true;
+    facts.code = FactsOfCode(row.fields[c], encoding);
+  }
+  std::string readIn;
   if (facts.hasAddress) {
-    facts.answer = store_.ResolveAddress(written);
+    facts.answer = ReadAddress(written, PlacesOfRow(facts.code, options), facts.code.digits, readIn);
+    // The given code is one of the town's own records and the text does
+    // not rule it out: the answer is the town's record for the rest of it
+    // (その他) or its only one, not a record that the text's block number,
+    // building or sub-area chose.
+    if (!facts.code.areaRecords.empty() && Decided(facts.answer, index) &&
+        !HoldsCode(facts.answer, index, facts.code.digits)) {
+      static const std::string others = Utf8ToCp932("その他");
+      const uint32_t r0 = facts.answer.records[0];
+      const std::string_view raw = index.Address(r0);
+      if (raw.find('(') == std::string_view::npos || raw.find(others) != std::string_view::npos) {
+        static const std::string floor = Utf8ToCp932("階");
+        const std::string town = addresses_->Of(r0).Postal();
+        // A building's floor only where the text goes on after the block
+        // numbers (a building, a floor): a bare block rules it out.
+        const bool afterBlock = addresses_->Of(r0, written).rest.find(' ') != std::string::npos;
+        for (const uint32_t r : facts.code.areaRecords)
+          if (!addresses_->Of(r).town.empty() && addresses_->Of(r).Postal() == town &&
+              (afterBlock || index.Address(r).find(floor) == std::string_view::npos)) {
+            facts.answer.records = {r};
+            facts.answer.kind = AddressAnswer::Kind::Exact;
+            break;
+          }
+      }
+    }
     for (uint32_t r : facts.answer.records) {
       facts.answerCodes.emplace_back(index.Code(r));
       if (facts.answer.kind == AddressAnswer::Kind::Candidates)
@@ -190,15 +394,10 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
                                     Cp932ToUtf8(addresses_->Of(r).Postal()));
     }
   }
-  const size_t c = columns.codeColumn;
-  if (c != kNoColumn && c < row.fields.size() && !IsBlankField(row.fields[c])) {
-    facts.hasCode = true;
-    facts.code = FactsOfCode(row.fields[c], row.IsNumeric(c), encoding);
-    if (!facts.code.orgName.empty() && !facts.answerCodes.empty()) {
-      const std::vector<std::string> orgCodes = OrgAnswerCodes(facts.code.digits);
-      for (const auto& oc : orgCodes)
-        for (const auto& ac : facts.answerCodes) facts.code.orgInAddressTown = facts.code.orgInAddressTown || oc == ac;
-    }
+  if (facts.hasCode && !facts.code.orgName.empty() && !facts.answerCodes.empty()) {
+    const std::vector<std::string> orgCodes = OrgAnswerCodes(facts.code.digits);
+    for (const auto& oc : orgCodes)
+      for (const auto& ac : facts.answerCodes) facts.code.orgInAddressTown = facts.code.orgInAddressTown || oc == ac;
   }
 
   FilledRow out;
@@ -236,12 +435,16 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
   }
 
   std::string note = j.note;
+  auto prefix = [&note](const std::string& said) { note = note.empty() ? said : said + "。" + note; };
+  if (!readIn.empty() && facts.code.areaRecords.empty() && j.record >= 0)
+    prefix("市区町村の名がなく、この一覧の「" + Cp932ToUtf8(readIn) + "」で読んだ");
+  if (facts.code.zerosAdded) prefix("郵便番号「" + facts.code.asWritten + "」に先頭の0を補った");
   const size_t width = columns.width;
   if (ragged && width) {
     const std::string raggedNote = "列の数が" + std::to_string(row.fields.size()) + "で、" +
                                (columns.header ? std::string("見出しの") : std::string("1行目の")) +
                                std::to_string(width) + "と違う";
-    note = note.empty() ? raggedNote : raggedNote + "。" + note;
+    prefix(raggedNote);
   }
   out.added = {VerdictWord(j.verdict), Dashed(j.code), haveParts ? Cp932ToUtf8(parts.Whole()) : std::string(), note};
   if (options.split) {
@@ -254,24 +457,42 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
 
 FillSummary ListFiller::Fill(TableReader& reader, TableWriter& writer, const FillOptions& options) {
   FillSummary summary;
-  const auto& first = reader.Peek(2);
-  if (first.empty() || (first.size() == 1 && first.front().IsBlank()))
-    throw TableError(reader.Name(), 0, "holds no rows");
-  if (options.columns.header && first.size() == 1) throw TableError(reader.Name(), 0, "holds only its header row");
+  const ColumnChoice& columns = options.columns;
+  const size_t headerAt = columns.header ? columns.headerRow : 0;
+  const auto& first = reader.Peek(headerAt + 2);
+  bool anything = false;
+  for (const auto& r : first) anything = anything || !r.IsBlank();
+  if (first.empty() || !anything) throw TableError(reader.Name(), 0, "holds no rows");
+  if (columns.header && first.size() <= headerAt + 1) throw TableError(reader.Name(), 0, "holds only its header row");
   const TextEncoding encoding = reader.Encoding();
-  const size_t width = options.columns.width;
+  // The list's own municipality: given, else where most of its first rows lie.
+  listPlace_.clear();
+  if (!options.municipality.empty()) {
+    summary.municipality = MunicipalityNamed(options.municipality);
+    if (summary.municipality.empty())
+      throw std::invalid_argument("\"" + options.municipality + "\" names no one municipality in the postal data");
+  } else {
+    summary.municipality = MunicipalityOfRows(reader.Peek(200), encoding, columns);
+    summary.municipalityFound = !summary.municipality.empty();
+  }
+  listPlace_ = Utf8ToCp932(summary.municipality);
+  const size_t width = columns.width;
   const std::vector<std::string> noResults(AddedColumnNames(options.split).size());
   TableRow row;
-  bool header = options.columns.header;
+  size_t index = 0;
   size_t done = 0;
-  while (reader.Next(row)) {
+  for (; reader.Next(row); ++index) {
     if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
       summary.cancelled = true;
       return summary;
     }
-    if (header) {
+    if (columns.header && index < headerAt) {  // a title or blank row above the header: as it was
+      ++summary.aboveHeader;
+      writer.WriteRow(row, 0, {});
+      continue;
+    }
+    if (columns.header && index == headerAt) {
       writer.WriteRow(row, width, AddedColumnNames(options.split));
-      header = false;
       continue;
     }
     if (row.IsBlank()) {

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ struct FillOptions {
   std::function<void(size_t rows, double fraction)> progress;
   // Checked between rows: when set, Fill stops and reports `cancelled`.
   const std::atomic<bool>* cancel = nullptr;
+  // The list's own municipality (UTF-8, "岐阜県高山市"; --in): an address
+  // that names none, in a row without a usable code, is read there first.
+  // Empty: Fill finds it when most of the first rows lie in one.
+  std::string municipality;
 };
 
 struct FillSummary {
@@ -51,6 +56,9 @@ struct FillSummary {
   size_t counts[kVerdictCount] = {};
   size_t blank = 0;
   size_t ragged = 0;  // rows with another number of fields than the first row
+  size_t aboveHeader = 0;          // title and blank rows above the header, written back as they were
+  std::string municipality;        // the list's own municipality (UTF-8), "" when none
+  bool municipalityFound = false;  // found from the rows rather than given
   bool cancelled = false;
 
   size_t Count(Verdict v) const { return counts[static_cast<int>(v)]; }
@@ -87,12 +95,27 @@ class ListFiller {
   // Reads every row of `reader` and writes it with its results to
   // `writer` (not committed: the caller commits when the summary suits it).
   // Throws TableError for an empty table or one with only its header row,
-  // and passes on the reader's and writer's errors.
+  // std::invalid_argument for a municipality that names none, and passes
+  // on the reader's and writer's errors.
   FillSummary Fill(TableReader& reader, TableWriter& writer, const FillOptions& options);
 
   // One row's results. `encoding` is the row's; `ragged` says that the row
   // has another number of fields than the first.
   FilledRow FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options);
+
+  // The municipality that `name` (UTF-8, "岐阜県高山市", "高山市") names
+  // as the data writes it (UTF-8, the prefecture first); "" when it names
+  // none or several.
+  std::string MunicipalityNamed(const std::string& name) const;
+
+  // The municipality (UTF-8) where most of `rows`' addresses lie, when
+  // most of those read lie in one; "".
+  std::string MunicipalityOfRows(const std::deque<TableRow>& rows, TextEncoding encoding, const ColumnChoice& columns);
+
+  // Whether the 7 digits are the code of a town in the municipality the
+  // address (UTF-8) lies in, or of a town it names: a bare 7-digit column
+  // is a code column only when its values are (ColumnRequest).
+  bool CodeFitsAddress(const std::string& digits, const std::string& address);
 
   // What a person may choose for the row: every record its address fits,
   // the likeliest first, then the code it gave where the data holds that
@@ -101,7 +124,17 @@ class ListFiller {
 
  private:
   std::string WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const;
-  CodeFacts FactsOfCode(const std::string& field, bool numeric, TextEncoding encoding);
+  CodeFacts FactsOfCode(const std::string& field, TextEncoding encoding);
+  // The record's prefecture and municipality (CP932).
+  std::string PlaceOf(uint32_t record) const;
+  // `written` read as it stands, then, when it names no prefecture and
+  // its answer lies in none of `places` (CP932 prefecture and
+  // municipality: the given code's, else the list's own), read in each of
+  // them; an answer spread over several municipalities narrowed to those
+  // of `places`. `readIn` is set to the place that decided it.
+  AddressAnswer ReadAddress(const std::string& written, const std::vector<std::string>& places, const std::string& code,
+                            std::string& readIn) const;
+  std::vector<std::string> PlacesOfRow(const CodeFacts& code, const FillOptions& options) const;
   std::vector<std::string> OrgAnswerCodes(const std::string& code);
 
   const TqvKadrel& store_;
@@ -118,6 +151,7 @@ class ListFiller {
   std::vector<uint32_t> AreaRecords(uint32_t code) const;
   const Org* OrgOf(uint32_t code) const;
   std::unordered_map<std::string, std::vector<std::string>> orgAnswers_;  // an org code's town codes, once resolved
+  std::string listPlace_;  // the list's own municipality (CP932) as Fill found or was given it
 };
 
 }  // namespace brevanto::lists

@@ -157,8 +157,10 @@ Judgement JudgeAnswer(const RowFacts& facts) {
   j.code = codes[0];
   if (!decided) {
     j.verdict = Verdict::Candidates;
-    j.note = CandidateList(facts.answerTexts);
-    if (const std::string why = ReasonNote(a); !why.empty()) j.note += "。" + why;
+    // The candidates when there are several to choose from, else the
+    // reason the one in the result columns is not sure.
+    const std::string why = ReasonNote(a);
+    j.note = facts.answerTexts.size() > 1 || why.empty() ? CandidateList(facts.answerTexts) : why;
     if (facts.hasCode) j.note = GivenCodeNote(code) + "。" + j.note;
     return j;
   }

@@ -31,6 +31,7 @@ bool NeedsPerson(Verdict verdict);
 struct CodeFacts {
   std::string digits;                 // the 7 digits read, "" when none could be read
   std::string asWritten;              // the field as typed (UTF-8), for the note
+  bool zerosAdded = false;            // 5 or 6 digits written: the leading zeros put back
   std::vector<uint32_t> areaRecords;  // the area records of that code
   std::string orgName;                // an organisation's own code: its name (UTF-8), else ""
   bool orgInAddressTown = false;      // that organisation lies in the town the address names

@@ -69,6 +69,9 @@ class TableReader {
   // sheet leaves out the empty cells at the end of a row): only a text
   // table's rows are ragged.
   virtual bool RowsHaveOneWidth() const { return true; }
+  // The row (from 1) that the file itself marks as the header, such as a
+  // workbook's autoFilter or table range; 0 when it marks none.
+  virtual size_t HeaderRowHint() const { return 0; }
   // How far the reading is, from 0 to 1, for a progress bar.
   virtual double Progress() const = 0;
 

@@ -98,7 +98,7 @@ TEST_F(FillCli, EachRowIsJudgedAndItsFieldsComeBackAsTheyWere) {
       {"a code the data does not hold, no address", "9999999", "", "不明な郵便番号", "", "", "データにない"},
       {"not a code at all, no address", "=1+1", "", "不明な郵便番号", "", "", "郵便番号として読めない"},
       {"six digits: the leading zero a spreadsheet dropped", "600042", "札幌市中央区大通西5丁目", "一致",
-       "060-0042", "北海道札幌市中央区大通西5丁目", ""},
+       "060-0042", "北海道札幌市中央区大通西5丁目", "郵便番号「600042」に先頭の0を補った"},
       {"〒 and full-width digits", "〒１００－０００５", "千代田区丸の内", "一致", "100-0005", "東京都千代田区丸の内",
        ""},
   };
@@ -184,8 +184,8 @@ TEST_F(FillCli, WritesTsvAndWorkbooksAndSplitsTheAddressWhenAsked) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(ReadTable(files.Path("out.xlsx")),
             (Table{{"郵便番号", "住所", "判定", "郵便番号（結果）", "住所（結果）", "備考"},
-                   // A sheet leaves out the empty cells at the end of a row.
-                   {"600042", "札幌市中央区大通西5丁目", "一致", "060-0042", "北海道札幌市中央区大通西5丁目"}}));
+                   {"600042", "札幌市中央区大通西5丁目", "一致", "060-0042", "北海道札幌市中央区大通西5丁目",
+                    "郵便番号「600042」に先頭の0を補った"}}));
   // The same workbook as CSV (UTF-8 with a mark) beside it.
   o = Fill({book, "--format", "csv"});
   EXPECT_EQ(brevanto::ReadFileBytes(files.Path("book_郵便番号.csv")).substr(0, 3), "\xEF\xBB\xBF");

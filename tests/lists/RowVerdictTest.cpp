@@ -48,7 +48,11 @@ TEST(RowVerdictTest, CandidatesDecideACodeOnlyWhenTheTownIsKnown) {
 TEST(RowVerdictTest, NotesTheReasonAndAnAddressFromBeforeAMerger) {
   RowFacts f = AddressRow(AddressAnswer::Kind::Candidates, AddressAnswer::Reason::UnknownTown, {"3470000"});
   f.answer.leftOver = Utf8ToCp932("新町");
-  EXPECT_EQ(Judge(f).note, "候補1件: 347-0000 住所。「新町」はこの市区町村の町域にない");
+  // One candidate is in the result columns: the note gives the reason only.
+  EXPECT_EQ(Judge(f).note, "「新町」はこの市区町村の町域にない");
+  RowFacts two =
+      AddressRow(AddressAnswer::Kind::Candidates, AddressAnswer::Reason::SeveralPlaces, {"1830000", "7260000"});
+  EXPECT_EQ(Judge(two).note, "候補2件: 183-0000 住所／726-0000 住所");
 
   RowFacts old = AddressRow(AddressAnswer::Kind::Exact, AddressAnswer::Reason::None, {"3470105"});
   old.answer.formerMunicipality = Utf8ToCp932("埼玉県北埼玉郡騎西町");

@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
@@ -340,6 +342,35 @@ TEST_F(ListWindowTest, SavesInEachFormatAndKeepsTheFolderAndFormat) {
   EXPECT_NE(settings.find("Format=3"), std::string::npos) << settings;
   EXPECT_NE(settings.find("SaveFolder=" + files.Path().substr(0, files.Path().size() - 1)), std::string::npos) << settings;
   EXPECT_NE(settings.find("Width="), std::string::npos) << settings;
+}
+
+TEST_F(ListWindowTest, AListBelowItsTitleIsReadInItsCodesTownAndSavedWithItsTitle) {
+  // A title and a blank row above the header; the addresses name no city.
+  files.Write("町.csv", CsvText({{"丸の内の会員名簿", ""},
+                                 {},
+                                 {"No", "〒", "所　在　地"},
+                                 {"1", "100-0005", "丸の内1-9-1"},
+                                 {"2", "100-0001", "丸の内2-7-2"}}));
+  OpenWithDialog(files.Path("町.csv"));
+  EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_NE(Find<QLabel>("LabelFile")->text().indexOf(QStringLiteral("見出し: 3行目　住所: 所　在　地　郵便番号: 〒")),
+            -1)
+      << Find<QLabel>("LabelFile")->text().toStdString();
+  ASSERT_EQ(Table_()->model()->rowCount(), 2);
+  EXPECT_TRUE(Find<QLineEdit>("EditMunicipality")->text().isEmpty());
+  Fill();
+  EXPECT_EQ(Cell(0, QStringLiteral("判定")), QStringLiteral("一致"));
+  EXPECT_EQ(Cell(1, QStringLiteral("判定")), QStringLiteral("不一致"));
+  EXPECT_EQ(Cell(1, QStringLiteral("郵便番号（結果）")), QStringLiteral("100-0005"));
+
+  platform.SaveAnswers.push_back(QString::fromStdString(files.Path("町_保存.csv")));
+  platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
+  Save();
+  const Table back = ReadBack(files.Path("町_保存.csv"));
+  ASSERT_EQ(back.size(), 5u);
+  EXPECT_EQ(back[0], (std::vector<std::string>{"丸の内の会員名簿", ""}));  // as it was, no verdict
+  EXPECT_EQ(back[2].back(), "備考");
+  EXPECT_EQ(back[3][3], "一致");
 }
 
 TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {

@@ -38,6 +38,9 @@ class TListModel : public QAbstractTableModel {
   void SetReviewed(int row, const std::string& code, const std::string& address);
 
   const std::vector<std::string>& Header() const { return header_; }
+  // Title and blank rows above the header: not shown, written back as they were.
+  void SetRowsAbove(std::vector<lists::TableRow> rows) { above_ = std::move(rows); }
+  const std::vector<lists::TableRow>& RowsAbove() const { return above_; }
   const std::vector<lists::TableRow>& Rows() const { return rows_; }
   const TRowState& State(int row) const { return states_[static_cast<size_t>(row)]; }
   lists::TextEncoding Encoding() const { return encoding_; }
@@ -71,6 +74,7 @@ class TListModel : public QAbstractTableModel {
 
  private:
   std::vector<std::string> header_;
+  std::vector<lists::TableRow> above_;
   std::vector<lists::TableRow> rows_;
   std::vector<TRowState> states_;  // empty until filled, else one per row
   std::vector<std::string> addedNames_;

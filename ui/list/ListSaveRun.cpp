@@ -15,6 +15,7 @@ class TCancelled : public std::exception {};
 void WriteList(const TListModel& model, const lists::OutputOptions& outputOptions, const std::string& path, size_t width,
                const std::atomic<bool>& cancel, std::atomic<size_t>& rows) {
   auto writer = lists::CreateWriter(outputOptions, path, model.Encoding());
+  for (const auto& above : model.RowsAbove()) writer->WriteRow(above, 0, {});
   if (!model.Header().empty()) {
     lists::TableRow header;
     header.fields = model.Header();

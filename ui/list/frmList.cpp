@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,6 +38,24 @@ namespace brevanto::ui {
 namespace {
 
 QString Caption() { return QStringLiteral("一覧ファイルの郵便番号"); }
+
+// What was found in the list, after its name: "　見出し: 3行目　住所: 所在地
+// 郵便番号: 〒" (the columns' own names, else their numbers).
+QString ColumnsRead(const lists::ColumnChoice& found) {
+  auto name = [&found](size_t c) {
+    return c < found.names.size() && !found.names[c].empty() ? QString::fromStdString(found.names[c])
+                                                             : QStringLiteral("%1列目").arg(c + 1);
+  };
+  QString s =
+      found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerRow + 1) : QStringLiteral("　見出しなし");
+  if (!found.addressColumns.empty()) {
+    QStringList parts;
+    for (const size_t c : found.addressColumns) parts << name(c);
+    s += QStringLiteral("　住所: ") + parts.join(QStringLiteral("＋"));
+  }
+  if (found.codeColumn != lists::kNoColumn) s += QStringLiteral("　郵便番号: ") + name(found.codeColumn);
+  return s;
+}
 
 // How far the first rows are looked at for the columns.
 constexpr size_t kRowsForColumns = 100;
@@ -109,6 +128,16 @@ void TFormList::CreateControls() {
   ComboCodeColumn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   LabelCodeColumn->setBuddy(ComboCodeColumn);
 
+  // The list's own municipality, for rows that name none: empty to let
+  // the fill find it from the rows.
+  LabelMunicipality = NewLabel("LabelMunicipality", QStringLiteral("市区町村(&M):"), this);
+  EditMunicipality = new QLineEdit(this);
+  EditMunicipality->setObjectName(QStringLiteral("EditMunicipality"));
+  EditMunicipality->setPlaceholderText(QStringLiteral("一覧から推定"));
+  EditMunicipality->setToolTip(
+      QStringLiteral("都道府県も市区町村も書いていない住所を、この市区町村（例: 岐阜県高山市）で先に読みます"));
+  LabelMunicipality->setBuddy(EditMunicipality);
+
   ButtonRun = NewButton("ButtonRun", QStringLiteral("実行(&R)"), this);
   connect(ButtonRun, &QPushButton::clicked, this, &TFormList::ButtonRunClick);
   ProgressFill = new QProgressBar(this);
@@ -166,6 +195,9 @@ void TFormList::CreateControls() {
   columnRow->addSpacing(12);
   columnRow->addWidget(LabelCodeColumn);
   columnRow->addWidget(ComboCodeColumn);
+  columnRow->addSpacing(12);
+  columnRow->addWidget(LabelMunicipality);
+  columnRow->addWidget(EditMunicipality);
   auto* runRow = new QHBoxLayout;
   runRow->addWidget(ButtonRun);
   runRow->addWidget(ProgressFill, 1);
@@ -240,7 +272,7 @@ void TFormList::ButtonOpenClick() {
 bool TFormList::OpenPath(const QString& path) {
   if (Running()) return false;
   std::vector<std::string> header;
-  std::vector<lists::TableRow> rows;
+  std::vector<lists::TableRow> above, rows;
   lists::ColumnChoice found;
   lists::OpenedTable table;
   try {
@@ -256,7 +288,13 @@ bool TFormList::OpenPath(const QString& path) {
     }
     lists::TableRow row;
     bool atHeader = found.header;
+    size_t index = 0;
     while (table.reader->Next(row)) {
+      if (found.header && index++ < found.headerRow) {  // a title above the header
+        above.push_back(std::move(row));
+        row = {};
+        continue;
+      }
       if (atHeader) {
         header = std::move(row.fields);
         atHeader = false;
@@ -280,9 +318,10 @@ bool TFormList::OpenPath(const QString& path) {
   }
   Found_ = found;
   CheckReviewOnly->setChecked(false);
+  Model_->SetRowsAbove(std::move(above));
   Model_->SetTable(std::move(header), std::move(rows), table.reader->Encoding());
-  LabelFile->setText(QDir::toNativeSeparators(InputPath_) +
-                     QStringLiteral("（%1行）").arg(Model_->rowCount()));
+  LabelFile->setText(QDir::toNativeSeparators(InputPath_) + QStringLiteral("（%1行）").arg(Model_->rowCount()) +
+                     ColumnsRead(found));
   FillColumnChoosers(found);
   FitColumns();
   UpdateControls();
@@ -319,6 +358,7 @@ void TFormList::FillColumnChoosers(const lists::ColumnChoice& found) {
 
 bool TFormList::ChosenColumns(lists::ColumnChoice& columns) {
   columns = Found_;
+  columns.headerRow = 0;  // the rows above the header are not the model's
   columns.addressColumns.clear();
   for (int c = 0; c < ListAddressColumns->count(); ++c)
     if (ListAddressColumns->item(c)->checkState() == Qt::Checked) columns.addressColumns.push_back(static_cast<size_t>(c));
@@ -335,6 +375,7 @@ void TFormList::ButtonRunClick() {
   if (Running() || InputPath_.isEmpty()) return;
   lists::FillOptions options;
   if (!ChosenColumns(options.columns)) return;
+  options.municipality = EditMunicipality->text().trimmed().toStdString();
   Filled_ = options.columns;
   if (EngineStale_) {
     Engine_ = std::make_shared<TFillEngine>();

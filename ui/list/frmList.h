@@ -28,6 +28,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -131,6 +132,8 @@ class TFormList : public QWidget {
   QListWidget* ListAddressColumns = nullptr;
   QLabel* LabelCodeColumn = nullptr;
   QComboBox* ComboCodeColumn = nullptr;
+  QLabel* LabelMunicipality = nullptr;
+  QLineEdit* EditMunicipality = nullptr;
   QPushButton* ButtonRun = nullptr;
   QProgressBar* ProgressFill = nullptr;
   QPushButton* ButtonCancel = nullptr;
