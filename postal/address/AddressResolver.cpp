@@ -5,8 +5,11 @@
 
 #include "postal/Normalize.h"
 #include "postal/address/AddressText.h"
+#include "postal/address/ChomeOrLot.h"
 #include "postal/address/DigitalAddress.h"
+#include "postal/address/KanjiLotNumber.h"
 #include "postal/address/MergedMunicipalities.h"
+#include "postal/address/TownWrittenOtherwise.h"
 #include "postal/address/WrittenBlock.h"
 #include "postal/reading/ReadingKeys.h"
 #include "text/KanaFold.h"
@@ -180,6 +183,7 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
     out.records = {group[0]->Record()};
     return out;
   }
+  if (ChomeOrLotUnsaid(group, block, out)) return out;
   const TownEntry* best = nullptr;
   int bestDepth = 0;
   std::vector<const TownEntry*> partial, whole, rest;
@@ -316,6 +320,27 @@ bool StreetTown(const Municipality& m, std::string_view text, TownFound& out) {
   return false;
 }
 
+// Kyoto: a street named before the town without a direction (あああ通り主計町,
+// 寺町通主計町): the town after the last 通 that a town of the ward follows
+// decides, whatever the street.
+bool TownAfterStreet(const Municipality& m, std::string_view text, TownFound& out) {
+  static const std::string kyoto = Sjis("京都市"), street = Sjis("通");
+  if (!At(m.Folded(), 0, kyoto)) return false;
+  std::vector<size_t> cuts;
+  const size_t name = NameLength(text);
+  for (size_t i = 0; i < name; i += CharLength(text, i))
+    if (At(text, i, street) && i > 0) cuts.push_back(i + street.size());
+  for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+    std::string base = LongestTown(m, text.substr(*cut));
+    if (base.empty()) continue;
+    out.base = std::move(base);
+    out.street = text.substr(0, *cut);
+    out.length = *cut + out.base.size();
+    return true;
+  }
+  return false;
+}
+
 // The towns the loose rules find; unique bases, the ones taking the most
 // text first.
 std::vector<TownFound> LooseTowns(const Municipality& m, std::string_view text) {
@@ -344,6 +369,7 @@ std::vector<TownFound> LooseTowns(const Municipality& m, std::string_view text) 
       if (tail.size() >= 4 && At(text, 0, tail)) add(e.Base(), tail.size());
     }
   }
+  for (const auto& [base, length] : TownsWrittenOtherwise(m, text)) add(base, length);
   // A ward (…区) the municipality has but the data does not write:
   // 紀伊長島区長島 for 長島.
   const size_t name = NameLength(text);
@@ -549,6 +575,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
     }
   }
   if (!have) have = KanaTown(m, after, found);
+  if (!have) have = TownAfterStreet(m, text, found);
   if (have) {
     t.town = true;
     t.townLength = found.base.size();
@@ -698,12 +725,26 @@ void AddressResolver::AddFormerReadings(std::string_view text, size_t from, int 
 }
 
 AddressAnswer AddressResolver::Resolve(std::string_view written) const {
-  AddressAnswer none;
   const std::string normal = Normalize(written, NormalizeKind::Area);
   if (IsDigitalAddress(normal)) {
-    none.kind = AddressAnswer::Kind::DigitalAddress;
-    return none;
+    AddressAnswer digital;
+    digital.kind = AddressAnswer::Kind::DigitalAddress;
+    return digital;
   }
+  AddressAnswer answer = ResolveNormal(normal);
+  if (answer.kind == AddressAnswer::Kind::Exact) return answer;
+  // A lot in kanji numerals (くじ野川一二三四), when the text as written has
+  // no exact answer: a town named with numerals (十三) stays one.
+  const std::string lot = LotInDigits(normal);
+  if (!lot.empty()) {
+    AddressAnswer withLot = ResolveNormal(lot);
+    if (withLot.kind == AddressAnswer::Kind::Exact) return withLot;
+  }
+  return answer;
+}
+
+AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
+  AddressAnswer none;
   FoldMarks marks;
   const std::string folded = FoldAddress(normal, &marks);
   const std::string_view text = folded;

@@ -65,6 +65,8 @@ class AddressResolver {
   void AddReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
   void AddFormerReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
   const MergedMunicipalities& Mergers() const;
+  // Resolve on the normalised text.
+  AddressAnswer ResolveNormal(const std::string& normal) const;
 
   TownIndex index_;
   // The municipalities by the first two bytes of their folded names (with

@@ -6,6 +6,7 @@
 
 #include "postal/Variants.h"
 #include "text/Cp932.h"
+#include "text/KanaFold.h"
 #include "text/TextOperations.h"
 
 namespace brevanto::address {
@@ -29,7 +30,8 @@ long ReadNumber(std::string_view s, size_t& pos) {
 namespace {
 
 struct Words {
-  std::vector<std::string> blanks{" ", "\t", Sjis("　")};
+  // A line break inside a list's cell parts the address as a blank does.
+  std::vector<std::string> blanks{" ", "\t", "\r", "\n", Sjis("　")};
   // Dashes people type between numbers; the long-vowel marks count only
   // after a digit, where no katakana word can stand.
   std::vector<std::string> dashes{"-", Sjis("‐"), Sjis("ー"), Sjis("―"), Sjis("－"), "\xB0"};
@@ -42,7 +44,12 @@ struct Words {
   // addresses, though they are not variants of one another elsewhere.
   std::vector<std::pair<std::string, std::string>> lookAlikes{
       {Sjis("ニ"), Sjis("二")}, {Sjis("ハ"), Sjis("八")}, {Sjis("ロ"), Sjis("口")}, {Sjis("エ"), Sjis("工")},
-      {Sjis("カ"), Sjis("力")}, {Sjis("舟"), Sjis("船")}, {Sjis("ヱ"), Sjis("工")}, {Sjis("ヰ"), Sjis("イ")}};
+      {Sjis("カ"), Sjis("力")}, {Sjis("舟"), Sjis("船")}, {Sjis("ヱ"), Sjis("工")}, {Sjis("ヰ"), Sjis("イ")},
+      // Kanji that only a stroke tells apart, or a popular form, which input
+      // methods offer side by side (巿 for 市 is CP932's lack: Cp932.h).
+      {Sjis("祗"), Sjis("祇")}, {Sjis("鰺"), Sjis("鯵")}, {Sjis("舘"), Sjis("館")}, {Sjis("篭"), Sjis("籠")},
+      {Sjis("桒"), Sjis("桑")}, {Sjis("籔"), Sjis("藪")}, {Sjis("薮"), Sjis("藪")}, {Sjis("鴬"), Sjis("鶯")},
+      {Sjis("蛎"), Sjis("蠣")}, {Sjis("竃"), Sjis("竈")}, {Sjis("凾"), Sjis("函")}, {Sjis("麸"), Sjis("麩")}};
   // 平和通り and 平和通 are one street.
   std::string toori = Sjis("通り"), tooriShort = Sjis("通");
 };
@@ -145,6 +152,17 @@ bool OneOf(std::string_view s, size_t pos, size_t n, const std::vector<std::stri
   return false;
 }
 
+// ｦ to ﾝ and the half-width voiced marks (the long vowel ｰ is a dash after
+// a digit, and a katakana's elsewhere).
+bool IsHalfWidthKana(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0xA6 && b <= 0xDF;
+}
+bool IsVoicedMarkByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b == 0xDE || b == 0xDF;
+}
+
 }  // namespace
 
 bool FoldMarks::StartsPart(size_t pos) const {
@@ -164,7 +182,7 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
   // other blank goes.
   bool blankAfterDigit = false;
   for (size_t i = 0; i < text.size();) {
-    const size_t n = CharLength(text, i);
+    size_t n = CharLength(text, i);
     if (OneOf(text, i, n, w.blanks)) {
       blankAfterDigit = blankAfterDigit || (!plain.empty() && IsDigit(plain.back()));
       if (marks && !plain.empty() && (blanks.empty() || blanks.back() != plain.size())) blanks.push_back(plain.size());
@@ -178,6 +196,15 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
       plain += '-';
     } else if (n == 1 && text[i] >= 'a' && text[i] <= 'z') {
       plain += static_cast<char>(text[i] - 'a' + 'A');
+    } else if (n == 1 && IsHalfWidthKana(text[i])) {
+      // A building written in half-width katakana (ﾜｰﾙﾄﾞﾋﾞｼﾞﾈｽｶﾞｰﾃﾞﾝ) as the
+      // data writes it: full width, a voiced mark joined.
+      const size_t m = i + 1 < text.size() && IsVoicedMarkByte(text[i + 1]) ? 2 : 1;
+      std::string wide = cp932::WideKatakana(text.substr(i, m));
+      for (const auto& [from, to] : w.lookAlikes)
+        if (wide == from) wide = to;
+      plain += wide;
+      n = m;
     } else {
       const std::string* lookAlike = nullptr;
       if (n == 2)
