@@ -183,9 +183,10 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
     out.records = {group[0]->Record()};
     return out;
   }
-  if (ChomeOrLotUnsaid(group, block, out)) return out;
   const TownEntry* best = nullptr;
+  const TownEntry* named = nullptr;  // the record whose note names the place written, the longest name
   int bestDepth = 0;
+  size_t longestName = 0;
   std::vector<const TownEntry*> partial, whole, rest;
   for (const TownEntry* e : group) {
     switch (e->Kind()) {
@@ -199,14 +200,25 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
         break;
     }
     int depth = 0;
-    const PlaceMatch m = MatchPlaces(e->Note(), block, after, street, depth);
-    if (m == PlaceMatch::Full && (!best || depth > bestDepth)) {
+    size_t nameLength = 0;
+    const PlaceMatch m = MatchPlaces(e->Note(), block, after, street, depth, &nameLength);
+    if (m == PlaceMatch::Full && nameLength > longestName) {
+      named = e;
+      longestName = nameLength;
+    } else if (m == PlaceMatch::Full && nameLength == 0 && (!best || depth > bestDepth)) {
       best = e;
       bestDepth = depth;
     } else if (m == PlaceMatch::Partial) {
       partial.push_back(e);
     }
   }
+  if (named) {
+    out.kind = AddressAnswer::Kind::Exact;
+    out.records = {named->Record()};
+    byName = true;
+    return out;
+  }
+  if (ChomeOrLotUnsaid(group, block, out)) return out;
   if (best) {
     out.kind = AddressAnswer::Kind::Exact;
     out.records = {best->Record()};

@@ -224,8 +224,9 @@ PlaceMatch MatchRanges(const std::vector<NumberRange>& ranges, const WrittenBloc
 }  // namespace
 
 PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::string_view afterTown,
-                       std::string_view street, int& depth) {
+                       std::string_view street, int& depth, size_t* nameLength) {
   depth = 0;
+  if (nameLength) *nameLength = 0;
   switch (note.kind) {
     case NoteKind::AnyChome:
       for (const auto& n : block.numbers)
@@ -244,18 +245,26 @@ PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::str
       return PlaceMatch::None;
   }
   PlaceMatch best = PlaceMatch::None;
+  // A place named beats one that numbers hold; of two names, the longer
+  // (二俣川向 beside 二俣).
+  size_t longest = 0;
   for (const auto& place : note.places) {
-    if (place.ranges.empty()) {
+    if (place.ranges.empty() && place.name.size() > longest) {
       // The name right after the town, after its 丁目 (本郷通3丁目北1-1 for
       // 本郷通(北)), after the block (村上1113-1 村上団地1-47), or in a Kyoto
       // street.
       if (afterTown.substr(0, place.name.size()) == place.name || NamedAfterBlock(place.name, block.rest) ||
-          (!street.empty() && street.find(place.name) != std::string_view::npos)) {
-        depth = 1;
-        return PlaceMatch::Full;
-      }
-      continue;
+          (!street.empty() && street.find(place.name) != std::string_view::npos))
+        longest = place.name.size();
     }
+  }
+  if (longest > 0) {
+    depth = 1;
+    if (nameLength) *nameLength = longest;
+    return PlaceMatch::Full;
+  }
+  for (const auto& place : note.places) {
+    if (place.ranges.empty()) continue;
     int d = 0;
     const PlaceMatch m = MatchRanges(place.ranges, block, d);
     if (m == PlaceMatch::Full) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -415,13 +416,17 @@ class TownsWritten : public AddressReal {
   }
 
   // Prints the shares; returns {right %, wrong-but-exact %}.
-  static std::pair<double, double> Measure(const char* what, const std::vector<WrittenTown>& cases) {
+  // `byCode`: the first record counts as right when it has the code of one
+  // of the lines (a record KEN_ALL.CSV cuts over many lines is several).
+  static std::pair<double, double> Measure(const char* what, const std::vector<WrittenTown>& cases,
+                                           bool byCode = false) {
     size_t right = 0, wrongExact = 0;
     std::vector<std::string> misses;
     for (const WrittenTown& c : cases) {
       const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(c.written));
       const std::string first = a.records.empty() ? "" : Cp932ToUtf8(store_->AreaResultLine(a.records[0]));
-      if (c.lines.count(first)) {
+      const auto sameCode = [&](const std::string& line) { return line.compare(0, 7, first, 0, 7) == 0; };
+      if (c.lines.count(first) || (byCode && !first.empty() && std::any_of(c.lines.begin(), c.lines.end(), sameCode))) {
         ++right;
         continue;
       }
@@ -564,6 +569,116 @@ TEST_F(TownsWritten, FormerMunicipalities) {
   }
   const auto [right, wrongExact] = Measure("former municipalities", cases);
   EXPECT_GT(cases.size(), 5000u);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// The places a note lists by name (干俣（吾妻鉱山、万座温泉）, 三里塚（御料牧場・
+// 成田国際空港内）); none when the note holds numbers, a building's floor,
+// (その他) and its like, or words this reader does not take apart. Kyoto's
+// notes name streets, which its own test reads.
+std::vector<std::string> NamedPlaces(const KenRecord& r) {
+  std::vector<std::string> names;
+  const size_t open = r.town.find("（");
+  if (r.building || open == std::string::npos || r.city.compare(0, 9, "京都市") == 0) return names;
+  std::string note = r.town.substr(open + std::string("（").size());
+  note = note.substr(0, note.rfind("）"));
+  for (const char* word : {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９", "〜", "～", "「", "その他", "丁目", "番地",
+                           "除く", "以外", "以上", "以下", "場合", "地割", "全域", "一円"})
+    if (note.find(word) != std::string::npos) return {};
+  static const std::regex split("、|・");
+  for (std::sregex_token_iterator it(note.begin(), note.end(), split, -1), end; it != end; ++it)
+    if (!it->str().empty()) names.push_back(it->str());
+  return names;
+}
+
+// Every place a note of KEN_ALL lists by name, named as people write it:
+// before the lot as a 小字 is, after the block, and in brackets after it.
+TEST_F(TownsWritten, BracketedPlacesChooseTheirRecord) {
+  std::vector<WrittenTown> before, after, bracketed;
+  for (const KenRecord& r : *ken_)
+    for (const std::string& name : NamedPlaces(r)) {
+      const std::string town = r.pref + r.city + BaseOf(r.town);
+      const std::set<std::string> line{DataLine(r)};
+      before.push_back({town + name + "1", line});
+      after.push_back({town + "1-2 " + name, line});
+      bracketed.push_back({town + "12（" + name + "）", line});
+    }
+  for (const auto& [what, cases] : {std::pair{"bracketed place before the lot", &before},
+                                    std::pair{"bracketed place after the block", &after},
+                                    std::pair{"bracketed place in brackets", &bracketed}}) {
+    const auto [right, wrongExact] = Measure(what, *cases, true);
+    EXPECT_GT(cases->size(), 1000u);
+    EXPECT_GE(right, 99.0) << what;
+    EXPECT_LE(wrongExact, 0.5) << what;
+  }
+}
+
+// Every town whose records part 丁目 from lots ((丁目) beside (番地) or
+// (その他)) with its numbers written without their words: never one of the
+// records exact on a guess, and three numbers read as 丁目-番-号 first.
+TEST_F(TownsWritten, ChomeAndLotWrittenWithDashes) {
+  std::map<std::tuple<std::string, std::string, std::string>, std::map<std::string, std::string>> notes;
+  for (const KenRecord& r : *ken_) {
+    const std::string base = BaseOf(r.town);
+    if (r.town.size() > base.size()) notes[{r.pref, r.city, base}][r.town.substr(base.size())] = DataLine(r);
+  }
+  std::vector<WrittenTown> dashed;
+  size_t towns = 0, wrongExact = 0;
+  for (const auto& [key, byNote] : notes) {
+    const auto chome = byNote.find("（丁目）");
+    const bool lot = byNote.count("（番地）") || byNote.count("（その他）");
+    if (chome == byNote.end() || !lot) continue;
+    ++towns;
+    const std::string town = std::get<0>(key) + std::get<1>(key) + std::get<2>(key);
+    dashed.push_back({town + "1-2-3", {chome->second}});
+    for (const char* block : {"1-2-3", "1-2", "123", "123-4"}) {
+      const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(town + block));
+      wrongExact += a.kind == AddressAnswer::Kind::Exact;
+      EXPECT_NE(a.kind, AddressAnswer::Kind::Exact) << town + block;
+    }
+  }
+  std::cout << "[ measure  ] towns of 丁目 and lots: " << towns << ", " << wrongExact << " exact on a guess\n";
+  EXPECT_GT(towns, 30u);
+  const auto [right, wrong] = Measure("丁目 and lots written N-N-N", dashed);
+  EXPECT_EQ(right, 100.0);
+}
+
+// 二十四 as "24", 七 as "7".
+std::string KanjiValue(const std::string& kanji) {
+  long v = 0, current = -1;
+  for (char32_t c : Decode(kanji)) {
+    if (c == U'十' || c == U'百') {
+      v += (current < 0 ? 1 : current) * (c == U'十' ? 10 : 100);
+      current = -1;
+    } else {
+      current = (current < 0 ? 0 : current * 10) + static_cast<long>(kKanjiDigits.find(c));
+    }
+  }
+  return std::to_string(v + (current < 0 ? 0 : current));
+}
+
+// Every town whose name counts with a kanji numeral (七番丁, 三条, 二十四軒,
+// 八丁堀) written with Arabic numerals, in half and full width.
+TEST_F(TownsWritten, NumeralsOfTheNameInDigits) {
+  static const std::regex counted("([〇一二三四五六七八九十百]+)(番|条|丁|線|号|軒|区|地割)");
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    if (!std::regex_search(town, counted)) continue;
+    std::string digits;
+    std::string rest = town;
+    for (std::smatch m; std::regex_search(rest, m, counted); rest = m.suffix().str())
+      digits += m.prefix().str() + KanjiValue(m[1].str()) + m[2].str();
+    digits += rest;
+    cases.push_back({pref + city + digits + " 1", lines});
+  }
+  const auto [right, wrongExact] = Measure("numerals of the name in digits", cases);
+  EXPECT_GT(cases.size(), 1500u);
   EXPECT_GE(right, 99.5);
   EXPECT_LE(wrongExact, 0.1);
 }
