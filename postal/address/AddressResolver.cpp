@@ -311,6 +311,23 @@ struct TownFound {
   size_t kanaEnd = 0;       // found by its reading: where the name ends in the text as written
 };
 
+// A shorter town whose note names a place that takes more of `text` than
+// the longest town does: 三里塚御料牧場 is 三里塚(御料牧場・成田国際空港内),
+// not the town 三里塚御料 and a 小字 牧場.
+void ShorterTownNamingMore(const Municipality& m, std::string_view text, TownFound& found) {
+  size_t most = found.length;
+  for (const auto& e : m.Towns()) {
+    if (e.Kind() != NoteKind::Places || e.Base().size() >= found.length || !At(text, 0, e.Base())) continue;
+    for (const NotePlace& place : e.Note().places)
+      if (place.ranges.empty() && e.Base().size() + place.name.size() > most &&
+          At(text, e.Base().size(), place.name)) {
+        most = e.Base().size() + place.name.size();
+        found.base = std::string(e.Base());
+        found.length = found.base.size();
+      }
+  }
+}
+
 // Kyoto: 烏丸通二条下る秋野々町, 四条通烏丸東入長刀鉾町. The town after the
 // last direction that a town of the municipality follows.
 bool StreetTown(const Municipality& m, std::string_view text, TownFound& out) {
@@ -563,6 +580,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
     found.base = LongestTown(m, text);
     found.length = found.base.size();
     have = !found.base.empty();
+    if (have && !PlainAfterTown(after.Skip(found.length))) ShorterTownNamingMore(m, text, found);
   }
   // The town written as it is, unless the loose rules take more of the
   // text: 飯塚町 and 飯塚 both in the data, 飯塚 written.

@@ -38,7 +38,9 @@ struct Words {
   std::vector<std::string> numerals{Sjis("〇"), Sjis("一"), Sjis("二"), Sjis("三"), Sjis("四"),
                                     Sjis("五"), Sjis("六"), Sjis("七"), Sjis("八"), Sjis("九")};
   std::string ten = Sjis("十"), hundred = Sjis("百"), thousand = Sjis("千"), zero = Sjis("零");
-  std::vector<std::string> counted{Sjis("丁目"), Sjis("条"), Sjis("線"), Sjis("番"), Sjis("号"), Sjis("地割")};
+  // 丁 and 軒 count in town names too (八丁堀, 七番丁, 二十四軒), and 区 in a
+  // town's parts (朝日一区): people write them with digits as well.
+  std::vector<std::string> counted{Sjis("丁"), Sjis("条"), Sjis("線"), Sjis("番"), Sjis("号"), Sjis("地割"), Sjis("軒"), Sjis("区")};
   std::string oaza = Sjis("大字"), aza = Sjis("字");
   // Characters that look alike and that people type for one another in
   // addresses, though they are not variants of one another elsewhere.
@@ -181,6 +183,7 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
   // A blank between two numbers keeps them apart ("6-10-1 38F"); any
   // other blank goes.
   bool blankAfterDigit = false;
+  bool sawDigit = false;
   for (size_t i = 0; i < text.size();) {
     size_t n = CharLength(text, i);
     if (OneOf(text, i, n, w.blanks)) {
@@ -189,16 +192,21 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
       i += n;
       continue;
     }
-    if (blankAfterDigit && (IsDigit(text[i]) || text[i] == 'B' || text[i] == 'b')) plain += ' ';
+    // 若旅1-2 五丁歩: the numeral will be a digit too.
+    if (blankAfterDigit && (IsDigit(text[i]) || text[i] == 'B' || text[i] == 'b' || NumeralAt(text, i) != -1))
+      plain += ' ';
+    sawDigit = sawDigit || IsDigit(text[i]);
     blankAfterDigit = false;
     if (marks) plainFrom.resize(plain.size(), i);
     if (OneOf(text, i, n, w.dashes) && !plain.empty() && IsDigit(plain.back())) {
       plain += '-';
     } else if (n == 1 && text[i] >= 'a' && text[i] <= 'z') {
       plain += static_cast<char>(text[i] - 'a' + 'A');
-    } else if (n == 1 && IsHalfWidthKana(text[i])) {
-      // A building written in half-width katakana (ﾜｰﾙﾄﾞﾋﾞｼﾞﾈｽｶﾞｰﾃﾞﾝ) as the
-      // data writes it: full width, a voiced mark joined.
+    } else if (n == 1 && sawDigit && IsHalfWidthKana(text[i])) {
+      // A building written in half-width katakana after the block
+      // (2-6-1ﾜｰﾙﾄﾞﾋﾞｼﾞﾈｽｶﾞｰﾃﾞﾝ) as the data writes it: full width, a voiced
+      // mark joined. A town in half-width kana before it is read by its
+      // reading, never as a town the data writes in katakana (旭市イ).
       const size_t m = i + 1 < text.size() && IsVoicedMarkByte(text[i + 1]) ? 2 : 1;
       std::string wide = cp932::WideKatakana(text.substr(i, m));
       for (const auto& [from, to] : w.lookAlikes)

@@ -665,17 +665,25 @@ std::string KanjiValue(const std::string& kanji) {
 // Every town whose name counts with a kanji numeral (七番丁, 三条, 二十四軒,
 // 八丁堀) written with Arabic numerals, in half and full width.
 TEST_F(TownsWritten, NumeralsOfTheNameInDigits) {
-  static const std::regex counted("([〇一二三四五六七八九十百]+)(番|条|丁|線|号|軒|区|地割)");
+  const std::u32string numerals = U"〇一二三四五六七八九十百", counters = U"番条丁線号軒区";
   std::vector<WrittenTown> cases;
   for (const auto& [key, lines] : towns_) {
     const auto& [pref, city, town] = key;
-    if (!std::regex_search(town, counted)) continue;
+    const std::u32string name = Decode(town);
     std::string digits;
-    std::string rest = town;
-    for (std::smatch m; std::regex_search(rest, m, counted); rest = m.suffix().str())
-      digits += m.prefix().str() + KanjiValue(m[1].str()) + m[2].str();
-    digits += rest;
-    cases.push_back({pref + city + digits + " 1", lines});
+    bool counted = false;
+    for (size_t i = 0; i < name.size();) {
+      size_t j = i;
+      while (j < name.size() && numerals.find(name[j]) != std::u32string::npos) ++j;
+      if (j > i && j < name.size() && (counters.find(name[j]) != std::u32string::npos || name.compare(j, 2, U"地割") == 0)) {
+        digits += KanjiValue(Encode(name.substr(i, j - i)));
+        counted = true;
+      } else {
+        digits += Encode(name.substr(i, std::max(j, i + 1) - i));
+      }
+      i = std::max(j, i + 1);
+    }
+    if (counted) cases.push_back({pref + city + digits + " 1", lines});
   }
   const auto [right, wrongExact] = Measure("numerals of the name in digits", cases);
   EXPECT_GT(cases.size(), 1500u);
