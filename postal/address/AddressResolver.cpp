@@ -687,6 +687,7 @@ struct AddressResolver::Reading {
   size_t townAt;                       // in the folded text
   const MergedMunicipality* merger;  // the municipality as written before a merger, or null
   std::string formerTownPrefix;      // for a merger: the former name that today's towns may begin with
+  bool bareFormer = false;           // the former name alone, with neither prefecture nor county (大門町)
 };
 
 AddressResolver::AddressResolver(std::string_view areaText) : AddressResolver(TownIndex(areaText)) {}
@@ -748,10 +749,24 @@ void AddressResolver::AddFormerReadings(std::string_view text, size_t from, int 
     if (prefecture >= 0 && merged.current->Prefecture() != prefecture) continue;
     for (const std::string* name : {&merged.folded, &merged.foldedWithoutGun}) {
       if (name->empty() || !At(rest, 0, *name)) continue;
-      out.push_back({merged.current, from + name->size(), &merged, merged.foldedWithoutGun});
+      out.push_back({merged.current, from + name->size(), &merged, merged.foldedWithoutGun,
+                     prefecture < 0 && name == &merged.foldedWithoutGun});
       break;
     }
   }
+}
+
+void AddressResolver::TodaysTownsFirst(std::string_view name, AddressAnswer& answer) const {
+  std::vector<uint32_t> today;
+  for (const auto& m : index_.Municipalities())
+    for (const auto& e : m.Towns())
+      if (!e.IsFloor() && e.Base() == name && today.size() < kMostTodaysTowns) today.push_back(e.Record());
+  if (today.empty()) return;
+  answer.kind = AddressAnswer::Kind::Candidates;
+  answer.reason = AddressAnswer::Reason::SeveralPlaces;
+  for (uint32_t r : answer.records)
+    if (std::find(today.begin(), today.end(), r) == today.end()) today.push_back(r);
+  answer.records = std::move(today);
 }
 
 AddressAnswer AddressResolver::Resolve(std::string_view written) const {
@@ -823,6 +838,7 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
                               (Quality(withPrefix) == Quality(t) && withPrefix.townLength > t.townLength)))
         t = withPrefix;
     }
+    if (r.bareFormer) TodaysTownsFirst(r.merger->foldedWithoutGun, t.answer);
     if (r.merger) {
       t.answer.formerMunicipality = TownIndex::Prefectures()[r.municipality->Prefecture()] + r.merger->former;
       t.answer.currentMunicipality = TownIndex::Prefectures()[r.municipality->Prefecture()] + std::string(r.municipality->Name());

@@ -67,6 +67,11 @@ class AddressResolver {
   const MergedMunicipalities& Mergers() const;
   // Resolve on the normalised text.
   AddressAnswer ResolveNormal(const std::string& normal) const;
+  // A former municipality written alone (大門町75) whose name towns of today
+  // bear too (a city's own 大門町): those towns first, and candidates, not
+  // the merger's reading alone.
+  void TodaysTownsFirst(std::string_view name, AddressAnswer& answer) const;
+  static constexpr size_t kMostTodaysTowns = 10;
 
   TownIndex index_;
   // The municipalities by the first two bytes of their folded names (with
