@@ -355,6 +355,9 @@ bool StreetTown(const Municipality& m, std::string_view text, TownFound& out) {
 bool TownAfterStreet(const Municipality& m, std::string_view text, TownFound& out) {
   static const std::string kyoto = Sjis("京都市"), street = Sjis("通");
   if (!At(m.Folded(), 0, kyoto)) return false;
+  // With a direction the town follows it (StreetTown), or is none of the ward's.
+  for (const auto& d : W().directions)
+    if (text.find(d) != std::string_view::npos) return false;
   std::vector<size_t> cuts;
   const size_t name = NameLength(text);
   for (size_t i = 0; i < name; i += CharLength(text, i))
@@ -714,6 +717,44 @@ const std::vector<std::string>& AddressResolver::TownReadings() const {
   return townReadings_;
 }
 
+void AddressResolver::AddKanaReadings(std::string_view text, size_t from, int prefecture, const FoldMarks& marks,
+                                      std::string_view source, std::vector<Reading>& out) const {
+  if (!loadMunicipalityReadings_ || from >= marks.sourceOf.size()) return;
+  const size_t begin = marks.sourceOf[from];
+  size_t end = begin;
+  while (end < source.size() && static_cast<unsigned char>(source[end]) >= 0x80 && IsKanaChar(source, end))
+    end += CharLength(source, end);
+  if (end == begin) return;
+  const std::string key = PackedKanaKey(source.substr(begin, end - begin));
+  if (key.empty()) return;
+  size_t after = from;  // where the kana ends in the folded text
+  while (after < marks.sourceOf.size() && after < text.size() && marks.sourceOf[after] < end) ++after;
+  std::call_once(municipalityReadingsRead_, [this] { municipalityReadings_ = loadMunicipalityReadings_(); });
+  const std::vector<std::string>& readings = municipalityReadings_;
+  for (const auto& m : index_.Municipalities()) {
+    if (prefecture >= 0 && m.Prefecture() != prefecture) continue;
+    const int64_t record = m.OtherTowns() >= 0       ? m.OtherTowns()
+                           : m.Whole() >= 0          ? m.Whole()
+                           : !m.Towns().empty()      ? static_cast<int64_t>(m.Towns()[0].Record())
+                                                     : -1;
+    if (record < 0 || static_cast<size_t>(record) >= readings.size()) continue;
+    const std::string& reading = readings[static_cast<size_t>(record)];
+    if (reading.size() < key.size() || reading.compare(0, key.size(), key) != 0) continue;
+    if (reading.size() == key.size()) {
+      out.push_back({&m, after, nullptr, {}});
+      continue;
+    }
+    // The reading of the name's first part, then the rest of it as the data
+    // writes it: さっぽろし + 中央区.
+    const std::string_view name = m.Folded();
+    for (size_t k = 0; k < name.size(); k += CharLength(name, k))
+      if (k > 0 && At(text, after, name.substr(k))) {
+        out.push_back({&m, after + name.size() - k, nullptr, {}});
+        break;
+      }
+  }
+}
+
 const MergedMunicipalities& AddressResolver::Mergers() const {
   std::call_once(mergersRead_, [this] { mergers_ = std::make_unique<MergedMunicipalities>(index_); });
   return *mergers_;
@@ -809,6 +850,9 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
   }
   std::vector<Reading> readings;
   for (const auto& [pref, at] : starts) AddReadings(text, at, pref, readings);
+  // A municipality in kana (さっぽろし中央区).
+  if (readings.empty())
+    for (const auto& [pref, at] : starts) AddKanaReadings(text, at, pref, marks, normal, readings);
   if (readings.empty())
     for (const auto& [pref, at] : starts) AddFormerReadings(text, at, pref, readings);
   if (readings.empty()) return none;

@@ -390,6 +390,9 @@ TEST(AddressResolver, ReadsTheHardClasses) {
       {"9390232", "富山県射水市大門"},
       {"5000000", "岐阜県岐阜市"},
       {"5008054", "岐阜県岐阜市大門町"},
+      {"0600000", "北海道札幌市中央区"},
+      {"0600001", "北海道札幌市中央区北一条西(1〜19丁目)"},
+      {"0010000", "北海道札幌市北区"},
   };
   std::string text;
   for (const auto& r : records) text += S(r[0]) + "\r\n" + Normalize(S(r[1]), NormalizeKind::Area) + "\r\n";
@@ -398,6 +401,14 @@ TEST(AddressResolver, ReadsTheHardClasses) {
   resolver.SetTownReadings([&records] {
     std::vector<std::string> keys;
     for (const auto& r : records) keys.push_back(std::string(r[0]) == "6493511" ? PackedKanaKey(S("ｸｼﾞﾉｶﾜ")) : "");
+    return keys;
+  });
+  resolver.SetMunicipalityReadings([&records] {
+    std::vector<std::string> keys;
+    for (const auto& r : records)
+      keys.push_back(std::string(r[0]).compare(0, 3, "060") == 0 ? PackedKanaKey(S("ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ"))
+                     : std::string(r[0]) == "0010000"          ? PackedKanaKey(S("ｻｯﾎﾟﾛｼｷﾀｸ"))
+                                                                : "");
     return keys;
   });
   using Kind = AddressAnswer::Kind;
@@ -432,6 +443,8 @@ TEST(AddressResolver, ReadsTheHardClasses) {
       {"the same before more of a name", "岡山市中区穝東町1", Kind::Exact, {"7038247"}},
       {"a town of today before a former municipality", "大門町75", Kind::Candidates, {"5008054", "9390232"}},
       {"the municipality named", "岐阜市大門町75", Kind::Exact, {"5008054"}},
+      {"a municipality in kana, then the rest of its name", "さっぽろし中央区北1条西2", Kind::Exact, {"0600001"}},
+      {"a municipality wholly in kana", "さっぽろしちゅうおうく北1条西2", Kind::Exact, {"0600001"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.what) + ": " + r.written);

@@ -215,7 +215,7 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   const struct {
     uint32_t version;
     DataFingerprint area, index;
-  } known = {3, {4150984, 0x7aae6739}, {3423856, 0xf32b47de}};
+  } known = {4, {4150984, 0x7aae6739}, {3423552, 0xba55e1d2}};
   const DataFingerprint index = FingerprintOf(read->Bytes());
   ASSERT_EQ(address::kTownIndexVersion, known.version)
       << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "
