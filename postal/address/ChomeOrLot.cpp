@@ -13,7 +13,8 @@ constexpr long kMostChome = 30;
 }  // namespace
 
 bool ChomeOrLotUnsaid(const std::vector<const TownEntry*>& group, const WrittenBlock& block, AddressAnswer& out) {
-  if (block.numbers.empty() ||
+  // A first number past any 丁目 is a lot: the town's notes decide as usual.
+  if (block.numbers.empty() || block.numbers[0].value > kMostChome ||
       std::any_of(block.numbers.begin(), block.numbers.end(),
                   [](const BlockNumber& n) { return n.level != BlockLevel::Unknown; }))
     return false;
@@ -24,7 +25,7 @@ bool ChomeOrLotUnsaid(const std::vector<const TownEntry*>& group, const WrittenB
     else if (e->Kind() == NoteKind::AnyBanchi || (e->Kind() == NoteKind::Rest && !lot)) lot = e;
   }
   if (!chome || !lot) return false;
-  const bool chomeFirst = block.numbers.size() >= 2 && block.numbers[0].value <= kMostChome;
+  const bool chomeFirst = block.numbers.size() >= 2;
   out = AddressAnswer();
   out.kind = AddressAnswer::Kind::Candidates;
   out.reason = AddressAnswer::Reason::BlockNeeded;

@@ -12,10 +12,11 @@
 namespace brevanto::address {
 
 // True when `group` (one town's records) is such a town and `block` marks
-// none of its numbers: `out` is then both records as candidates, the one a
-// person most likely meant first (丁目-番-号 for two or three numbers that
-// begin with a 丁目's size, a lot otherwise). Neither is exact: the address
-// does not say which.
+// none of its numbers, the first of a 丁目's size: `out` is then both
+// records as candidates, the one a person most likely meant first (丁目-番-号
+// for two numbers or more, a lot for one). Neither is exact: the address
+// does not say which. A first number past any 丁目 (越ケ谷123-4) is a lot,
+// and this leaves it to the notes.
 bool ChomeOrLotUnsaid(const std::vector<const TownEntry*>& group, const WrittenBlock& block, AddressAnswer& out);
 
 }  // namespace brevanto::address

@@ -636,7 +636,7 @@ TEST_F(TownsWritten, ChomeAndLotWrittenWithDashes) {
     ++towns;
     const std::string town = std::get<0>(key) + std::get<1>(key) + std::get<2>(key);
     dashed.push_back({town + "1-2-3", {chome->second}});
-    for (const char* block : {"1-2-3", "1-2", "123", "123-4"}) {
+    for (const char* block : {"1-2-3", "1-2", "12"}) {
       const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(town + block));
       wrongExact += a.kind == AddressAnswer::Kind::Exact;
       EXPECT_NE(a.kind, AddressAnswer::Kind::Exact) << town + block;
