@@ -40,7 +40,8 @@ struct Words {
   std::string ten = Sjis("十"), hundred = Sjis("百"), thousand = Sjis("千"), zero = Sjis("零");
   // 丁 and 軒 count in town names too (八丁堀, 七番丁, 二十四軒), and 区 in a
   // town's parts (朝日一区): people write them with digits as well.
-  std::vector<std::string> counted{Sjis("丁"), Sjis("条"), Sjis("線"), Sjis("番"), Sjis("号"), Sjis("地割"), Sjis("軒"), Sjis("区")};
+  std::vector<std::string> counted{Sjis("丁"), Sjis("条"),   Sjis("線"), Sjis("番"),
+                                   Sjis("号"), Sjis("地割"), Sjis("軒"), Sjis("区")};
   std::string oaza = Sjis("大字"), aza = Sjis("字");
   // Characters that look alike and that people type for one another in
   // addresses, though they are not variants of one another elsewhere.

@@ -190,8 +190,9 @@ bool NamedAfterBlock(std::string_view name, std::string_view rest) {
   static const std::string within = Sjis("内");
   while (!rest.empty() && (rest[0] == ' ' || rest[0] == '(')) rest.remove_prefix(1);
   if (rest.substr(0, name.size()) == name) return true;
-  if (name.size() >= 8 && name.size() - within.size() >= 6 && name.compare(name.size() - within.size(), within.size(), within) == 0)
-    name.remove_suffix(within.size());
+  const bool endsWithin =
+      name.size() >= 8 && name.compare(name.size() - within.size(), within.size(), within) == 0;
+  if (endsWithin) name.remove_suffix(within.size());
   if (name.size() < 6) return false;
   for (size_t i = 0; i + name.size() <= rest.size(); i += CharLength(rest, i))
     if (At(rest, i, name)) return true;
