@@ -7,6 +7,7 @@
 #include "postal/address/AddressText.h"
 #include "postal/address/ChomeOrLot.h"
 #include "postal/address/DigitalAddress.h"
+#include "postal/address/KanaMunicipality.h"
 #include "postal/address/KanjiLotNumber.h"
 #include "postal/address/MergedMunicipalities.h"
 #include "postal/address/TownWrittenOtherwise.h"
@@ -415,14 +416,6 @@ std::vector<TownFound> LooseTowns(const Municipality& m, std::string_view text) 
   return found;
 }
 
-// A kana, or a mark that belongs to one: voiced marks and the long vowel,
-// full- or half-width (ｶﾞ is two characters).
-bool IsKanaChar(std::string_view s, size_t i) {
-  static const std::vector<std::string> marks{"\xDE", "\xDF", "\xB0", Sjis("゛"), Sjis("゜"), Sjis("ー")};
-  const std::string_view c = s.substr(i, CharLength(s, i));
-  return cp932::IsKanaOnly(c) || std::find(marks.begin(), marks.end(), c) != marks.end();
-}
-
 bool EndsWith(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
@@ -719,40 +712,10 @@ const std::vector<std::string>& AddressResolver::TownReadings() const {
 
 void AddressResolver::AddKanaReadings(std::string_view text, size_t from, int prefecture, const FoldMarks& marks,
                                       std::string_view source, std::vector<Reading>& out) const {
-  if (!loadMunicipalityReadings_ || from >= marks.sourceOf.size()) return;
-  const size_t begin = marks.sourceOf[from];
-  size_t end = begin;
-  while (end < source.size() && static_cast<unsigned char>(source[end]) >= 0x80 && IsKanaChar(source, end))
-    end += CharLength(source, end);
-  if (end == begin) return;
-  const std::string key = PackedKanaKey(source.substr(begin, end - begin));
-  if (key.empty()) return;
-  size_t after = from;  // where the kana ends in the folded text
-  while (after < marks.sourceOf.size() && after < text.size() && marks.sourceOf[after] < end) ++after;
+  if (!loadMunicipalityReadings_ || !StartsWithKana(source, marks, from)) return;
   std::call_once(municipalityReadingsRead_, [this] { municipalityReadings_ = loadMunicipalityReadings_(); });
-  const std::vector<std::string>& readings = municipalityReadings_;
-  for (const auto& m : index_.Municipalities()) {
-    if (prefecture >= 0 && m.Prefecture() != prefecture) continue;
-    const int64_t record = m.OtherTowns() >= 0       ? m.OtherTowns()
-                           : m.Whole() >= 0          ? m.Whole()
-                           : !m.Towns().empty()      ? static_cast<int64_t>(m.Towns()[0].Record())
-                                                     : -1;
-    if (record < 0 || static_cast<size_t>(record) >= readings.size()) continue;
-    const std::string& reading = readings[static_cast<size_t>(record)];
-    if (reading.size() < key.size() || reading.compare(0, key.size(), key) != 0) continue;
-    if (reading.size() == key.size()) {
-      out.push_back({&m, after, nullptr, {}});
-      continue;
-    }
-    // The reading of the name's first part, then the rest of it as the data
-    // writes it: さっぽろし + 中央区.
-    const std::string_view name = m.Folded();
-    for (size_t k = 0; k < name.size(); k += CharLength(name, k))
-      if (k > 0 && At(text, after, name.substr(k))) {
-        out.push_back({&m, after + name.size() - k, nullptr, {}});
-        break;
-      }
-  }
+  for (const auto& [m, townAt] : KanaMunicipalities(index_, municipalityReadings_, text, from, prefecture, marks, source))
+    out.push_back({m, townAt, nullptr, {}});
 }
 
 const MergedMunicipalities& AddressResolver::Mergers() const {

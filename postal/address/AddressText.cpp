@@ -17,6 +17,12 @@ size_t CharLength(std::string_view s, size_t i) {
   return cp932::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
+bool IsKanaChar(std::string_view s, size_t i) {
+  static const std::vector<std::string> marks{"\xDE", "\xDF", "\xB0", Sjis("゛"), Sjis("゜"), Sjis("ー")};
+  const std::string_view c = s.substr(i, CharLength(s, i));
+  return cp932::IsKanaOnly(c) || std::find(marks.begin(), marks.end(), c) != marks.end();
+}
+
 long ReadNumber(std::string_view s, size_t& pos) {
   if (pos >= s.size() || !IsDigit(s[pos])) return -1;
   long v = 0;

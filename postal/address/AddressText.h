@@ -37,6 +37,10 @@ struct FoldMarks {
 };
 std::string FoldAddress(std::string_view text, FoldMarks* marks);
 
+// A kana at `i`, or a mark that belongs to one: voiced marks and the long
+// vowel, full- or half-width (ｶﾞ is two characters).
+bool IsKanaChar(std::string_view s, size_t i);
+
 // Reads the decimal number at `pos` (ASCII digits), moving `pos` past it;
 // -1 when there is none. Numbers too long to matter saturate.
 long ReadNumber(std::string_view s, size_t& pos);
