@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "postal/Kadrel.h"
+#include "postal/WrittenCode.h"
 #include "text/Cp932.h"
 #include "text/RomajiTyping.h"
 
@@ -211,6 +212,18 @@ int RunSearch(const Args& args) {
     const SearchResult code = SearchWholeSets(store, out.Query(query), static_cast<SearchMode>(mode),
                                               static_cast<SearchScope>(scope), matching, broken, results);
     if (code != SearchResult::Ok) return Fail(Explain(code));
+    if (results->Empty() && static_cast<SearchMode>(mode) == SearchMode::All) {
+      // "100-0005" and "〒100-0005" find nothing as text: read as the code
+      // they write, as the window does, and say so.
+      const std::string normal = TqvKadrel::Normalize(out.Query(query), NormalizeKind::Organization);
+      const std::string digits = CodeDigitsAsWritten(normal);
+      if (digits != normal && digits.size() == 7 &&
+          SearchWholeSets(store, digits, SearchMode::All, static_cast<SearchScope>(scope), matching, broken, results) ==
+              SearchResult::Ok &&
+          !results->Empty())
+        PrintError("brevanto-cli: nothing holds \"" + query + "\" as text; read it as the postal code " + digits +
+                   "\n");
+    }
     PrintResults(showReading ? WithReadings(store, *results, shown) : *results, out);
     return results->Empty() ? kExitNone : kExitFound;
   }

@@ -1,4 +1,6 @@
 // TqvKadrel: reading written addresses over the loaded area records.
+#include <algorithm>
+
 #include "files/DataFileNames.h"
 #include "postal/Kadrel.h"
 #include "postal/address/AddressResolver.h"
@@ -13,11 +15,12 @@ namespace {
 // An area file whose line count does not fit its records holds none.
 std::string_view AreaRecords(const LineText& text, int count) { return count > 0 ? text.Text() : std::string_view(); }
 
-// The packed kana key of each area record's town: the part of its reading
-// after the prefecture's and the municipality's, without a note's reading.
-// Nothing when the readings file beside the data was not made from the
-// area text loaded (an import may have replaced it since).
-std::vector<std::string> TownReadingKeys(const std::string& path, const LineText& area, size_t records) {
+// The packed kana key of each area record's town (`part` 2): the part of
+// its reading after the prefecture's and the municipality's, without a
+// note's reading; or of its municipality (`part` 1). Nothing when the
+// readings file beside the data was not made from the area text loaded (an
+// import may have replaced it since).
+std::vector<std::string> TownReadingKeys(const std::string& path, const LineText& area, size_t records, int part) {
   TReadings readings;
   std::vector<std::string> keys;
   if (!readings.Open(path, PlausibleReadingsSize(area.Text().size())) || !readings.Check(area.Fingerprint(), records) ||
@@ -27,11 +30,11 @@ std::vector<std::string> TownReadingKeys(const std::string& path, const LineText
   for (size_t r = 0; r < records; ++r) {
     const std::string reading = readings.Reading(r);
     std::string_view town = reading;
-    for (int field = 0; field < 2; ++field) {
+    for (int field = 0; field < part; ++field) {
       const size_t blank = town.find(' ');
       town = blank == std::string_view::npos ? std::string_view() : town.substr(blank + 1);
     }
-    town = town.substr(0, town.find('('));
+    town = town.substr(0, std::min(town.find('('), part == 1 ? town.find(' ') : std::string_view::npos));
     keys.push_back(town.empty() ? std::string() : PackedKanaKey(town));
   }
   return keys;
@@ -45,7 +48,11 @@ std::shared_ptr<const address::AddressResolver> TqvKadrel::WithTownReadings(
   // on another thread shares nothing with a search.
   reader->SetTownReadings([path = DataDir_ + kAreaReadingsFileName, area = &AreaText_,
                            records = static_cast<size_t>(AreaCount_ > 0 ? AreaCount_ : 0)] {
-    return TownReadingKeys(path, *area, records);
+    return TownReadingKeys(path, *area, records, 2);
+  });
+  reader->SetMunicipalityReadings([path = DataDir_ + kAreaReadingsFileName, area = &AreaText_,
+                                   records = static_cast<size_t>(AreaCount_ > 0 ? AreaCount_ : 0)] {
+    return TownReadingKeys(path, *area, records, 1);
   });
   return reader;
 }

@@ -14,8 +14,25 @@ using cp932tables::kReplacement;
 // The CP932 code of c, 0 when CP932 cannot hold it (and for NUL).
 uint16_t Encodable(char32_t c) { return (c < 0x10000 && c != 0) ? cp932tables::kEncode[c] : 0; }
 
+// Characters that CP932 lacks and that stand in text for one it has: 巿
+// (U+5DFF), which input methods offer beside 市 and people pick for it, and
+// the variant forms 𠮷 and 𡈽 of 吉 and 土, which CP932 users write plainly.
+uint16_t StandIn(char32_t c) {
+  switch (c) {
+    case 0x5DFF:
+      return Encodable(U'市');
+    case 0x20BB7:
+      return Encodable(U'吉');
+    case 0x2123D:
+      return Encodable(U'土');
+    default:
+      return 0;
+  }
+}
+
 void AppendCp932(std::string& out, char32_t c) {
-  const uint16_t code = Encodable(c);
+  uint16_t code = Encodable(c);
+  if (code == 0 && c != 0) code = StandIn(c);
   if (code == 0 && c != 0) {
     out.push_back('\0');
   } else if (code > 0xFF) {

@@ -5,8 +5,12 @@
 
 #include "postal/Normalize.h"
 #include "postal/address/AddressText.h"
+#include "postal/address/ChomeOrLot.h"
 #include "postal/address/DigitalAddress.h"
+#include "postal/address/KanaMunicipality.h"
+#include "postal/address/KanjiLotNumber.h"
 #include "postal/address/MergedMunicipalities.h"
+#include "postal/address/TownWrittenOtherwise.h"
 #include "postal/address/WrittenBlock.h"
 #include "postal/reading/ReadingKeys.h"
 #include "text/KanaFold.h"
@@ -181,7 +185,9 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
     return out;
   }
   const TownEntry* best = nullptr;
+  const TownEntry* named = nullptr;  // the record whose note names the place written, the longest name
   int bestDepth = 0;
+  size_t longestName = 0;
   std::vector<const TownEntry*> partial, whole, rest;
   for (const TownEntry* e : group) {
     switch (e->Kind()) {
@@ -195,14 +201,25 @@ AddressAnswer ChooseInTown(const std::vector<const TownEntry*>& group, const Wri
         break;
     }
     int depth = 0;
-    const PlaceMatch m = MatchPlaces(e->Note(), block, after, street, depth);
-    if (m == PlaceMatch::Full && (!best || depth > bestDepth)) {
+    size_t nameLength = 0;
+    const PlaceMatch m = MatchPlaces(e->Note(), block, after, street, depth, &nameLength);
+    if (m == PlaceMatch::Full && nameLength > longestName) {
+      named = e;
+      longestName = nameLength;
+    } else if (m == PlaceMatch::Full && nameLength == 0 && (!best || depth > bestDepth)) {
       best = e;
       bestDepth = depth;
     } else if (m == PlaceMatch::Partial) {
       partial.push_back(e);
     }
   }
+  if (named) {
+    out.kind = AddressAnswer::Kind::Exact;
+    out.records = {named->Record()};
+    byName = true;
+    return out;
+  }
+  if (ChomeOrLotUnsaid(group, block, out)) return out;
   if (best) {
     out.kind = AddressAnswer::Kind::Exact;
     out.records = {best->Record()};
@@ -295,6 +312,23 @@ struct TownFound {
   size_t kanaEnd = 0;       // found by its reading: where the name ends in the text as written
 };
 
+// A shorter town whose note names a place that takes more of `text` than
+// the longest town does: 三里塚御料牧場 is 三里塚(御料牧場・成田国際空港内),
+// not the town 三里塚御料 and a 小字 牧場.
+void ShorterTownNamingMore(const Municipality& m, std::string_view text, TownFound& found) {
+  size_t most = found.length;
+  for (const auto& e : m.Towns()) {
+    if (e.Kind() != NoteKind::Places || e.Base().size() >= found.length || !At(text, 0, e.Base())) continue;
+    for (const NotePlace& place : e.Note().places)
+      if (place.ranges.empty() && e.Base().size() + place.name.size() > most &&
+          At(text, e.Base().size(), place.name)) {
+        most = e.Base().size() + place.name.size();
+        found.base = std::string(e.Base());
+        found.length = found.base.size();
+      }
+  }
+}
+
 // Kyoto: 烏丸通二条下る秋野々町, 四条通烏丸東入長刀鉾町. The town after the
 // last direction that a town of the municipality follows.
 bool StreetTown(const Municipality& m, std::string_view text, TownFound& out) {
@@ -311,6 +345,30 @@ bool StreetTown(const Municipality& m, std::string_view text, TownFound& out) {
     out.base = std::move(base);
     out.street = text.substr(0, cut);
     out.length = cut + out.base.size();
+    return true;
+  }
+  return false;
+}
+
+// Kyoto: a street named before the town without a direction (あああ通り主計町,
+// 寺町通主計町): the town after the last 通 that a town of the ward follows
+// decides, whatever the street.
+bool TownAfterStreet(const Municipality& m, std::string_view text, TownFound& out) {
+  static const std::string kyoto = Sjis("京都市"), street = Sjis("通");
+  if (!At(m.Folded(), 0, kyoto)) return false;
+  // With a direction the town follows it (StreetTown), or is none of the ward's.
+  for (const auto& d : W().directions)
+    if (text.find(d) != std::string_view::npos) return false;
+  std::vector<size_t> cuts;
+  const size_t name = NameLength(text);
+  for (size_t i = 0; i < name; i += CharLength(text, i))
+    if (At(text, i, street) && i > 0) cuts.push_back(i + street.size());
+  for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+    std::string base = LongestTown(m, text.substr(*cut));
+    if (base.empty()) continue;
+    out.base = std::move(base);
+    out.street = text.substr(0, *cut);
+    out.length = *cut + out.base.size();
     return true;
   }
   return false;
@@ -344,6 +402,7 @@ std::vector<TownFound> LooseTowns(const Municipality& m, std::string_view text) 
       if (tail.size() >= 4 && At(text, 0, tail)) add(e.Base(), tail.size());
     }
   }
+  for (const auto& [base, length] : TownsWrittenOtherwise(m, text)) add(base, length);
   // A ward (…区) the municipality has but the data does not write:
   // 紀伊長島区長島 for 長島.
   const size_t name = NameLength(text);
@@ -355,14 +414,6 @@ std::vector<TownFound> LooseTowns(const Municipality& m, std::string_view text) 
   }
   std::stable_sort(found.begin(), found.end(), [](const TownFound& a, const TownFound& b) { return a.length > b.length; });
   return found;
-}
-
-// A kana, or a mark that belongs to one: voiced marks and the long vowel,
-// full- or half-width (ｶﾞ is two characters).
-bool IsKanaChar(std::string_view s, size_t i) {
-  static const std::vector<std::string> marks{"\xDE", "\xDF", "\xB0", Sjis("゛"), Sjis("゜"), Sjis("ー")};
-  const std::string_view c = s.substr(i, CharLength(s, i));
-  return cp932::IsKanaOnly(c) || std::find(marks.begin(), marks.end(), c) != marks.end();
 }
 
 bool EndsWith(std::string_view s, std::string_view end) {
@@ -525,6 +576,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
     found.base = LongestTown(m, text);
     found.length = found.base.size();
     have = !found.base.empty();
+    if (have && !PlainAfterTown(after.Skip(found.length))) ShorterTownNamingMore(m, text, found);
   }
   // The town written as it is, unless the loose rules take more of the
   // text: 飯塚町 and 飯塚 both in the data, 飯塚 written.
@@ -549,6 +601,7 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
     }
   }
   if (!have) have = KanaTown(m, after, found);
+  if (!have) have = TownAfterStreet(m, text, found);
   if (have) {
     t.town = true;
     t.townLength = found.base.size();
@@ -630,6 +683,7 @@ struct AddressResolver::Reading {
   size_t townAt;                       // in the folded text
   const MergedMunicipality* merger;  // the municipality as written before a merger, or null
   std::string formerTownPrefix;      // for a merger: the former name that today's towns may begin with
+  bool bareFormer = false;           // the former name alone, with neither prefecture nor county (大門町)
 };
 
 AddressResolver::AddressResolver(std::string_view areaText) : AddressResolver(TownIndex(areaText)) {}
@@ -654,6 +708,14 @@ const std::vector<std::string>& AddressResolver::TownReadings() const {
     if (loadTownReadings_) townReadings_ = loadTownReadings_();
   });
   return townReadings_;
+}
+
+void AddressResolver::AddKanaReadings(std::string_view text, size_t from, int prefecture, const FoldMarks& marks,
+                                      std::string_view source, std::vector<Reading>& out) const {
+  if (!loadMunicipalityReadings_ || !StartsWithKana(source, marks, from)) return;
+  std::call_once(municipalityReadingsRead_, [this] { municipalityReadings_ = loadMunicipalityReadings_(); });
+  for (const auto& [m, townAt] : KanaMunicipalities(index_, municipalityReadings_, text, from, prefecture, marks, source))
+    out.push_back({m, townAt, nullptr, {}});
 }
 
 const MergedMunicipalities& AddressResolver::Mergers() const {
@@ -691,19 +753,47 @@ void AddressResolver::AddFormerReadings(std::string_view text, size_t from, int 
     if (prefecture >= 0 && merged.current->Prefecture() != prefecture) continue;
     for (const std::string* name : {&merged.folded, &merged.foldedWithoutGun}) {
       if (name->empty() || !At(rest, 0, *name)) continue;
-      out.push_back({merged.current, from + name->size(), &merged, merged.foldedWithoutGun});
+      out.push_back({merged.current, from + name->size(), &merged, merged.foldedWithoutGun,
+                     prefecture < 0 && name == &merged.foldedWithoutGun});
       break;
     }
   }
 }
 
+void AddressResolver::TodaysTownsFirst(std::string_view name, AddressAnswer& answer) const {
+  std::vector<uint32_t> today;
+  for (const auto& m : index_.Municipalities())
+    for (const auto& e : m.Towns())
+      if (!e.IsFloor() && e.Base() == name && today.size() < kMostTodaysTowns) today.push_back(e.Record());
+  if (today.empty()) return;
+  answer.kind = AddressAnswer::Kind::Candidates;
+  answer.reason = AddressAnswer::Reason::SeveralPlaces;
+  for (uint32_t r : answer.records)
+    if (std::find(today.begin(), today.end(), r) == today.end()) today.push_back(r);
+  answer.records = std::move(today);
+}
+
 AddressAnswer AddressResolver::Resolve(std::string_view written) const {
-  AddressAnswer none;
   const std::string normal = Normalize(written, NormalizeKind::Area);
   if (IsDigitalAddress(normal)) {
-    none.kind = AddressAnswer::Kind::DigitalAddress;
-    return none;
+    AddressAnswer digital;
+    digital.kind = AddressAnswer::Kind::DigitalAddress;
+    return digital;
   }
+  AddressAnswer answer = ResolveNormal(normal);
+  if (answer.kind == AddressAnswer::Kind::Exact) return answer;
+  // A lot in kanji numerals (くじ野川一二三四), when the text as written has
+  // no exact answer: a town named with numerals (十三) stays one.
+  const std::string lot = LotInDigits(normal);
+  if (!lot.empty()) {
+    AddressAnswer withLot = ResolveNormal(lot);
+    if (withLot.kind == AddressAnswer::Kind::Exact) return withLot;
+  }
+  return answer;
+}
+
+AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
+  AddressAnswer none;
   FoldMarks marks;
   const std::string folded = FoldAddress(normal, &marks);
   const std::string_view text = folded;
@@ -723,6 +813,9 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
   }
   std::vector<Reading> readings;
   for (const auto& [pref, at] : starts) AddReadings(text, at, pref, readings);
+  // A municipality in kana (さっぽろし中央区).
+  if (readings.empty())
+    for (const auto& [pref, at] : starts) AddKanaReadings(text, at, pref, marks, normal, readings);
   if (readings.empty())
     for (const auto& [pref, at] : starts) AddFormerReadings(text, at, pref, readings);
   if (readings.empty()) return none;
@@ -752,6 +845,7 @@ AddressAnswer AddressResolver::Resolve(std::string_view written) const {
                               (Quality(withPrefix) == Quality(t) && withPrefix.townLength > t.townLength)))
         t = withPrefix;
     }
+    if (r.bareFormer) TodaysTownsFirst(r.merger->foldedWithoutGun, t.answer);
     if (r.merger) {
       t.answer.formerMunicipality = TownIndex::Prefectures()[r.municipality->Prefecture()] + r.merger->former;
       t.answer.currentMunicipality = TownIndex::Prefectures()[r.municipality->Prefecture()] + std::string(r.municipality->Name());

@@ -27,6 +27,7 @@ namespace brevanto::address {
 
 class MergedMunicipalities;
 struct MergedMunicipality;
+struct FoldMarks;
 
 class AddressResolver {
  public:
@@ -47,6 +48,11 @@ class AddressResolver {
   // nothing when there are no readings. Called once, when an address first
   // writes a town in kana.
   void SetTownReadings(std::function<std::vector<std::string>()> load) { loadTownReadings_ = std::move(load); }
+  // The same for each record's municipality, for a municipality written in
+  // kana (さっぽろし中央区); called once, when an address first begins so.
+  void SetMunicipalityReadings(std::function<std::vector<std::string>()> load) {
+    loadMunicipalityReadings_ = std::move(load);
+  }
 
   // The record as a result line: its code, a space, its address.
   std::string ResultLine(uint32_t record) const;
@@ -65,6 +71,13 @@ class AddressResolver {
   void AddReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
   void AddFormerReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
   const MergedMunicipalities& Mergers() const;
+  // Resolve on the normalised text.
+  AddressAnswer ResolveNormal(const std::string& normal) const;
+  // A former municipality written alone (大門町75) whose name towns of today
+  // bear too (a city's own 大門町): those towns first, and candidates, not
+  // the merger's reading alone.
+  void TodaysTownsFirst(std::string_view name, AddressAnswer& answer) const;
+  static constexpr size_t kMostTodaysTowns = 10;
 
   TownIndex index_;
   // The municipalities by the first two bytes of their folded names (with
@@ -78,6 +91,13 @@ class AddressResolver {
   mutable std::once_flag townReadingsRead_;
   mutable std::vector<std::string> townReadings_;
   const std::vector<std::string>& TownReadings() const;
+  std::function<std::vector<std::string>()> loadMunicipalityReadings_;
+  mutable std::once_flag municipalityReadingsRead_;
+  mutable std::vector<std::string> municipalityReadings_;
+  // The municipalities whose name `text` writes in kana from `from` on
+  // (さっぽろし中央区: its reading, then perhaps the rest of its name).
+  void AddKanaReadings(std::string_view text, size_t from, int prefecture, const FoldMarks& marks,
+                       std::string_view source, std::vector<Reading>& out) const;
 };
 
 }  // namespace brevanto::address

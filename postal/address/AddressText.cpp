@@ -6,6 +6,7 @@
 
 #include "postal/Variants.h"
 #include "text/Cp932.h"
+#include "text/KanaFold.h"
 #include "text/TextOperations.h"
 
 namespace brevanto::address {
@@ -14,6 +15,12 @@ std::string Sjis(std::string_view utf8) { return Utf8ToCp932(utf8); }
 
 size_t CharLength(std::string_view s, size_t i) {
   return cp932::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+bool IsKanaChar(std::string_view s, size_t i) {
+  static const std::vector<std::string> marks{"\xDE", "\xDF", "\xB0", Sjis("゛"), Sjis("゜"), Sjis("ー")};
+  const std::string_view c = s.substr(i, CharLength(s, i));
+  return cp932::IsKanaOnly(c) || std::find(marks.begin(), marks.end(), c) != marks.end();
 }
 
 long ReadNumber(std::string_view s, size_t& pos) {
@@ -29,20 +36,29 @@ long ReadNumber(std::string_view s, size_t& pos) {
 namespace {
 
 struct Words {
-  std::vector<std::string> blanks{" ", "\t", Sjis("　")};
+  // A line break inside a list's cell parts the address as a blank does.
+  std::vector<std::string> blanks{" ", "\t", "\r", "\n", Sjis("　")};
   // Dashes people type between numbers; the long-vowel marks count only
   // after a digit, where no katakana word can stand.
   std::vector<std::string> dashes{"-", Sjis("‐"), Sjis("ー"), Sjis("―"), Sjis("－"), "\xB0"};
   std::vector<std::string> numerals{Sjis("〇"), Sjis("一"), Sjis("二"), Sjis("三"), Sjis("四"),
                                     Sjis("五"), Sjis("六"), Sjis("七"), Sjis("八"), Sjis("九")};
   std::string ten = Sjis("十"), hundred = Sjis("百"), thousand = Sjis("千"), zero = Sjis("零");
-  std::vector<std::string> counted{Sjis("丁目"), Sjis("条"), Sjis("線"), Sjis("番"), Sjis("号"), Sjis("地割")};
+  // 丁 and 軒 count in town names too (八丁堀, 七番丁, 二十四軒), and 区 in a
+  // town's parts (朝日一区): people write them with digits as well.
+  std::vector<std::string> counted{Sjis("丁"), Sjis("条"),   Sjis("線"), Sjis("番"),
+                                   Sjis("号"), Sjis("地割"), Sjis("軒"), Sjis("区")};
   std::string oaza = Sjis("大字"), aza = Sjis("字");
   // Characters that look alike and that people type for one another in
   // addresses, though they are not variants of one another elsewhere.
   std::vector<std::pair<std::string, std::string>> lookAlikes{
       {Sjis("ニ"), Sjis("二")}, {Sjis("ハ"), Sjis("八")}, {Sjis("ロ"), Sjis("口")}, {Sjis("エ"), Sjis("工")},
-      {Sjis("カ"), Sjis("力")}, {Sjis("舟"), Sjis("船")}, {Sjis("ヱ"), Sjis("工")}, {Sjis("ヰ"), Sjis("イ")}};
+      {Sjis("カ"), Sjis("力")}, {Sjis("舟"), Sjis("船")}, {Sjis("ヱ"), Sjis("工")}, {Sjis("ヰ"), Sjis("イ")},
+      // Kanji that only a stroke tells apart, or a popular form, which input
+      // methods offer side by side (巿 for 市 is CP932's lack: Cp932.h).
+      {Sjis("祗"), Sjis("祇")}, {Sjis("鰺"), Sjis("鯵")}, {Sjis("舘"), Sjis("館")}, {Sjis("篭"), Sjis("籠")},
+      {Sjis("桒"), Sjis("桑")}, {Sjis("籔"), Sjis("藪")}, {Sjis("薮"), Sjis("藪")}, {Sjis("鴬"), Sjis("鶯")},
+      {Sjis("蛎"), Sjis("蠣")}, {Sjis("竃"), Sjis("竈")}, {Sjis("凾"), Sjis("函")}, {Sjis("麸"), Sjis("麩")}};
   // 平和通り and 平和通 are one street.
   std::string toori = Sjis("通り"), tooriShort = Sjis("通");
 };
@@ -145,6 +161,17 @@ bool OneOf(std::string_view s, size_t pos, size_t n, const std::vector<std::stri
   return false;
 }
 
+// ｦ to ﾝ and the half-width voiced marks (the long vowel ｰ is a dash after
+// a digit, and a katakana's elsewhere).
+bool IsHalfWidthKana(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0xA6 && b <= 0xDF;
+}
+bool IsVoicedMarkByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b == 0xDE || b == 0xDF;
+}
+
 }  // namespace
 
 bool FoldMarks::StartsPart(size_t pos) const {
@@ -163,21 +190,36 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
   // A blank between two numbers keeps them apart ("6-10-1 38F"); any
   // other blank goes.
   bool blankAfterDigit = false;
+  bool sawDigit = false;
   for (size_t i = 0; i < text.size();) {
-    const size_t n = CharLength(text, i);
+    size_t n = CharLength(text, i);
     if (OneOf(text, i, n, w.blanks)) {
       blankAfterDigit = blankAfterDigit || (!plain.empty() && IsDigit(plain.back()));
       if (marks && !plain.empty() && (blanks.empty() || blanks.back() != plain.size())) blanks.push_back(plain.size());
       i += n;
       continue;
     }
-    if (blankAfterDigit && (IsDigit(text[i]) || text[i] == 'B' || text[i] == 'b')) plain += ' ';
+    // 若旅1-2 五丁歩: the numeral will be a digit too.
+    if (blankAfterDigit && (IsDigit(text[i]) || text[i] == 'B' || text[i] == 'b' || NumeralAt(text, i) != -1))
+      plain += ' ';
+    sawDigit = sawDigit || IsDigit(text[i]);
     blankAfterDigit = false;
     if (marks) plainFrom.resize(plain.size(), i);
     if (OneOf(text, i, n, w.dashes) && !plain.empty() && IsDigit(plain.back())) {
       plain += '-';
     } else if (n == 1 && text[i] >= 'a' && text[i] <= 'z') {
       plain += static_cast<char>(text[i] - 'a' + 'A');
+    } else if (n == 1 && sawDigit && IsHalfWidthKana(text[i])) {
+      // A building written in half-width katakana after the block
+      // (2-6-1ﾜｰﾙﾄﾞﾋﾞｼﾞﾈｽｶﾞｰﾃﾞﾝ) as the data writes it: full width, a voiced
+      // mark joined. A town in half-width kana before it is read by its
+      // reading, never as a town the data writes in katakana (旭市イ).
+      const size_t m = i + 1 < text.size() && IsVoicedMarkByte(text[i + 1]) ? 2 : 1;
+      std::string wide = cp932::WideKatakana(text.substr(i, m));
+      for (const auto& [from, to] : w.lookAlikes)
+        if (wide == from) wide = to;
+      plain += wide;
+      n = m;
     } else {
       const std::string* lookAlike = nullptr;
       if (n == 2)

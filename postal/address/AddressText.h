@@ -1,6 +1,6 @@
 // The canonical form in which written addresses and the data's town names
 // are compared: blanks gone, a dash after a digit made "-", numerals before
-// 丁目, 条, 線, 番(町, 地) , 号 and 地割 in Arabic digits, 大字 and 字 left out,
+// 丁(目), 条, 線, 番(町, 地), 号, 地割, 軒 and 区 in Arabic digits, 大字 and 字 left out,
 // spelling variants folded (and, in addresses only, katakana that people
 // type for the kanji they look like: ニ ハ ロ エ カ for 二 八 口 工 力). Both sides pass through it, so what it merges
 // is merged alike in the data and in the query.
@@ -36,6 +36,10 @@ struct FoldMarks {
   bool StartsPart(size_t pos) const;
 };
 std::string FoldAddress(std::string_view text, FoldMarks* marks);
+
+// A kana at `i`, or a mark that belongs to one: voiced marks and the long
+// vowel, full- or half-width (ｶﾞ is two characters).
+bool IsKanaChar(std::string_view s, size_t i);
 
 // Reads the decimal number at `pos` (ASCII digits), moving `pos` past it;
 // -1 when there is none. Numbers too long to matter saturate.

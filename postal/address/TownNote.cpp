@@ -182,6 +182,23 @@ TownNote ReadNote(std::string_view note) {
 
 namespace {
 
+// Whether what follows the block names `name` (folded): right after it,
+// in brackets (干俣2401(万座温泉)), or, for a name of three characters or
+// more, anywhere (古込1-1 成田国際空港第1旅客ターミナル for 成田国際空港内,
+// whose 内 says "within", not part of the name).
+bool NamedAfterBlock(std::string_view name, std::string_view rest) {
+  static const std::string within = Sjis("内");
+  while (!rest.empty() && (rest[0] == ' ' || rest[0] == '(')) rest.remove_prefix(1);
+  if (rest.substr(0, name.size()) == name) return true;
+  const bool endsWithin =
+      name.size() >= 8 && name.compare(name.size() - within.size(), within.size(), within) == 0;
+  if (endsWithin) name.remove_suffix(within.size());
+  if (name.size() < 6) return false;
+  for (size_t i = 0; i + name.size() <= rest.size(); i += CharLength(rest, i))
+    if (At(rest, i, name)) return true;
+  return false;
+}
+
 PlaceMatch MatchRanges(const std::vector<NumberRange>& ranges, const WrittenBlock& block, int& depth) {
   const BlockLevel first = ranges[0].level == BlockLevel::Unknown ? BlockLevel::Chome : ranges[0].level;
   const std::vector<BlockLevel> levels = LevelsOf(block.numbers, first);
@@ -208,8 +225,9 @@ PlaceMatch MatchRanges(const std::vector<NumberRange>& ranges, const WrittenBloc
 }  // namespace
 
 PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::string_view afterTown,
-                       std::string_view street, int& depth) {
+                       std::string_view street, int& depth, size_t* nameLength) {
   depth = 0;
+  if (nameLength) *nameLength = 0;
   switch (note.kind) {
     case NoteKind::AnyChome:
       for (const auto& n : block.numbers)
@@ -228,18 +246,26 @@ PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::str
       return PlaceMatch::None;
   }
   PlaceMatch best = PlaceMatch::None;
+  // A place named beats one that numbers hold; of two names, the longer
+  // (二俣川向 beside 二俣).
+  size_t longest = 0;
   for (const auto& place : note.places) {
-    if (place.ranges.empty()) {
+    if (place.ranges.empty() && place.name.size() > longest) {
       // The name right after the town, after its 丁目 (本郷通3丁目北1-1 for
-      // 本郷通(北)), or in a Kyoto street.
-      if (afterTown.substr(0, place.name.size()) == place.name ||
-          std::string_view(block.rest).substr(0, place.name.size()) == place.name ||
-          (!street.empty() && street.find(place.name) != std::string_view::npos)) {
-        depth = 1;
-        return PlaceMatch::Full;
-      }
-      continue;
+      // 本郷通(北)), after the block (村上1113-1 村上団地1-47), or in a Kyoto
+      // street.
+      if (afterTown.substr(0, place.name.size()) == place.name || NamedAfterBlock(place.name, block.rest) ||
+          (!street.empty() && street.find(place.name) != std::string_view::npos))
+        longest = place.name.size();
     }
+  }
+  if (longest > 0) {
+    depth = 1;
+    if (nameLength) *nameLength = longest;
+    return PlaceMatch::Full;
+  }
+  for (const auto& place : note.places) {
+    if (place.ranges.empty()) continue;
     int d = 0;
     const PlaceMatch m = MatchRanges(place.ranges, block, d);
     if (m == PlaceMatch::Full) {

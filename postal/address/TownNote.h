@@ -51,8 +51,11 @@ enum class PlaceMatch { None, Partial, Full };
 // names) lies in the place. Partial: the address does not say enough.
 // `street` is what a Kyoto address writes before the town (烏丸通二条下る),
 // which the notes of Kyoto's towns of one name tell them apart by.
-// `depth` is set to how many levels a full match compared.
+// `depth` is set to how many levels a full match compared; `nameLength`,
+// when given, to the bytes of the name that made the match (0 when numbers
+// did). A place named (in the note's list, after the town, after the block
+// or in brackets) beats one that the block's numbers hold.
 PlaceMatch MatchPlaces(const TownNote& note, const WrittenBlock& block, std::string_view afterTown,
-                       std::string_view street, int& depth);
+                       std::string_view street, int& depth, size_t* nameLength = nullptr);
 
 }  // namespace brevanto::address

@@ -474,6 +474,24 @@ TEST(CliOfficialFiles, ArchivesAsDownloaded) {
 
 // --variants, for one query and with --batch, gives what the store's search
 // by variants gives; the lines are the records as the data writes them.
+// In the mode 全体 a code written with its hyphen or 〒 finds nothing as
+// text: it is read as the code, and the person told so.
+TEST(CliSearch, WrittenCodeInTheWholeMode) {
+  TempDir data, scratch;
+  data.Write("KadrelA.txt", CrLf({"1000005", J("東京都千代田区丸の内")}));
+  data.Write("KadrelO.txt", CrLf({}));
+  for (const char* q : {"100-0005", "〒100-0005"}) {
+    SCOPED_TRACE(q);
+    const Outcome o = Cli({"search", "--data", data.Path(), q}, scratch);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "1000005 東京都千代田区丸の内\n");
+    EXPECT_NE(o.err.find("read it as the postal code 1000005"), std::string::npos) << o.err;
+  }
+  const Outcome none = Cli({"search", "--data", data.Path(), "999-9999"}, scratch);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "");
+}
+
 TEST(CliSearch, VariantsAsTheStoreGives) {
   TempDir data, scratch;
   data.Write("KadrelA.txt", CrLf({"2530041", J("神奈川県茅ヶ崎市茅ヶ崎"), "1000013", J("東京都千代田区霞が関"),

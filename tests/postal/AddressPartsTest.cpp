@@ -12,6 +12,7 @@
 #include "postal/address/MergedMunicipalities.h"
 #include "postal/address/TownNote.h"
 #include "postal/address/WrittenBlock.h"
+#include "postal/reading/ReadingKeys.h"
 #include "text/Cp932.h"
 
 using namespace brevanto;
@@ -349,4 +350,110 @@ TEST(AddressResolver, ExactOnlyWhenEveryPartIsAccountedFor) {
   EXPECT_EQ(U(old.formerMunicipality), "埼玉県北埼玉郡騎西町");
   EXPECT_EQ(U(old.currentMunicipality), "埼玉県加須市");
   EXPECT_EQ(old.mergedOn, "2010-03-23");
+}
+
+// The hard classes of address, each over a few records of its own.
+TEST(AddressResolver, ReadsTheHardClasses) {
+  const char* records[][2] = {
+      {"3771600", "群馬県吾妻郡嬬恋村"},
+      {"3771528", "群馬県吾妻郡嬬恋村干俣(吾妻鉱山、万座温泉)"},
+      {"3771611", "群馬県吾妻郡嬬恋村干俣(その他)"},
+      {"2860000", "千葉県成田市"},
+      {"2820011", "千葉県成田市三里塚(御料牧場・成田国際空港内)"},
+      {"2860111", "千葉県成田市三里塚(その他)"},
+      {"2860116", "千葉県成田市三里塚御料"},
+      {"2760000", "千葉県八千代市"},
+      {"2760028", "千葉県八千代市村上(村上団地)"},
+      {"2760029", "千葉県八千代市村上(その他)"},
+      {"3430000", "埼玉県越谷市"},
+      {"3430813", "埼玉県越谷市越ケ谷(丁目)"},
+      {"3430024", "埼玉県越谷市越ケ谷(番地)"},
+      {"1600000", "東京都新宿区"},
+      {"1600004", "東京都新宿区四谷"},
+      {"1600008", "東京都新宿区四谷三栄町"},
+      {"6400000", "和歌山県和歌山市"},
+      {"6408156", "和歌山県和歌山市七番丁"},
+      {"6493500", "和歌山県東牟婁郡串本町"},
+      {"6493511", "和歌山県東牟婁郡串本町鬮野川"},
+      {"2720000", "千葉県市川市"},
+      {"2720034", "千葉県市川市市川"},
+      {"7030000", "岡山県岡山市中区"},
+      {"7038248", "岡山県岡山市中区さい"},
+      {"7038247", "岡山県岡山市中区さい東町"},
+      {"6020000", "京都府京都市上京区"},
+      {"6028067", "京都府京都市上京区主計町"},
+      {"2610000", "千葉県千葉市美浜区"},
+      {"2610023", "千葉県千葉市美浜区中瀬"},
+      {"2617102", "千葉県千葉市美浜区中瀬ワールドビジネスガーデン(2階)"},
+      {"2617190", "千葉県千葉市美浜区中瀬ワールドビジネスガーデン(地階・階層不明)"},
+      {"9390200", "富山県射水市"},
+      {"9390232", "富山県射水市大門"},
+      {"5000000", "岐阜県岐阜市"},
+      {"5008054", "岐阜県岐阜市大門町"},
+      {"0600000", "北海道札幌市中央区"},
+      {"0600001", "北海道札幌市中央区北一条西(1〜19丁目)"},
+      {"0010000", "北海道札幌市北区"},
+  };
+  std::string text;
+  for (const auto& r : records) text += S(r[0]) + "\r\n" + Normalize(S(r[1]), NormalizeKind::Area) + "\r\n";
+  AddressResolver resolver(text);
+  // The one reading a row needs: 鬮野川 is くじのかわ.
+  resolver.SetTownReadings([&records] {
+    std::vector<std::string> keys;
+    for (const auto& r : records) keys.push_back(std::string(r[0]) == "6493511" ? PackedKanaKey(S("ｸｼﾞﾉｶﾜ")) : "");
+    return keys;
+  });
+  resolver.SetMunicipalityReadings([&records] {
+    std::vector<std::string> keys;
+    for (const auto& r : records)
+      keys.push_back(std::string(r[0]).compare(0, 3, "060") == 0 ? PackedKanaKey(S("ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ"))
+                     : std::string(r[0]) == "0010000"          ? PackedKanaKey(S("ｻｯﾎﾟﾛｼｷﾀｸ"))
+                                                                : "");
+    return keys;
+  });
+  using Kind = AddressAnswer::Kind;
+  struct Row {
+    const char* what;
+    const char* written;
+    Kind kind;
+    std::vector<const char*> codes;
+  } rows[] = {
+      {"a bracketed place in brackets after the lot", "群馬県吾妻郡嬬恋村大字干俣2401（万座温泉）", Kind::Exact, {"3771528"}},
+      {"a bracketed place after the lot", "嬬恋村干俣2401 万座温泉", Kind::Exact, {"3771528"}},
+      {"a bracketed place before the lot", "嬬恋村干俣万座温泉2401", Kind::Exact, {"3771528"}},
+      {"no place named", "嬬恋村干俣2401", Kind::Exact, {"3771611"}},
+      {"a place after the block, with its own block", "八千代市村上1113-1 村上団地1-47", Kind::Exact, {"2760028"}},
+      {"a line break before it", "八千代市村上1113-1\n村上団地1-47", Kind::Exact, {"2760028"}},
+      {"a place whose 内 is left out", "成田市三里塚1-1 成田国際空港第2ターミナル", Kind::Exact, {"2820011"}},
+      {"a place that begins a longer town", "成田市三里塚御料牧場1", Kind::Exact, {"2820011"}},
+      {"the longer town itself", "成田市三里塚御料1", Kind::Exact, {"2860116"}},
+      {"丁目 and lots, three numbers", "越谷市越ケ谷1-2-3", Kind::Candidates, {"3430813", "3430024"}},
+      {"丁目 and lots, one number", "越谷市越ケ谷12", Kind::Candidates, {"3430024", "3430813"}},
+      {"丁目 and lots, past any 丁目", "越谷市越ケ谷123-4", Kind::Exact, {"3430024"}},
+      {"丁目 and lots, 丁目 written", "越谷市越ケ谷1丁目2-3", Kind::Exact, {"3430813"}},
+      {"丁目 and lots, 番地 written", "越谷市越ケ谷123番地", Kind::Exact, {"3430024"}},
+      {"a leading place left out", "東京都新宿区三栄町17-16", Kind::Exact, {"1600008"}},
+      {"Arabic numerals, 番町 for 番丁", "和歌山市7番町19", Kind::Exact, {"6408156"}},
+      {"Arabic numerals in full width", "和歌山市７番丁１９", Kind::Exact, {"6408156"}},
+      {"a lot in kanji numerals after a kana town", "和歌山県東牟婁郡串本町くじ野川一二三四", Kind::Exact, {"6493511"}},
+      {"a street without a direction", "京都市上京区あああ通り主計町1番2-403号", Kind::Exact, {"6028067"}},
+      {"a building in half-width katakana",
+       "千葉市美浜区中瀬2-6-1ﾜｰﾙﾄﾞﾋﾞｼﾞﾈｽｶﾞｰﾃﾞﾝﾏﾘﾌﾞｳｪｽﾄ2F", Kind::Exact, {"2617102"}},
+      {"巿 for 市", "千葉県巿川巿巿川1丁目", Kind::Exact, {"2720034"}},
+      {"a kanji CP932 lacks, the data's hiragana", "岡山県岡山市中区穝33-2", Kind::Exact, {"7038248"}},
+      {"the same before more of a name", "岡山市中区穝東町1", Kind::Exact, {"7038247"}},
+      {"a town of today before a former municipality", "大門町75", Kind::Candidates, {"5008054", "9390232"}},
+      {"the municipality named", "岐阜市大門町75", Kind::Exact, {"5008054"}},
+      {"a municipality in kana, then the rest of its name", "さっぽろし中央区北1条西2", Kind::Exact, {"0600001"}},
+      {"a municipality wholly in kana", "さっぽろしちゅうおうく北1条西2", Kind::Exact, {"0600001"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.what) + ": " + r.written);
+    const AddressAnswer a = resolver.Resolve(Utf8ToCp932(r.written));
+    EXPECT_EQ(a.kind, r.kind);
+    std::vector<std::string> codes, want;
+    for (uint32_t k : a.records) codes.emplace_back(resolver.Index().Code(k));
+    for (const char* c : r.codes) want.emplace_back(c);
+    EXPECT_EQ(codes, want);
+  }
 }

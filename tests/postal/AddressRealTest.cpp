@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -214,7 +215,7 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   const struct {
     uint32_t version;
     DataFingerprint area, index;
-  } known = {3, {4150984, 0x7aae6739}, {3423856, 0xf32b47de}};
+  } known = {4, {4150984, 0x7aae6739}, {3423552, 0xba55e1d2}};
   const DataFingerprint index = FingerprintOf(read->Bytes());
   ASSERT_EQ(address::kTownIndexVersion, known.version)
       << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "
@@ -415,13 +416,17 @@ class TownsWritten : public AddressReal {
   }
 
   // Prints the shares; returns {right %, wrong-but-exact %}.
-  static std::pair<double, double> Measure(const char* what, const std::vector<WrittenTown>& cases) {
+  // `byCode`: the first record counts as right when it has the code of one
+  // of the lines (a record KEN_ALL.CSV cuts over many lines is several).
+  static std::pair<double, double> Measure(const char* what, const std::vector<WrittenTown>& cases,
+                                           bool byCode = false) {
     size_t right = 0, wrongExact = 0;
     std::vector<std::string> misses;
     for (const WrittenTown& c : cases) {
       const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(c.written));
       const std::string first = a.records.empty() ? "" : Cp932ToUtf8(store_->AreaResultLine(a.records[0]));
-      if (c.lines.count(first)) {
+      const auto sameCode = [&](const std::string& line) { return line.compare(0, 7, first, 0, 7) == 0; };
+      if (c.lines.count(first) || (byCode && !first.empty() && std::any_of(c.lines.begin(), c.lines.end(), sameCode))) {
         ++right;
         continue;
       }
@@ -484,7 +489,8 @@ TEST_F(TownsWritten, OldAndVariantCharacters) {
       {"桧", "檜"}, {"栄", "榮"}, {"蔵", "藏"}, {"滝", "瀧"}, {"条", "條"}, {"島", "嶋"}, {"崎", "﨑"}, {"沢", "澤"},
       {"浜", "濱"}, {"広", "廣"}, {"国", "國"}, {"桜", "櫻"}, {"塚", "\uFA10"}, {"真", "眞"}, {"恵", "惠"},
       {"峰", "峯"}, {"岳", "嶽"}, {"曽", "曾"}, {"富", "冨"}, {"高", "髙"}, {"辺", "邊"}, {"二", "ニ"}, {"八", "ハ"},
-      {"船", "舟"}, {"ケ", "ヶ"}, {"之", "ノ"}};
+      {"船", "舟"}, {"ケ", "ヶ"}, {"之", "ノ"}, {"館", "舘"}, {"籠", "篭"}, {"祇", "祗"}, {"藪", "薮"}, {"函", "凾"},
+      {"竈", "竃"}, {"鶯", "鴬"}, {"鯵", "鰺"}, {"麩", "麸"}, {"蠣", "蛎"}};
   auto rewrite = [&](std::string s, bool& changed) {
     for (const auto& [from, to] : forms)
       for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
@@ -564,6 +570,124 @@ TEST_F(TownsWritten, FormerMunicipalities) {
   }
   const auto [right, wrongExact] = Measure("former municipalities", cases);
   EXPECT_GT(cases.size(), 5000u);
+  EXPECT_GE(right, 99.5);
+  EXPECT_LE(wrongExact, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// The places a note lists by name (干俣（吾妻鉱山、万座温泉）, 三里塚（御料牧場・
+// 成田国際空港内）); none when the note holds numbers, a building's floor,
+// (その他) and its like, or words this reader does not take apart. Kyoto's
+// notes name streets, which its own test reads.
+std::vector<std::string> NamedPlaces(const KenRecord& r) {
+  std::vector<std::string> names;
+  const size_t open = r.town.find("（");
+  if (r.building || open == std::string::npos || r.city.compare(0, 9, "京都市") == 0) return names;
+  std::string note = r.town.substr(open + std::string("（").size());
+  note = note.substr(0, note.rfind("）"));
+  for (const char* word : {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９", "〜", "～", "「", "その他", "丁目", "番地",
+                           "除く", "以外", "以上", "以下", "場合", "地割", "全域", "一円"})
+    if (note.find(word) != std::string::npos) return {};
+  static const std::regex split("、|・");
+  for (std::sregex_token_iterator it(note.begin(), note.end(), split, -1), end; it != end; ++it)
+    if (!it->str().empty()) names.push_back(it->str());
+  return names;
+}
+
+// Every place a note of KEN_ALL lists by name, named as people write it:
+// before the lot as a 小字 is, after the block, and in brackets after it.
+TEST_F(TownsWritten, BracketedPlacesChooseTheirRecord) {
+  std::vector<WrittenTown> before, after, bracketed;
+  for (const KenRecord& r : *ken_)
+    for (const std::string& name : NamedPlaces(r)) {
+      const std::string town = r.pref + r.city + BaseOf(r.town);
+      const std::set<std::string> line{DataLine(r)};
+      before.push_back({town + name + "1", line});
+      after.push_back({town + "1-2 " + name, line});
+      bracketed.push_back({town + "12（" + name + "）", line});
+    }
+  for (const auto& [what, cases] : {std::pair{"bracketed place before the lot", &before},
+                                    std::pair{"bracketed place after the block", &after},
+                                    std::pair{"bracketed place in brackets", &bracketed}}) {
+    const auto [right, wrongExact] = Measure(what, *cases, true);
+    EXPECT_GT(cases->size(), 1000u);
+    EXPECT_GE(right, 99.0) << what;
+    EXPECT_LE(wrongExact, 0.5) << what;
+  }
+}
+
+// Every town whose records part 丁目 from lots ((丁目) beside (番地) or
+// (その他)) with its numbers written without their words: never one of the
+// records exact on a guess, and three numbers read as 丁目-番-号 first.
+TEST_F(TownsWritten, ChomeAndLotWrittenWithDashes) {
+  std::map<std::tuple<std::string, std::string, std::string>, std::map<std::string, std::string>> notes;
+  for (const KenRecord& r : *ken_) {
+    const std::string base = BaseOf(r.town);
+    if (r.town.size() > base.size()) notes[{r.pref, r.city, base}][r.town.substr(base.size())] = DataLine(r);
+  }
+  std::vector<WrittenTown> dashed;
+  size_t towns = 0, wrongExact = 0;
+  for (const auto& [key, byNote] : notes) {
+    const auto chome = byNote.find("（丁目）");
+    const bool lot = byNote.count("（番地）") || byNote.count("（その他）");
+    if (chome == byNote.end() || !lot) continue;
+    ++towns;
+    const std::string town = std::get<0>(key) + std::get<1>(key) + std::get<2>(key);
+    dashed.push_back({town + "1-2-3", {chome->second}});
+    for (const char* block : {"1-2-3", "1-2", "12"}) {
+      const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(town + block));
+      wrongExact += a.kind == AddressAnswer::Kind::Exact;
+      EXPECT_NE(a.kind, AddressAnswer::Kind::Exact) << town + block;
+    }
+  }
+  std::cout << "[ measure  ] towns of 丁目 and lots: " << towns << ", " << wrongExact << " exact on a guess\n";
+  EXPECT_GT(towns, 30u);
+  const auto [right, wrong] = Measure("丁目 and lots written N-N-N", dashed);
+  EXPECT_EQ(right, 100.0);
+}
+
+// 二十四 as "24", 七 as "7".
+std::string KanjiValue(const std::string& kanji) {
+  long v = 0, current = -1;
+  for (char32_t c : Decode(kanji)) {
+    if (c == U'十' || c == U'百') {
+      v += (current < 0 ? 1 : current) * (c == U'十' ? 10 : 100);
+      current = -1;
+    } else {
+      current = (current < 0 ? 0 : current * 10) + static_cast<long>(kKanjiDigits.find(c));
+    }
+  }
+  return std::to_string(v + (current < 0 ? 0 : current));
+}
+
+// Every town whose name counts with a kanji numeral (七番丁, 三条, 二十四軒,
+// 八丁堀) written with Arabic numerals, in half and full width.
+TEST_F(TownsWritten, NumeralsOfTheNameInDigits) {
+  const std::u32string numerals = U"〇一二三四五六七八九十百", counters = U"番条丁線号軒区";
+  std::vector<WrittenTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    const std::u32string name = Decode(town);
+    std::string digits;
+    bool counted = false;
+    for (size_t i = 0; i < name.size();) {
+      size_t j = i;
+      while (j < name.size() && numerals.find(name[j]) != std::u32string::npos) ++j;
+      if (j > i && j < name.size() && (counters.find(name[j]) != std::u32string::npos || name.compare(j, 2, U"地割") == 0)) {
+        digits += KanjiValue(Encode(name.substr(i, j - i)));
+        counted = true;
+      } else {
+        digits += Encode(name.substr(i, std::max(j, i + 1) - i));
+      }
+      i = std::max(j, i + 1);
+    }
+    if (counted) cases.push_back({pref + city + digits + " 1", lines});
+  }
+  const auto [right, wrongExact] = Measure("numerals of the name in digits", cases);
+  EXPECT_GT(cases.size(), 1500u);
   EXPECT_GE(right, 99.5);
   EXPECT_LE(wrongExact, 0.1);
 }

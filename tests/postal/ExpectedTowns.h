@@ -32,7 +32,7 @@ using brevanto::Utf8ToCp932;
 // postal service's, not the one the reader derives); among them the town
 // whose name (without its note) begins the organisation's town and block
 // fields, the longest such, compared after a fold of this test's own
-// (NFKC-like widths, kanji numerals before 丁目/条/線/番/号/地割, 大字 and
+// (NFKC-like widths, kanji numerals before 丁(目)/条/線/番/号/地割/軒/区, 大字 and
 // 字 left out, the variant characters); Kyoto's street directions skipped;
 // a building's records only when the block names the building; a town
 // split by 丁目 narrowed to the record whose 丁目 list holds the block's
@@ -105,8 +105,8 @@ inline std::string TestFold(const std::string& utf8) {
     }
     if (!run.empty()) {
       const std::u32string after = s.substr(j, 2);
-      const bool counted = after == U"丁目" || after[0] == U'条' || after[0] == U'線' || after[0] == U'番' ||
-                           after[0] == U'号' || after == U"地割";
+      const bool counted = after[0] == U'丁' || after[0] == U'条' || after[0] == U'線' || after[0] == U'番' ||
+                           after[0] == U'号' || after == U"地割" || after[0] == U'軒' || after[0] == U'区';
       if (counted) {
         for (char32_t c : run) {
           if (c == U'十' || c == U'百') {

@@ -70,6 +70,12 @@ TEST(Cp932, BadBytesAndUnmappableCharacters) {
   // rest of the text stays.
   EXPECT_EQ(Utf8ToCp932("a😀b"), std::string("a\0b", 3));
   EXPECT_EQ(Utf16ToCp932(u"\xD83D"), std::string(1, '\0'));  // lone surrogate
+  // A few that stand for a character CP932 has are written as that one;
+  // only the lossy conversions take them so.
+  EXPECT_EQ(Utf8ToCp932("巿川𠮷野𡈽"), Utf8ToCp932("市川吉野土"));
+  EXPECT_EQ(Utf16ToCp932(u"巿"), Utf8ToCp932("市"));
+  std::string exact;
+  EXPECT_EQ(Utf8ToCp932Exact("a巿", exact), 1u);
 }
 
 // Malformed UTF-8 must never turn into a character that could match: each
