@@ -146,31 +146,32 @@ std::string ListFiller::WrittenAddress(const TableRow& row, TextEncoding encodin
   for (const size_t c : columns.addressColumns) {
     if (c >= row.fields.size() || IsBlankField(row.fields[c])) continue;
     if (!written.empty()) written += ' ';
-    written += ToCp932(row.fields[c], encoding);
+    written += FieldUtf8(row.fields[c], encoding);
   }
   return written;
 }
 
 std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options) {
   std::vector<RowChoice> choices;
+  // `address` UTF-8, `record` CP932.
   auto add = [&choices](std::string code, std::string address, std::string record, bool given) {
     for (const auto& c : choices)
       if (c.code == code) return;
-    choices.push_back({std::move(code), Inert(Cp932ToUtf8(address)), Cp932ToUtf8(record), given});
+    choices.push_back({std::move(code), Inert(std::move(address)), Cp932ToUtf8(record), given});
   };
   const std::string written = WrittenAddress(row, encoding, options.columns);
   const auto& index = store_.AddressReader().Index();
   if (!written.empty())
-    for (uint32_t r : store_.ResolveAddress(written).records)
-      add(std::string(index.Code(r)), addresses_->Of(r, written).Whole(), std::string(index.Address(r)), false);
+    for (uint32_t r : store_.ResolveAddress(Utf8ToCp932(written)).records)
+      add(std::string(index.Code(r)), addresses_->Of(r, written).WholeUtf8(), std::string(index.Address(r)), false);
   const size_t c = options.columns.codeColumn;
   if (c != kNoColumn && c < row.fields.size() && !IsBlankField(row.fields[c])) {
     const CodeFacts code = FactsOfCode(row.fields[c], row.IsNumeric(c), encoding);
     if (!code.areaRecords.empty())
-      add(code.digits, addresses_->Of(code.areaRecords[0]).Postal(), std::string(index.Address(code.areaRecords[0])),
-          true);
+      add(code.digits, Cp932ToUtf8(addresses_->Of(code.areaRecords[0]).Postal()),
+          std::string(index.Address(code.areaRecords[0])), true);
     else if (const Org* org = code.digits.empty() ? nullptr : OrgOf(CodeNumber(code.digits)))
-      add(code.digits, std::string(org->address), std::string(org->name), true);
+      add(code.digits, Cp932ToUtf8(org->address), std::string(org->name), true);
   }
   return choices;
 }
@@ -182,7 +183,13 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
   const auto& index = store_.AddressReader().Index();
   facts.hasAddress = !written.empty();
   if (facts.hasAddress) {
-    facts.answer = store_.ResolveAddress(written);
+    facts.answer = store_.ResolveAddress(Utf8ToCp932(written));
+    // A name the data does not know is shown as the person wrote it, not
+    // as the matching folded it (ウエスト, not ウ工スト).
+    if (!facts.answer.leftOver.empty()) {
+      const std::string asWritten = AsWritten(written, facts.answer.leftOver);
+      if (!asWritten.empty()) facts.answer.leftOver = Utf8ToCp932(asWritten);
+    }
     for (uint32_t r : facts.answer.records) {
       facts.answerCodes.emplace_back(index.Code(r));
       if (facts.answer.kind == AddressAnswer::Kind::Candidates)
@@ -230,8 +237,8 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
   } else if (j.addressFromCode) {  // an organisation's own code: its address as the data has it
     const Org& org = *OrgOf(CodeNumber(facts.code.digits));
     const AddressAnswer a = store_.ResolveAddress(org.address);
-    if (!a.records.empty()) parts = addresses_->Of(a.records[0], org.address);
-    else parts.rest = org.address;
+    if (!a.records.empty()) parts = addresses_->Of(a.records[0], Cp932ToUtf8(org.address));
+    else parts.rest = Cp932ToUtf8(org.address);
     haveParts = true;
   }
 
@@ -243,10 +250,11 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
                                std::to_string(width) + "と違う";
     note = note.empty() ? raggedNote : raggedNote + "。" + note;
   }
-  out.added = {VerdictWord(j.verdict), Dashed(j.code), haveParts ? Cp932ToUtf8(parts.Whole()) : std::string(), note};
+  out.added = {VerdictWord(j.verdict), Dashed(j.code), haveParts ? parts.WholeUtf8() : std::string(), note};
   if (options.split) {
-    for (const std::string* p : {&parts.prefecture, &parts.municipality, &parts.town, &parts.rest})
+    for (const std::string* p : {&parts.prefecture, &parts.municipality, &parts.town})
       out.added.push_back(haveParts ? Cp932ToUtf8(*p) : std::string());
+    out.added.push_back(haveParts ? parts.rest : std::string());
   }
   for (auto& a : out.added) a = Inert(std::move(a));
   return out;
@@ -287,6 +295,9 @@ FillSummary ListFiller::Fill(TableReader& reader, TableWriter& writer, const Fil
     writer.WriteRow(row, width, filled.added);
     if (options.progress && ++done % 256 == 0) options.progress(summary.rows, reader.Progress());
   }
+  // Empty rows are no rows of data: a file of nothing else is refused, not
+  // written again with nothing added.
+  if (summary.rows == 0) throw TableError(reader.Name(), 0, "holds no rows of data (every row is empty)");
   if (options.progress) options.progress(summary.rows, 1.0);
   return summary;
 }

@@ -100,6 +100,7 @@ class ListFiller {
   std::vector<RowChoice> Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options);
 
  private:
+  // The address columns of `row` joined, in UTF-8.
   std::string WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const;
   CodeFacts FactsOfCode(const std::string& field, bool numeric, TextEncoding encoding);
   std::vector<std::string> OrgAnswerCodes(const std::string& code);

@@ -36,7 +36,7 @@ size_t Utf16Length(const std::string& utf8) {
 class XlsxTableWriter : public TableWriter {
  public:
   XlsxTableWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding input)
-      : out_(path), input_(input), textColumns_(outputOptions.textColumns) {
+      : out_(path, outputOptions.file), input_(input), textColumns_(outputOptions.textColumns) {
     if (path == "-") throw std::invalid_argument("an .xlsx workbook cannot be written to standard output");
     const std::string& tmp = out_.TemporaryPath();
     const size_t slash = tmp.rfind('/');
