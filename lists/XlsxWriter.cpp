@@ -54,9 +54,10 @@ class XlsxTableWriter : public TableWriter {
     format_set_num_format(text_, "@");
   }
   ~XlsxTableWriter() override {
-    // Never committed: the workbook is closed into the temporary file,
-    // which SafeOutput then removes.
-    if (book_) workbook_close(book_);
+    // Never committed (an error, a save cancelled): the workbook is freed
+    // without being assembled, at once, and SafeOutput removes the
+    // temporary file. Closing it would first build the whole workbook.
+    if (book_) lxw_workbook_free(book_);
   }
 
   void WriteRow(const TableRow& row, size_t width, const std::vector<std::string>& added) override {

@@ -398,6 +398,12 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The codes chosen in the list window and not saved are not lost
+  // without a question.
+  if (FormList && !FormList->MayDropReview()) {
+    event->ignore();
+    return;
+  }
   // The list window goes first: it stops its run and keeps its settings.
   if (FormList) FormList->close();
   FormClose();

@@ -152,6 +152,7 @@ void TFormList::TableActivated(const QModelIndex& index) {
   if (!chosen || *chosen < 0 || static_cast<size_t>(*chosen) >= choices.size()) return;
   const lists::RowChoice& c = choices[static_cast<size_t>(*chosen)];
   Model_->SetReviewed(row, c.code, c.address);
+  ReviewUnsaved_ = true;
 }
 
 void TFormList::CopySelection() {
@@ -242,6 +243,7 @@ void TFormList::SaveFinished() {
   const QString name = QDir::toNativeSeparators(SavePath_);
   try {
     save->Check();
+    ReviewUnsaved_ = false;
     if (save->BecameUtf8())
       CurrentDialogs().ShowMessage(
           this, QStringLiteral("Shift_JIS で表せない文字があるため「%1」は UTF-8（BOM付き）で保存しました").arg(name));
