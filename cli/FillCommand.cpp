@@ -175,7 +175,11 @@ int RunFill(const Args& args) {
     FillSummary summary;
     for (;;) {
       try {
-        auto writer = CreateWriter(outputOptions, output, inputEncoding);
+        std::unique_ptr<TableWriter> writer;
+        {
+          const RemoveOnSignal::Deferred deferred;
+          writer = CreateWriter(outputOptions, output, inputEncoding);
+        }
         summary = filler.Fill(*table.reader, *writer, options);
         writer->Commit();
         break;

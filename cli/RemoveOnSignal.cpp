@@ -65,4 +65,12 @@ void RemoveOnSignal::Set(const std::string& path) {
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+RemoveOnSignal::Deferred::Deferred() {
+  const sigset_t set = Blocked();
+  ::sigprocmask(SIG_BLOCK, &set, &earlier_);
+}
+
+// A signal that came meanwhile is handled here, the file registered.
+RemoveOnSignal::Deferred::~Deferred() { ::sigprocmask(SIG_SETMASK, &earlier_, nullptr); }
+
 }  // namespace brevanto::cli

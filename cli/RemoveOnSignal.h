@@ -4,6 +4,8 @@
 // caught; the next fill of the same output removes what it left.)
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace brevanto::cli {
@@ -19,6 +21,20 @@ class RemoveOnSignal {
 
   // The file to remove should a signal come; "" for none.
   static void Set(const std::string& path);
+
+  // While one lives the signals wait: a temporary file made meanwhile is
+  // registered (Set) before a signal can end the program, which would
+  // otherwise leave a file made but not yet registered.
+  class Deferred {
+   public:
+    Deferred();
+    ~Deferred();
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+
+   private:
+    sigset_t earlier_;
+  };
 };
 
 }  // namespace brevanto::cli

@@ -314,10 +314,15 @@ TEST_F(ListWindowTest, AsksBeforeChoicesNotSavedAreLost) {
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(Model().State(kCandidatesRow).added[0], "確認済み") << "kept, as the person answered";
 
-  // Saved, nothing to lose: no question.
+  // Saved, nothing to lose: no question. The copy of a private list is as
+  // private.
+  ASSERT_EQ(::chmod(files.Path("名簿.csv").c_str(), 0600), 0);
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("saved.csv")));
   platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
   Save();
+  struct stat saved {};
+  ASSERT_EQ(::stat(files.Path("saved.csv").c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_mode & 0777, 0600u);
   questions = platform.Questions.size();
   Fill();
   EXPECT_EQ(platform.Questions.size(), questions);

@@ -1,5 +1,7 @@
 // TFormList: the summary line, the review of a row, copying cells, saving
 // the list, the window's settings, and how a list's errors are worded.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -218,6 +220,9 @@ void TFormList::ButtonSaveClick() {
                       : lists::TextEncoding::Utf8Bom;
   if (!SheetName_.isEmpty()) outputOptions.sheetName = SheetName_.toStdString();
   if (Filled_.codeColumn != lists::kNoColumn) outputOptions.textColumns.push_back(Filled_.codeColumn);
+  // A copy of the list is never more open than the list.
+  struct stat inputStat {};
+  if (::stat(in.c_str(), &inputStat) == 0) outputOptions.file.widestMode = inputStat.st_mode & 0777;
   // Written on a worker thread: a workbook of a few hundred thousand rows
   // takes seconds, and the window stays live meanwhile.
   SavePath_ = path;
