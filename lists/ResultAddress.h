@@ -24,7 +24,7 @@ struct AddressParts {
   std::string prefecture, municipality, town;  // CP932, as the data writes them
   std::string rest;                            // UTF-8, as written: "3-1-1 丸の内ビル 3階", "" when nothing
   std::string Postal() const { return prefecture + municipality + town; }  // CP932
-  std::string WholeUtf8() const;                                          // UTF-8
+  std::string WholeUtf8() const;                                           // UTF-8
 };
 
 class ResultAddresses {

@@ -53,8 +53,8 @@ class Utf8Census {
     need_ = 0;
   }
 
-  uint64_t good = 0;      // characters of two to four bytes
-  uint64_t bad = 0;       // faults
+  uint64_t good = 0;  // characters of two to four bytes
+  uint64_t bad = 0;   // faults
   size_t firstBadLine = 0;
   size_t badLines = 0;
 
@@ -111,8 +111,9 @@ class TextTableReader : public TableReader {
         row.fields.push_back(std::move(field));
         field.clear();
         if (row.fields.size() >= kMostFields)
-          throw TableError(source_.Name(), row.line,
-                           "more than " + std::to_string(kMostFields) + " fields in one record (more than a sheet has columns)");
+          throw TableError(
+              source_.Name(), row.line,
+              "more than " + std::to_string(kMostFields) + " fields in one record (more than a sheet has columns)");
       } else {
         field += static_cast<char>(c);
         TakePlain(field);

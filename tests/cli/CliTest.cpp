@@ -327,7 +327,8 @@ TEST(CliImport, ExitStatusAndMessages) {
   TempDir parent;
   const Outcome made = Cli({"import", "--data", parent.Path("new/data"), "--area", area}, in);
   EXPECT_EQ(made.status, 0) << made.err;
-  EXPECT_EQ(made.out, "wrote " + parent.Path("new/data/KadrelA.txt") + "\nwrote " + parent.Path("new/data/KadrelAT.bin") + "\n");
+  EXPECT_EQ(made.out,
+            "wrote " + parent.Path("new/data/KadrelA.txt") + "\nwrote " + parent.Path("new/data/KadrelAT.bin") + "\n");
   parent.Write("file", "x");
   const Outcome refused = Cli({"import", "--data", parent.Path("file/data"), "--area", area}, in);
   EXPECT_EQ(refused.status, 2) << refused.err;

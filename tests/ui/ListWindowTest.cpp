@@ -424,14 +424,35 @@ TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {
   EXPECT_EQ(Cell(0, QStringLiteral("判定")), QStringLiteral("一致")) << "the earlier results are the workbook's columns now";
   EXPECT_EQ(Find<QComboBox>("ComboCodeColumn")->currentText(), QStringLiteral("郵便番号"));
 
-  // Closed while a save is under way, the window lets it end first.
+  // Closed while a save is under way, the window lets it end first, live
+  // meanwhile (the GUI thread never waits for it), and closes then.
   Fill();
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("closed.csv")));
   platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
+  QSignalSpy ended(list, &TFormList::SaveEnded);
   Click(Find<QPushButton>("ButtonSave"));
-  EXPECT_TRUE(list->close());
+  if (list->Saving()) {
+    EXPECT_FALSE(list->close());
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_TRUE(ended.wait(60000));
+  }
+  EXPECT_FALSE(list->isVisible());
   EXPECT_FALSE(list->Running());
   EXPECT_EQ(ReadBack(files.Path("closed.csv")).size(), std::size(kCases) + 1);
+
+  // The program closed during a save: the same, then the program ends.
+  ListWindow();
+  platform.SaveAnswers.push_back(QString::fromStdString(files.Path("ended.csv")));
+  platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
+  QSignalSpy saved(list, &TFormList::SaveEnded);
+  Click(Find<QPushButton>("ButtonSave"));
+  if (list->Saving()) {
+    EXPECT_FALSE(form->close());
+    ASSERT_TRUE(saved.wait(60000));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(ReadBack(files.Path("ended.csv")).size(), std::size(kCases) + 1);
 }
 
 TEST_F(ListWindowTest, RefusesTheInputAsTheOutputAndALostCharacterInShiftJis) {

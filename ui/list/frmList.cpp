@@ -420,9 +420,14 @@ bool TFormList::MayDropReview() {
 }
 
 void TFormList::closeEvent(QCloseEvent* event) {
-  // A save the person asked for ends first, and says how it went; a fill
-  // stops between two rows, at once, and what it had filled is dropped.
-  if (Save_) SaveFinished();
+  // A save the person asked for ends first, and says how it went; the
+  // window stays live meanwhile and closes itself then. A fill stops
+  // between two rows, at once, and what it had filled is dropped.
+  if (Save_) {
+    CloseWhenSaved_ = true;
+    event->ignore();
+    return;
+  }
   StopRun();
   UpdateControls();
   WriteSettings();

@@ -63,6 +63,9 @@ class TFormList : public QWidget {
   void DataReloaded();
   // A fill or a save is under way: the list stays as it is until it ends.
   bool Running() const { return Run_ != nullptr || Save_ != nullptr || Read_ != nullptr; }
+  // A save is under way: closing waits for it without blocking, and the
+  // window closes itself once it has ended (SaveEnded).
+  bool Saving() const { return Save_ != nullptr; }
   // True when no code the person chose is unsaved, or the person agrees to
   // lose them ("保存していない確認があります"): asked before a run, another
   // list or the program's end would drop them. (Closing this window alone
@@ -124,7 +127,8 @@ class TFormList : public QWidget {
   QTimer* SaveTimer_ = nullptr;
   QString SavePath_;  // the file of the save under way
   bool EngineStale_ = false;  // the data changed during a run
-  bool ReviewUnsaved_ = false;  // the person chose a code since the list was last saved
+  bool ReviewUnsaved_ = false;
+  bool CloseWhenSaved_ = false;  // closing was asked for during a save  // the person chose a code since the list was last saved
 
   // The opened file: its path, its kind and the header found in it.
   QString InputPath_;

@@ -263,6 +263,10 @@ void TFormList::SaveFinished() {
   save.reset();
   UpdateControls();
   emit SaveEnded();
+  if (CloseWhenSaved_) {
+    CloseWhenSaved_ = false;
+    close();
+  }
 }
 
 void TFormList::ReadSettings() {
