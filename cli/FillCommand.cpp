@@ -1,4 +1,5 @@
 // brevanto-cli fill: a list's postal codes filled in and checked.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/RemoveOnSignal.h"
 #include "files/StoreError.h"
 #include "lists/ListFiller.h"
 #include "lists/SafeOutput.h"
@@ -129,14 +131,9 @@ int RunFill(const Args& args) {
   try {
     // Standard input is read once and kept, so that the table can be read
     // again should a CP932 output have to become UTF-8.
-    std::string stdinBytes;
-    if (standardInput) {
-      ByteSource in = ByteSource::StandardInput();
-      for (std::string_view piece = in.Read(); !piece.empty(); piece = in.Read()) stdinBytes.append(piece);
-    }
-    auto open = [&] {
-      return standardInput ? OpenTextTable(ByteSource::Memory(stdinBytes, "standard input")) : OpenTable(f.input, f.sheet);
-    };
+    std::unique_ptr<ByteSource> stdinBytes;
+    if (standardInput) stdinBytes = std::make_unique<ByteSource>(ByteSource::StandardInput());
+    auto open = [&] { return standardInput ? OpenTextTable(stdinBytes->Again()) : OpenTable(f.input, f.sheet); };
     if (standardInput && !f.sheet.empty()) return Fail("--sheet is for .xlsx workbooks");
     OpenedTable table = open();
 
@@ -153,6 +150,12 @@ int RunFill(const Args& args) {
     const TextEncoding inputEncoding = table.reader->Encoding();
     outputOptions.encoding = format == "csv-sjis" || inputEncoding == TextEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
     if (!table.sheet.empty()) outputOptions.sheetName = table.sheet;
+    // A copy of the list is never more open than the list.
+    struct stat inputStat {};
+    if (standardInput ? ::fstat(0, &inputStat) == 0 && S_ISREG(inputStat.st_mode) : ::stat(f.input.c_str(), &inputStat) == 0)
+      outputOptions.file.widestMode = inputStat.st_mode & 0777;
+    RemoveOnSignal removeOnSignal;
+    outputOptions.file.temporaryChanged = &RemoveOnSignal::Set;
 
     std::string output = f.output;
     if (output.empty()) output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : format == "tsv" ? "tsv" : "csv");
@@ -192,7 +195,11 @@ int RunFill(const Args& args) {
     FillSummary summary;
     for (;;) {
       try {
-        auto writer = CreateWriter(outputOptions, output, inputEncoding);
+        std::unique_ptr<TableWriter> writer;
+        {
+          const RemoveOnSignal::Deferred deferred;
+          writer = CreateWriter(outputOptions, output, inputEncoding);
+        }
         summary = filler.Fill(*table.reader, *writer, options);
         writer->Commit();
         break;

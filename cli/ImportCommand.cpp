@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "files/FileLayout.h"
 #include "files/FileReading.h"
 #include "files/StoreError.h"
 #include "postal/Kadrel.h"
@@ -35,6 +36,15 @@ int RunImport(const Args& args) {
   // No store is built: data files that cannot be loaded (unreadable, too
   // large) are what an import mends, as in the window.
   const std::string dir = ImportDirArgument(dataDir);
+  // A folder named that does not exist yet is made, as the program's own
+  // data folder is.
+  if (!dataDir.empty()) {
+    try {
+      MakeFolders(dir);
+    } catch (const StoreError& e) {
+      return Fail(e.what());
+    }
+  }
   ImportSession session(dir, {});
   // One phase at a time (they are independent), so that when the second one
   // fails the user still learns that the first one replaced its file; both

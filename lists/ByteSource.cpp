@@ -32,13 +32,23 @@ ByteSource ByteSource::File(const std::string& path) {
 ByteSource ByteSource::Memory(std::string bytes, std::string name) {
   ByteSource s;
   s.name_ = std::move(name);
-  s.memory_ = std::move(bytes);
-  s.size_ = s.memory_.size();
+  s.memory_ = std::make_shared<const std::string>(std::move(bytes));
+  s.size_ = s.memory_->size();
+  return s;
+}
+
+ByteSource ByteSource::Again() const {
+  ByteSource s;
+  s.name_ = name_;
+  s.memory_ = memory_;
+  s.size_ = size_;
   return s;
 }
 
 ByteSource ByteSource::StandardInput() {
   std::string all;
+  struct stat st {};
+  if (::fstat(0, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) all.reserve(static_cast<size_t>(st.st_size));
   char piece[65536];
   for (;;) {
     const ssize_t n = ::read(0, piece, sizeof piece);
@@ -74,7 +84,7 @@ ByteSource::~ByteSource() {
 std::string_view ByteSource::Read() {
   if (fd_ < 0) {
     const size_t at = static_cast<size_t>(consumed_);
-    const std::string_view piece = std::string_view(memory_).substr(at, kPiece);
+    const std::string_view piece = memory_ ? std::string_view(*memory_).substr(at, kPiece) : std::string_view();
     consumed_ += piece.size();
     return piece;
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class ByteSource {
   static ByteSource Memory(std::string bytes, std::string name);
   // Reads file descriptor 0 to its end. Throws StoreError.
   static ByteSource StandardInput();
+  // Another reader of the same bytes, from the first, for a source taken
+  // from memory (standard input): the bytes are held once.
+  ByteSource Again() const;
 
   ByteSource(ByteSource&& other) noexcept;
   ByteSource& operator=(ByteSource&& other) noexcept;
@@ -40,7 +44,7 @@ class ByteSource {
 
   std::string name_;
   int fd_ = -1;
-  std::string memory_;  // the content, when not read from a file
+  std::shared_ptr<const std::string> memory_;  // the content, when not read from a file
   std::string buffer_;
   uint64_t size_ = 0;
   uint64_t consumed_ = 0;

@@ -19,10 +19,6 @@ namespace brevanto::lists {
 
 namespace {
 
-std::string ToCp932(const std::string& field, TextEncoding encoding) {
-  return encoding == TextEncoding::Cp932 ? field : Utf8ToCp932(field);
-}
-
 std::string Dashed(const std::string& digits) {
   return digits.size() == 7 ? digits.substr(0, 3) + "-" + digits.substr(3) : digits;
 }
@@ -149,13 +145,13 @@ std::string ListFiller::WrittenAddress(const TableRow& row, TextEncoding encodin
     for (const size_t c : from) {
       if (c >= row.fields.size() || IsBlankField(row.fields[c])) continue;
       if (!written.empty()) written += ' ';
-      written += ToCp932(row.fields[c], encoding);
+      written += FieldUtf8(row.fields[c], encoding);
     }
   };
   join(columns.addressColumns);
   if (written.empty()) join(columns.addressWhenBlank);
   // Line breaks and tabs inside a cell are blanks between its parts; none
-  // at either end. (In CP932 these bytes are never part of a character.)
+  // at either end. (In UTF-8 these bytes are never part of a character.)
   std::string out;
   out.reserve(written.size());
   for (const char ch : written) {
@@ -202,9 +198,10 @@ bool NamesPrefecture(std::string_view written) {
 
 }  // namespace
 
-AddressAnswer ListFiller::ReadAddress(const std::string& written, const std::vector<std::string>& places,
+AddressAnswer ListFiller::ReadAddress(const std::string& writtenUtf8, const std::vector<std::string>& places,
                                       const std::string& code, std::string& readIn) const {
   readIn.clear();
+  const std::string written = Utf8ToCp932(writtenUtf8);
   AddressAnswer a = store_.ResolveAddress(written);
   const auto& index = store_.AddressReader().Index();
   if (places.empty() || HoldsCode(a, index, code)) return a;
@@ -313,7 +310,7 @@ bool ListFiller::CodeFitsAddress(const std::string& digits, const std::string& a
   std::vector<std::string> places;
   for (const uint32_t r : records) places.push_back(PlaceOf(r));
   std::string readIn;
-  const AddressAnswer a = ReadAddress(written, places, digits, readIn);
+  const AddressAnswer a = ReadAddress(address, places, digits, readIn);
   for (const uint32_t r : a.records)
     if (std::find(places.begin(), places.end(), PlaceOf(r)) != places.end()) return true;
   for (const uint32_t r : records) {
@@ -325,10 +322,11 @@ bool ListFiller::CodeFitsAddress(const std::string& digits, const std::string& a
 
 std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options) {
   std::vector<RowChoice> choices;
+  // `address` UTF-8, `record` CP932.
   auto add = [&choices](std::string code, std::string address, std::string record, bool given) {
     for (const auto& c : choices)
       if (c.code == code) return;
-    choices.push_back({std::move(code), Inert(Cp932ToUtf8(address)), Cp932ToUtf8(record), given});
+    choices.push_back({std::move(code), Inert(std::move(address)), Cp932ToUtf8(record), given});
   };
   const std::string written = WrittenAddress(row, encoding, options.columns);
   const auto& index = store_.AddressReader().Index();
@@ -338,13 +336,13 @@ std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding enc
   std::string readIn;
   if (!written.empty())
     for (uint32_t r : ReadAddress(written, PlacesOfRow(code, options), code.digits, readIn).records)
-      add(std::string(index.Code(r)), addresses_->Of(r, written).Whole(), std::string(index.Address(r)), false);
+      add(std::string(index.Code(r)), addresses_->Of(r, written).WholeUtf8(), std::string(index.Address(r)), false);
   if (hasCode) {
     if (!code.areaRecords.empty())
-      add(code.digits, addresses_->Of(code.areaRecords[0]).Postal(), std::string(index.Address(code.areaRecords[0])),
-          true);
+      add(code.digits, Cp932ToUtf8(addresses_->Of(code.areaRecords[0]).Postal()),
+          std::string(index.Address(code.areaRecords[0])), true);
     else if (const Org* org = code.digits.empty() ? nullptr : OrgOf(CodeNumber(code.digits)))
-      add(code.digits, std::string(org->address), std::string(org->name), true);
+      add(code.digits, Cp932ToUtf8(org->address), std::string(org->name), true);
   }
   return choices;
 }
@@ -386,6 +384,12 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
             break;
           }
       }
+    }
+    // A name the data does not know is shown as the person wrote it, not
+    // as the matching folded it (ウエスト, not ウ工スト).
+    if (!facts.answer.leftOver.empty()) {
+      const std::string asWritten = AsWritten(written, facts.answer.leftOver);
+      if (!asWritten.empty()) facts.answer.leftOver = Utf8ToCp932(asWritten);
     }
     for (uint32_t r : facts.answer.records) {
       facts.answerCodes.emplace_back(index.Code(r));
@@ -429,8 +433,8 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
   } else if (j.addressFromCode) {  // an organisation's own code: its address as the data has it
     const Org& org = *OrgOf(CodeNumber(facts.code.digits));
     const AddressAnswer a = store_.ResolveAddress(org.address);
-    if (!a.records.empty()) parts = addresses_->Of(a.records[0], org.address);
-    else parts.rest = org.address;
+    if (!a.records.empty()) parts = addresses_->Of(a.records[0], Cp932ToUtf8(org.address));
+    else parts.rest = Cp932ToUtf8(org.address);
     haveParts = true;
   }
 
@@ -446,10 +450,11 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
                                std::to_string(width) + "と違う";
     prefix(raggedNote);
   }
-  out.added = {VerdictWord(j.verdict), Dashed(j.code), haveParts ? Cp932ToUtf8(parts.Whole()) : std::string(), note};
+  out.added = {VerdictWord(j.verdict), Dashed(j.code), haveParts ? parts.WholeUtf8() : std::string(), note};
   if (options.split) {
-    for (const std::string* p : {&parts.prefecture, &parts.municipality, &parts.town, &parts.rest})
+    for (const std::string* p : {&parts.prefecture, &parts.municipality, &parts.town})
       out.added.push_back(haveParts ? Cp932ToUtf8(*p) : std::string());
+    out.added.push_back(haveParts ? parts.rest : std::string());
   }
   for (auto& a : out.added) a = Inert(std::move(a));
   return out;
@@ -508,6 +513,9 @@ FillSummary ListFiller::Fill(TableReader& reader, TableWriter& writer, const Fil
     writer.WriteRow(row, width, filled.added);
     if (options.progress && ++done % 256 == 0) options.progress(summary.rows, reader.Progress());
   }
+  // Empty rows are no rows of data: a file of nothing else is refused, not
+  // written again with nothing added.
+  if (summary.rows == 0) throw TableError(reader.Name(), 0, "holds no rows of data (every row is empty)");
   if (options.progress) options.progress(summary.rows, 1.0);
   return summary;
 }

@@ -123,11 +123,12 @@ class ListFiller {
   std::vector<RowChoice> Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options);
 
  private:
+  // The address columns of `row` joined, in UTF-8.
   std::string WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const;
   CodeFacts FactsOfCode(const std::string& field, TextEncoding encoding);
   // The record's prefecture and municipality (CP932).
   std::string PlaceOf(uint32_t record) const;
-  // `written` read as it stands, then, when it names no prefecture and
+  // `written` (UTF-8) read as it stands, then, when it names no prefecture and
   // its answer lies in none of `places` (CP932 prefecture and
   // municipality: the given code's, else the list's own), read in each of
   // them; an answer spread over several municipalities narrowed to those

@@ -1,6 +1,8 @@
 // Writing the result address of a row.
 #include "lists/ResultAddress.h"
 
+#include <algorithm>
+
 #include "postal/Normalize.h"
 #include "postal/address/AddressResolver.h"
 #include "postal/address/AddressText.h"
@@ -29,7 +31,9 @@ std::string TownOf(std::string_view town) {
 
 // Where `part` ends in `text` at or after `from`, on character boundaries:
 // as it stands, else compared folded (大字 left out, kanji numerals, spelling
-// variants); npos when it is not there.
+// variants); npos when it is not there. `text` is folded once, each folded
+// byte knowing where it came from: folding ever longer pieces of it took
+// time that grew with the square of its length.
 size_t EndOf(std::string_view text, size_t from, std::string_view part) {
   if (part.empty()) return from;
   // Found as bytes, then kept only where it starts on a character.
@@ -40,62 +44,105 @@ size_t EndOf(std::string_view text, size_t from, std::string_view part) {
   }
   const std::string target = address::FoldAddress(part);
   if (target.empty()) return std::string_view::npos;
-  for (size_t i = from; i < text.size();) {
-    i += CharLength(text, i);
-    if (EndsWith(address::FoldAddress(text.substr(from, i - from)), target)) return i;
+  const std::string_view tail = text.substr(from);
+  address::FoldMarks marks;
+  const std::string folded = address::FoldAddress(tail, &marks);
+  if (marks.sourceOf.size() < folded.size()) return std::string_view::npos;
+  boundary = 0;
+  for (size_t at = folded.find(target); at != std::string::npos; at = folded.find(target, at + 1)) {
+    while (boundary < at) boundary += CharLength(folded, boundary);
+    if (boundary != at) continue;
+    const size_t last = marks.sourceOf[at + target.size() - 1];
+    return from + last + CharLength(tail, last);
   }
   return std::string_view::npos;
 }
 
+// The length of the UTF-8 character at `i` (1 for a byte that begins none).
+size_t Utf8CharLength(std::string_view s, size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  return std::min(n, s.size() - i);
+}
+
+// Written text (UTF-8) in the normal CP932 form that the matching reads,
+// and for each of its bytes (and one past its end) where in the written
+// text its character begins. Converted one character at a time: the
+// normalisation maps characters one by one (its one phrase rule,
+// （次のビルを除く）, is for the data's text, never typed), and a character
+// CP932 lacks becomes a NUL that matches nothing.
+struct NormalText {
+  std::string text;
+  std::vector<size_t> from;
+};
+
+NormalText NormalOf(std::string_view written) {
+  NormalText n;
+  n.text.reserve(written.size());
+  n.from.reserve(written.size() + 1);
+  for (size_t i = 0; i < written.size();) {
+    const size_t len = Utf8CharLength(written, i);
+    n.text += Normalize(Utf8ToCp932(written.substr(i, len)), NormalizeKind::Area);
+    n.from.resize(n.text.size(), i);
+    i += len;
+  }
+  n.from.push_back(written.size());
+  return n;
+}
+
 bool IsBlankAt(std::string_view s, size_t i, size_t& length) {
-  static const std::string wide = Utf8ToCp932("　");
-  if (s[i] == ' ' || s[i] == '\t') return length = 1, true;
-  if (StartsWith(s.substr(i), wide)) return length = wide.size(), true;
+  // A line break inside a cell sets off as a blank does: a 番地以降 never begins with one.
+  if (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n') return length = 1, true;
+  if (StartsWith(s.substr(i), "　")) return length = 3, true;
   return false;
 }
 
-// A number at `i`: ASCII digits, or kanji numerals that a block word
-// follows (三丁目, 十二番地). Moves `i` past it; -1 when there is none.
+// The value of the digit at `i`, ASCII or full-width, and its length; -1
+// when there is none.
+int DigitAt(std::string_view s, size_t i, size_t& length) {
+  if (i < s.size() && s[i] >= '0' && s[i] <= '9') return length = 1, s[i] - '0';
+  if (i + 3 <= s.size() && s[i] == '\xEF' && s[i + 1] == '\xBC' && s[i + 2] >= '\x90' && s[i + 2] <= '\x99')
+    return length = 3, s[i + 2] - '\x90';
+  return -1;
+}
+
+// A number at `i`: digits, or kanji numerals that a block word follows
+// (三丁目, 十二番地). Moves `i` past it; -1 when there is none.
 long NumberAt(std::string_view s, size_t& i) {
-  if (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+  size_t length = 0;
+  if (DigitAt(s, i, length) >= 0) {
     long n = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-      if (n < 100000000) n = n * 10 + (s[i] - '0');
+    for (int d; (d = DigitAt(s, i, length)) >= 0; i += length)
+      if (n < 100000000) n = n * 10 + d;
     return n;
   }
-  static const std::vector<std::string> digits = [] {
-    std::vector<std::string> v;
-    for (const char* d : {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"}) v.push_back(Utf8ToCp932(d));
-    return v;
-  }();
-  static const std::string ten = Utf8ToCp932("十"), hundred = Utf8ToCp932("百");
+  static const char* const digits[] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
   size_t j = i;
   long total = 0, current = -1;
   bool any = false;
   for (;;) {
     bool took = false;
-    for (size_t d = 0; d < digits.size(); ++d)
+    for (size_t d = 0; d < 10; ++d)
       if (StartsWith(s.substr(j), digits[d])) {
         current = (current < 0 ? 0 : current * 10) + static_cast<long>(d);
-        j += digits[d].size();
+        j += 3;
         took = any = true;
         break;
       }
     if (took) continue;
-    if (StartsWith(s.substr(j), ten) || StartsWith(s.substr(j), hundred)) {
-      const long unit = StartsWith(s.substr(j), ten) ? 10 : 100;
-      total += (current < 0 ? 1 : current) * unit;
+    const bool ten = StartsWith(s.substr(j), "十");
+    if (ten || StartsWith(s.substr(j), "百")) {
+      total += (current < 0 ? 1 : current) * (ten ? 10 : 100);
       current = -1;
-      j += 2;
+      j += 3;
       any = true;
       continue;
     }
     break;
   }
   if (!any) return -1;
-  static const std::vector<std::string> words = {Utf8ToCp932("丁目"), Utf8ToCp932("番"), Utf8ToCp932("号")};
   bool word = false;
-  for (const auto& w : words) word = word || StartsWith(s.substr(j), w);
+  for (const char* w : {"丁目", "番", "号"}) word = word || StartsWith(s.substr(j), w);
   if (!word) return -1;
   i = j;
   return total + (current < 0 ? 0 : current);
@@ -115,7 +162,7 @@ std::string DashedRest(std::string_view s) {
     for (const char* w : {"丁目", "番地の", "番地", "番の", "番", "号の", "号", "の", "-", "－", "‐", "ー", "―", "−"}) {
       const std::string word = w;
       const bool dash = word.size() <= 3 && word != "の" && word != "番" && word != "号";
-      v.push_back({Utf8ToCp932(w), word == "丁目" || word == "番地" || word == "番" || word == "号", dash});
+      v.push_back({word, word == "丁目" || word == "番地" || word == "番" || word == "号", dash});
     }
     return v;
   }();
@@ -132,8 +179,7 @@ std::string DashedRest(std::string_view s) {
     out += std::to_string(n);
     ++numbers;
     i = at;
-    static const std::string chomeWord = Utf8ToCp932("丁目");
-    chome = StartsWith(s.substr(i), chomeWord);
+    chome = StartsWith(s.substr(i), "丁目");
     // The word after the number; a link is taken only when a number follows.
     bool linked = false;
     for (const auto& link : links) {
@@ -150,7 +196,7 @@ std::string DashedRest(std::string_view s) {
     if (!linked) break;
   }
   // A 丁目 alone stays one: "5丁目" is the place, "5" would read as a lot.
-  if (numbers == 1 && chome) out += Utf8ToCp932("丁目");
+  if (numbers == 1 && chome) out += "丁目";
   // A dash after the numbers binds what follows to them (4028-ロ).
   bool bound = false;
   if (!out.empty())
@@ -171,7 +217,7 @@ std::string DashedRest(std::string_view s) {
     }
     if (space && !tail.empty()) tail += ' ';
     space = false;
-    const size_t len = CharLength(s, i);
+    const size_t len = Utf8CharLength(s, i);
     tail.append(s.substr(i, len));
     i += len;
   }
@@ -237,22 +283,42 @@ AddressParts ResultAddresses::Make(uint32_t record) const {
   return parts;
 }
 
+std::string AddressParts::WholeUtf8() const { return Cp932ToUtf8(Postal()) + rest; }
+
 AddressParts ResultAddresses::Of(uint32_t record, std::string_view written) const {
   AddressParts parts = Of(record);
-  const std::string normal = Normalize(written, NormalizeKind::Area);
+  const NormalText normal = NormalOf(written);
   size_t from = 0;
-  size_t end = EndOf(normal, 0, parts.municipality);
+  size_t end = EndOf(normal.text, 0, parts.municipality);
   if (end == std::string_view::npos) {
     // Written without the county: the municipality's own name.
     static const std::string gun = Utf8ToCp932("郡");
     const size_t g = parts.municipality.find(gun);
-    if (g != std::string::npos) end = EndOf(normal, 0, std::string_view(parts.municipality).substr(g + gun.size()));
+    if (g != std::string::npos)
+      end = EndOf(normal.text, 0, std::string_view(parts.municipality).substr(g + gun.size()));
   }
   if (end != std::string_view::npos) from = end;
-  end = EndOf(normal, from, parts.town);
+  end = EndOf(normal.text, from, parts.town);
   if (end == std::string_view::npos) return parts;
-  parts.rest = DashedRest(std::string_view(normal).substr(end));
+  parts.rest = DashedRest(written.substr(normal.from[end]));
   return parts;
+}
+
+std::string AsWritten(std::string_view written, std::string_view folded) {
+  if (folded.empty()) return {};
+  const NormalText normal = NormalOf(written);
+  address::FoldMarks marks;
+  const std::string all = address::FoldAddress(normal.text, &marks);
+  if (marks.sourceOf.size() < all.size()) return {};
+  size_t boundary = 0;
+  for (size_t at = all.find(folded); at != std::string::npos; at = all.find(folded, at + 1)) {
+    while (boundary < at) boundary += CharLength(all, boundary);
+    if (boundary != at) continue;
+    const size_t first = marks.sourceOf[at], last = marks.sourceOf[at + folded.size() - 1];
+    const size_t begin = normal.from[first], end = normal.from[last + CharLength(normal.text, last)];
+    return std::string(written.substr(begin, end - begin));
+  }
+  return {};
 }
 
 }  // namespace brevanto::lists

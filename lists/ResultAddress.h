@@ -2,6 +2,9 @@
 // municipality and the town as the postal service writes them (the town
 // without its bracketed note), then what the person wrote after the town
 // with its block numbers as half-width "N-N-N", then building, floor, room.
+// What the person wrote is taken as read (UTF-8): characters CP932 lacks
+// (𠮷, é) are kept, and the folding that lets the matching read ニ as 二 or
+// エ as 工 never reaches the output.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +21,10 @@ class AddressResolver;
 namespace brevanto::lists {
 
 struct AddressParts {
-  std::string prefecture, municipality, town;  // CP932
-  std::string rest;                            // CP932: "3-1-1 丸の内ビル 3階", "" when nothing
-  std::string Postal() const { return prefecture + municipality + town; }
-  std::string Whole() const { return rest.empty() ? Postal() : Postal() + rest; }
+  std::string prefecture, municipality, town;  // CP932, as the data writes them
+  std::string rest;                            // UTF-8, as written: "3-1-1 丸の内ビル 3階", "" when nothing
+  std::string Postal() const { return prefecture + municipality + town; }  // CP932
+  std::string WholeUtf8() const;                                           // UTF-8
 };
 
 class ResultAddresses {
@@ -32,7 +35,7 @@ class ResultAddresses {
   // once made: a list names the same towns again and again. One thread
   // at a time.
   const AddressParts& Of(uint32_t record) const;
-  // The same with the rest of `written` (CP932, as typed) after the town.
+  // The same with the rest of `written` (UTF-8, as read) after the town.
   AddressParts Of(uint32_t record, std::string_view written) const;
 
  private:
@@ -47,9 +50,15 @@ class ResultAddresses {
   AddressParts Make(uint32_t record) const;
 };
 
-// What follows a town, as typed (normalised CP932), with its block numbers
-// rewritten "N-N-N" in half-width digits (3丁目1番1号, 三丁目1-1, 12番地の3)
-// and the text after them set off by one space; blanks at either end go.
+// What follows a town, as typed (UTF-8), with its block numbers rewritten
+// "N-N-N" in half-width digits (3丁目1番1号, 三丁目1-1, １２番地の３) and the
+// text after them, as typed, set off by one space; blanks at either end go.
+// Linear in the length of the text.
 std::string DashedRest(std::string_view afterTown);
+
+// The part of `written` (UTF-8) that the matching read as `folded` (normal
+// CP932 folded, as the resolver reports a name it did not know): the
+// person's own characters, not the folded ones; "" when it is not there.
+std::string AsWritten(std::string_view written, std::string_view folded);
 
 }  // namespace brevanto::lists

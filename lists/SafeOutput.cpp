@@ -2,6 +2,7 @@
 #include "lists/SafeOutput.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "files/AtomicSave.h"
 #include "files/StoreError.h"
 
 namespace brevanto::lists {
@@ -32,9 +35,20 @@ mode_t CurrentUmask() {
   return at ? static_cast<mode_t>(std::strtoul(at + 6, nullptr, 8)) : 022;
 }
 
+// Refuses a target that exists and is anything but a regular file:
+// renaming over a FIFO or a device node would replace it.
+void CheckRegular(const std::string& target, const std::string& shown) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    throw StoreError(StoreErrorKind::Create, shown, errno);
+  }
+  if (!S_ISREG(st.st_mode)) throw StoreError(StoreErrorKind::NotRegularFile, shown);
+}
+
 }  // namespace
 
-SafeOutput::SafeOutput(const std::string& path) : path_(path) {
+SafeOutput::SafeOutput(const std::string& path, OutputFileOptions options) : path_(path), options_(std::move(options)) {
   if (path == "-") {
     fd_ = 1;
     return;
@@ -43,19 +57,33 @@ SafeOutput::SafeOutput(const std::string& path) : path_(path) {
   char resolved[PATH_MAX];
   struct stat st {};
   target_ = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved) ? resolved : path;
+  CheckRegular(target_, path);
+  // An existing output keeps its permissions, a new one gets what any new
+  // file gets; neither is more open than the input.
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  const unsigned base = exists ? st.st_mode & 0777 : 0666 & ~CurrentUmask();
+  mode_ = base & (options_.widestMode | S_IRUSR | S_IWUSR);
+  RemoveStaleSaves(target_);
   const size_t slash = target_.rfind('/');
   temporary_ = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." +
                target_.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
   fd_ = ::mkstemp(temporary_.data());
   if (fd_ < 0) throw StoreError(StoreErrorKind::Create, path, errno);
-  // mkstemp makes the file 0600; a new output gets what any new file
-  // gets.
-  ::fchmod(fd_, 0666 & ~CurrentUmask());
+  if (options_.temporaryChanged) options_.temporaryChanged(temporary_);
+  // Held while the file is open, so that RemoveStaleSaves tells this fill's
+  // file from one that a killed fill left.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  // mkstemp makes the file 0600; it gets its mode at once, so that a file
+  // being written is never more open than the finished one.
+  ::fchmod(fd_, mode_);
 }
 
 SafeOutput::~SafeOutput() {
   if (fd_ > 2) ::close(fd_);
-  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!committed_ && !temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    if (options_.temporaryChanged) options_.temporaryChanged(std::string());
+  }
 }
 
 void SafeOutput::Write(std::string_view bytes) {
@@ -83,8 +111,11 @@ void SafeOutput::Commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) throw StoreError(StoreErrorKind::Write, path_, errno);
+  // Checked again: something else may have taken the name meanwhile.
+  CheckRegular(target_, path_);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw StoreError(StoreErrorKind::Create, path_, errno);
   committed_ = true;
+  if (options_.temporaryChanged) options_.temporaryChanged(std::string());
 }
 
 bool SameFile(const std::string& input, const std::string& output) {

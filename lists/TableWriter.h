@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/SafeOutput.h"
 #include "lists/TableRow.h"
 
 namespace brevanto::lists {
@@ -19,6 +20,7 @@ struct OutputOptions {
   TextEncoding encoding = TextEncoding::Utf8Bom;  // text only: Utf8Bom or Cp932
   std::string sheetName = "Sheet1";                // xlsx only
   std::vector<size_t> textColumns;                 // xlsx: columns written as text cells (codes)
+  OutputFileOptions file;                          // the file's mode, its temporary file's owner
 };
 
 // A CP932 output met a character that CP932 cannot hold: the caller

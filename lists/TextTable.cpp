@@ -12,18 +12,63 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// The length of the end of `piece` that may be an unfinished UTF-8
-// character, to be checked with the next piece.
-size_t UnfinishedTail(std::string_view piece) {
-  for (size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
-    const auto c = static_cast<unsigned char>(piece[piece.size() - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    if (c < 0x80) return 0;
-    const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    return need > back ? back : 0;
+// What one record may take, whatever the file says: a sheet's row holds at
+// most 16,384 cells, and no list's row comes near a mebibyte. A quote left
+// open or a file that is no table meets these long before memory runs out.
+constexpr size_t kMostFields = 16384;
+constexpr size_t kMostRecordBytes = 1 << 20;
+
+// Walks bytes as UTF-8, across the pieces a source is read in, counting
+// the well-formed characters beyond ASCII and the bytes that are no part of
+// one, with the lines those lie on.
+class Utf8Census {
+ public:
+  void Take(std::string_view piece) {
+    for (const char ch : piece) {
+      const auto b = static_cast<unsigned char>(ch);
+      if (need_ > 0) {
+        if (b >= low_ && b <= high_) {
+          low_ = 0x80, high_ = 0xBF;
+          if (--need_ == 0) ++good;
+          continue;
+        }
+        need_ = 0;  // broken off: that is a fault, and `b` starts afresh
+        Bad();
+      }
+      if (b < 0x80) {
+        if (b == '\n' ? !cr_ : b == '\r') ++line_;
+        cr_ = b == '\r';
+        continue;
+      }
+      cr_ = false;
+      low_ = 0x80, high_ = 0xBF;
+      if (b >= 0xC2 && b <= 0xDF) need_ = 1;
+      else if (b >= 0xE0 && b <= 0xEF) need_ = 2, low_ = b == 0xE0 ? 0xA0 : 0x80, high_ = b == 0xED ? 0x9F : 0xBF;
+      else if (b >= 0xF0 && b <= 0xF4) need_ = 3, low_ = b == 0xF0 ? 0x90 : 0x80, high_ = b == 0xF4 ? 0x8F : 0xBF;
+      else Bad();
+    }
   }
-  return 0;
-}
+  void End() {
+    if (need_ > 0) Bad();
+    need_ = 0;
+  }
+
+  uint64_t good = 0;  // characters of two to four bytes
+  uint64_t bad = 0;   // faults
+  size_t firstBadLine = 0;
+  size_t badLines = 0;
+
+ private:
+  void Bad() {
+    ++bad;
+    if (badLines == 0) firstBadLine = line_;
+    if (line_ != lastBadLine_) ++badLines, lastBadLine_ = line_;
+  }
+  int need_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;
+  size_t line_ = 1, lastBadLine_ = 0;
+  bool cr_ = false;
+};
 
 class TextTableReader : public TableReader {
  public:
@@ -43,6 +88,7 @@ class TextTableReader : public TableReader {
     int c = Get();
     if (c < 0) return false;
     row.line = line_;
+    recordStart_ = source_.Consumed() - (piece_.size() - at_) - 1;
     std::string field;
     for (;;) {
       if (c == '"' && field.empty()) {
@@ -64,10 +110,15 @@ class TextTableReader : public TableReader {
       if (c == separator_) {
         row.fields.push_back(std::move(field));
         field.clear();
+        if (row.fields.size() >= kMostFields)
+          throw TableError(
+              source_.Name(), row.line,
+              "more than " + std::to_string(kMostFields) + " fields in one record (more than a sheet has columns)");
       } else {
         field += static_cast<char>(c);
         TakePlain(field);
       }
+      CheckRecordBytes(row.line);
       c = Get();
     }
   }
@@ -103,7 +154,16 @@ class TextTableReader : public TableReader {
         ++line_;
       }
       field += static_cast<char>(c);
+      if (field.size() % 4096 == 0) CheckRecordBytes(startLine);
     }
+  }
+
+  // A record is bounded, however long the file makes it.
+  void CheckRecordBytes(size_t startLine) {
+    if (source_.Consumed() - (piece_.size() - at_) - recordStart_ > kMostRecordBytes)
+      throw TableError(source_.Name(), startLine,
+                       "a record longer than " + std::to_string(kMostRecordBytes >> 20) +
+                           " MiB (a quote left open, or not a table)");
   }
 
   int Get() {
@@ -134,33 +194,33 @@ class TextTableReader : public TableReader {
   size_t at_ = 0;
   size_t line_ = 1;
   bool first_ = true;
+  uint64_t recordStart_ = 0;  // where the record being read began, in the source
 };
 
 }  // namespace
 
 TextEncoding DetectEncoding(ByteSource& source) {
-  std::string carried;
-  bool first = true;
-  bool utf8 = true;
+  Utf8Census census;
+  bool bom = false, first = true;
   for (std::string_view piece = source.Read(); !piece.empty(); piece = source.Read()) {
     if (first) {
       first = false;
-      if (piece.substr(0, kBom.size()) == kBom) {
-        source.Rewind();
-        return TextEncoding::Utf8Bom;
-      }
+      bom = piece.substr(0, kBom.size()) == kBom;
     }
-    std::string joined = carried;
-    joined.append(piece);
-    const size_t tail = UnfinishedTail(joined);
-    if (!IsUtf8(std::string_view(joined).substr(0, joined.size() - tail))) {
-      utf8 = false;
-      break;
-    }
-    carried = joined.substr(joined.size() - tail);
+    census.Take(piece);
   }
+  census.End();
   source.Rewind();
-  return utf8 && carried.empty() ? TextEncoding::Utf8 : TextEncoding::Cp932;
+  if (census.bad == 0) return bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+  // A file that is mostly UTF-8 is UTF-8 with a fault, not CP932: read as
+  // CP932 every one of its other lines would come out garbled. The person
+  // is told where, rather than the file being read otherwise.
+  if (bom || census.good > census.bad)
+    throw TableError(source.Name(), census.firstBadLine,
+                     "bytes that are not UTF-8, in a file that is otherwise UTF-8 (" + std::to_string(census.badLines) +
+                         (census.badLines == 1 ? " line" : " lines") +
+                         " in all); save the list again as UTF-8 or as Shift_JIS (CP932) and fill it again");
+  return TextEncoding::Cp932;
 }
 
 char GuessSeparator(std::string_view bytes) {

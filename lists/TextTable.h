@@ -11,9 +11,12 @@
 
 namespace brevanto::lists {
 
-// UTF-8 after a byte-order mark, else UTF-8 when every byte of the source
-// is well-formed UTF-8 (plain ASCII included), else CP932. Reads the source
-// once and rewinds it.
+// Decided from all the source's bytes: UTF-8 (after a byte-order mark or
+// not) when every byte is well-formed UTF-8 (plain ASCII included), else
+// CP932 when most of its characters beyond ASCII are no UTF-8; a file with
+// a byte-order mark or otherwise mostly UTF-8 that holds bytes no UTF-8 is
+// refused with a TableError naming the first such line, never read as
+// CP932. Reads the source once and rewinds it.
 TextEncoding DetectEncoding(ByteSource& source);
 
 // The separator of a text table whose kind its name does not tell: a tab

@@ -13,7 +13,10 @@ namespace {
 class TextTableWriter : public TableWriter {
  public:
   TextTableWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding input)
-      : out_(path), separator_(outputOptions.separator), encoding_(outputOptions.encoding), input_(input) {
+      : out_(path, outputOptions.file),
+        separator_(outputOptions.separator),
+        encoding_(outputOptions.encoding),
+        input_(input) {
     if (encoding_ != TextEncoding::Cp932) out_.Write("\xEF\xBB\xBF");
   }
 

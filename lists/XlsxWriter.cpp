@@ -36,7 +36,7 @@ size_t Utf16Length(const std::string& utf8) {
 class XlsxTableWriter : public TableWriter {
  public:
   XlsxTableWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding input)
-      : out_(path), input_(input), textColumns_(outputOptions.textColumns) {
+      : out_(path, outputOptions.file), input_(input), textColumns_(outputOptions.textColumns) {
     if (path == "-") throw std::invalid_argument("an .xlsx workbook cannot be written to standard output");
     const std::string& tmp = out_.TemporaryPath();
     const size_t slash = tmp.rfind('/');
@@ -54,9 +54,10 @@ class XlsxTableWriter : public TableWriter {
     format_set_num_format(text_, "@");
   }
   ~XlsxTableWriter() override {
-    // Never committed: the workbook is closed into the temporary file,
-    // which SafeOutput then removes.
-    if (book_) workbook_close(book_);
+    // Never committed (an error, a save cancelled): the workbook is freed
+    // without being assembled, at once, and SafeOutput removes the
+    // temporary file. Closing it would first build the whole workbook.
+    if (book_) lxw_workbook_free(book_);
   }
 
   void WriteRow(const TableRow& row, size_t width, const std::vector<std::string>& added) override {

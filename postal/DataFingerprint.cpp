@@ -17,6 +17,10 @@ DataFingerprint FingerprintOf(std::string_view bytes) {
   return fingerprint;
 }
 
+uint32_t Crc32(std::string_view bytes, uint32_t crc) {
+  return static_cast<uint32_t>(libdeflate_crc32(crc, bytes.data(), bytes.size()));
+}
+
 std::string FingerprintText(const DataFingerprint& fingerprint) {
   char text[40];
   std::snprintf(text, sizeof text, "%llu %08x", static_cast<unsigned long long>(fingerprint.size),

@@ -23,6 +23,11 @@ struct DataFingerprint {
 // the whole country's area file).
 DataFingerprint FingerprintOf(std::string_view bytes);
 
+// The CRC-32 (zlib's) of `bytes`, continuing from `crc`: files made from
+// the data carry it of their own bytes, so that a changed bit is found
+// before a search reads it.
+uint32_t Crc32(std::string_view bytes, uint32_t crc = 0);
+
 // "size crc" with the CRC as 8 lower-case hex digits, e.g. "5612345 0a1b2c3d":
 // one line's worth of ASCII for a file's header.
 std::string FingerprintText(const DataFingerprint& fingerprint);

@@ -407,6 +407,21 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The codes chosen in the list window and not saved are not lost
+  // without a question.
+  if (FormList && !FormList->MayDropReview()) {
+    event->ignore();
+    return;
+  }
+  // A list being saved is written whole first; the program ends then,
+  // the window live meanwhile.
+  if (FormList && FormList->Saving()) {
+    connect(
+        FormList, &brevanto::ui::TFormList::SaveEnded, this, [this] { close(); }, Qt::SingleShotConnection);
+    FormList->close();
+    event->ignore();
+    return;
+  }
   // The list window goes first: it stops its run and keeps its settings.
   if (FormList) FormList->close();
   FormClose();

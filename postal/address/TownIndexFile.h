@@ -3,6 +3,9 @@
 // process that reads addresses takes the index as it is read instead of
 // building it. The block carries the fingerprint of the area data file it
 // was made from; a file that does not fit the data loaded is left unused.
+// After the block, a trailer of 16 bytes holds the CRC-32 of the block, so
+// that a file changed after the import (one bit in a town's entry) is left
+// unused too, as is a file an older version wrote without one.
 #pragma once
 
 #include <optional>
@@ -15,7 +18,8 @@ namespace brevanto::address {
 
 // The index in `path` when it was made, by this version, from exactly
 // `areaText`. Nothing, at once and without a message, for a file that is
-// missing, cannot be read, is not a regular file (a FIFO is never waited
+// missing, cannot be read, whose bytes do not have the CRC its trailer
+// holds, is not a regular file (a FIFO is never waited
 // on), is larger than any index of that data, was made from other data or
 // by another version, or does not fit in memory: the caller builds the
 // index instead, which answers the same. `areaFingerprint` is

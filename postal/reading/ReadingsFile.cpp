@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -21,8 +22,10 @@ namespace brevanto {
 
 namespace {
 
-constexpr std::string_view kMagic = "BREVANTO-READINGS 2";
-constexpr size_t kMaxHeader = 256;
+// Form 3 added the CRCs; a file of form 2 is left unused (reading search
+// off) until the next import writes the data anew.
+constexpr std::string_view kMagic = "BREVANTO-READINGS 3";
+constexpr size_t kMaxHeader = 512;
 constexpr unsigned char kEscape = 0xFF;
 // The sections in the order they stand in the file: those a search of
 // one key needs stand together (kana keys and the places of the records;
@@ -181,6 +184,14 @@ void SaveReadings(const std::string& path, const std::vector<std::string>& readi
     total += sec.size();
   }
   file += '\n';
+  // The CRC of each section, then of the header up to that last one.
+  char crc[16];
+  for (const auto& sec : sections) {
+    std::snprintf(crc, sizeof crc, "%08x ", static_cast<unsigned>(Crc32(sec)));
+    file += crc;
+  }
+  std::snprintf(crc, sizeof crc, "%08x\n", static_cast<unsigned>(Crc32(file)));
+  file += crc;
   file.reserve(file.size() + total);
   for (const int sec : kOrder) {
     file += sections[sec];
@@ -223,15 +234,26 @@ bool TReadings::Check(const DataFingerprint& fingerprint, size_t records) {
   const uint64_t want = std::min<uint64_t>(kMaxHeader, fileSize_);
   bool ok = records > 0 && ReadAt(fd_, header, want, 0);
   const std::string_view text(header, ok ? want : 0);
-  // Three lines: the form, the fingerprint, the counts.
-  size_t lineStart[4] = {0, 0, 0, 0};
-  for (size_t n = 1; ok && n <= 3; ++n) {
+  // Four lines: the form, the fingerprint, the counts, the CRCs.
+  size_t lineStart[5] = {0, 0, 0, 0, 0};
+  for (size_t n = 1; ok && n <= 4; ++n) {
     const size_t end = text.find('\n', lineStart[n - 1]);
     ok = end != std::string_view::npos;
     if (ok) lineStart[n] = end + 1;
   }
   auto line = [&](size_t n) { return text.substr(lineStart[n], lineStart[n + 1] - lineStart[n] - 1); };
   ok = ok && line(0) == kMagic;
+  // The CRCs: one a section, then the header's own, of every byte before it.
+  uint32_t crcs[kSections + 1] = {};
+  if (ok) {
+    const std::string_view c = line(3);
+    ok = c.size() == 9 * (kSections + 1) - 1;
+    for (size_t i = 0; ok && i <= kSections; ++i) {
+      const char* at = c.data() + 9 * i;
+      ok = (i == kSections || at[8] == ' ') && std::from_chars(at, at + 8, crcs[i], 16).ptr == at + 8;
+    }
+    ok = ok && Crc32(text.substr(0, lineStart[3] + 9 * kSections)) == crcs[kSections];
+  }
   const auto written = ok ? ParseFingerprint(line(1)) : std::nullopt;
   ok = ok && written && *written == fingerprint;
   constexpr size_t kCounts = 2 + kSections;
@@ -249,7 +271,7 @@ bool TReadings::Check(const DataFingerprint& fingerprint, size_t records) {
   // section, two bytes a record for the places when there are any.
   const uint64_t places = counts[1];
   ok = ok && counts[0] == records && places < 0xFFFF;
-  uint64_t start = lineStart[3];
+  uint64_t start = lineStart[4];
   for (const int sec : kOrder) {
     const uint64_t size = counts[2 + sec];
     if (sec < 3) ok = ok && size >= records;
@@ -258,6 +280,7 @@ bool TReadings::Check(const DataFingerprint& fingerprint, size_t records) {
     ok = ok && size <= fileSize_;
     sectionStart_[sec] = start;
     sectionSize_[sec] = size;
+    sectionCrc_[sec] = crcs[sec];
     start += size;
   }
   ok = ok && start == fileSize_;
@@ -295,6 +318,9 @@ bool TReadings::Load(Kind kind) {
       for (const int sec : needed) {
         const std::string_view view = bytes.View().substr(sectionStart_[sec] - from, sectionSize_[sec]);
         if (sec != kPlaceOf && !view.empty() && view.back() != '\n') ok = false;
+        // Every byte a search reads is checked against the CRC the import
+        // wrote: a changed bit would answer with another place.
+        if (Crc32(view) != sectionCrc_[sec]) ok = false;
         if (sections_[sec].empty()) sections_[sec] = view;
       }
       ranges_[kind] = std::move(bytes);  // the views stay where they are

@@ -1,9 +1,10 @@
 // The readings file of a record set ("KadrelAR.txt" beside "KadrelA.txt",
 // "KadrelOR.txt" beside "KadrelO.txt"), in the form the search scans:
 //
-//   BREVANTO-READINGS 2 LF
+//   BREVANTO-READINGS 3 LF
 //   the data file's fingerprint (DataFingerprint.h) LF
 //   records, places, and the bytes of each of the seven sections, parted by blanks LF
+//   the CRC-32 of each section, then of the header before it, 8 hex digits each, parted by blanks LF
 //   0-2  town:   written readings, packed kana keys, romaji keys, a line a record
 //   3-5  place:  the same of each place, a line a place
 //   6    the place of each record, two bytes (little-endian) a record
@@ -26,8 +27,9 @@
 // sections of the key it scans, whole, and counts line ends up to each hit:
 // nothing is done per record when they are read. The fingerprint ties the
 // file to the exact bytes of the data file it was made with; a file whose
-// fingerprint, record count or section sizes do not fit what was loaded is
-// left unused.
+// fingerprint, record count or section sizes do not fit what was loaded,
+// or whose header or sections read do not have the CRCs it holds, is left
+// unused: reading search is off until the next import.
 #pragma once
 
 #include <cstdint>
@@ -112,6 +114,7 @@ class TReadings {
   size_t places_ = 0;
   uint64_t sectionStart_[kSections] = {};
   uint64_t sectionSize_[kSections] = {};
+  uint32_t sectionCrc_[kSections] = {};
   FileBytes ranges_[3];  // the bytes read for each kind
   std::string_view sections_[kSections];
   bool loaded_[3] = {};

@@ -322,6 +322,17 @@ TEST(CliImport, ExitStatusAndMessages) {
   EXPECT_EQ(o.out, "wrote " + blocked.Path("KadrelA.txt") + "\nwrote " + blocked.Path("KadrelO.txt") + "\n");
   EXPECT_EQ(o.err.rfind("brevanto-cli: warning: ", 0), 0u) << o.err;
   EXPECT_NE(o.err.find(blocked.Path("KadrelAT.bin")), std::string::npos) << o.err;
+
+  // A data folder that does not exist yet is made; one that cannot be is said.
+  TempDir parent;
+  const Outcome made = Cli({"import", "--data", parent.Path("new/data"), "--area", area}, in);
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.out,
+            "wrote " + parent.Path("new/data/KadrelA.txt") + "\nwrote " + parent.Path("new/data/KadrelAT.bin") + "\n");
+  parent.Write("file", "x");
+  const Outcome refused = Cli({"import", "--data", parent.Path("file/data"), "--area", area}, in);
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find(parent.Path("file/")), std::string::npos) << refused.err;
 }
 
 // Like the window, import replaces data files that cannot be loaded, and

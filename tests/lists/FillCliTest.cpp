@@ -2,7 +2,11 @@
 // record a case below needs: each 判定, the encodings kept, the formats,
 // --split, and the files it refuses without writing anything.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -258,4 +262,166 @@ TEST_F(FillCli, RefusesWhatItCannotFillAndWritesNothing) {
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(dir.Entries(), before) << "nothing written";
   }
+}
+
+// A list is personal data: its copy only ever a regular file, never more
+// open than the list, and no partial copy left behind.
+TEST_F(FillCli, TheOutputIsOnlyARegularFileAndNeverMoreOpenThanTheList) {
+  const std::string list = Write("private.csv", "住所\r\n千代田区丸の内\r\n");
+  ASSERT_EQ(::mkfifo(files.Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(files.Path("folder").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(files.Path("fifo").c_str(), files.Path("link-to-fifo").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", files.Path("link-to-null").c_str()), 0);
+  const std::vector<std::string> before = files.Entries();
+  for (const char* output : {"fifo", "folder", "link-to-fifo", "link-to-null"}) {
+    SCOPED_TRACE(output);
+    const Outcome o = Fill({list, "--output", files.Path(output)});
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find("not a regular file"), std::string::npos) << o.err;
+    EXPECT_EQ(files.Entries(), before) << "nothing written, nothing left";
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(files.Path("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO left as it was";
+
+  auto modeOf = [](const std::string& path) {
+    struct stat s {};
+    return ::stat(path.c_str(), &s) == 0 ? s.st_mode & 0777 : 01000u;
+  };
+  const struct {
+    const char* name;
+    mode_t input;
+    mode_t existingOutput;  // 0: none
+    mode_t output;
+  } cases[] = {
+      {"a private list gives a private copy", 0600, 0, 0600},
+      {"a list for its group", 0640, 0, 0640},
+      {"an open list: what any new file gets", 0666, 0, 0644},
+      {"an output made private stays so", 0644, 0600, 0600},
+      {"an existing output never more open than the list", 0600, 0644, 0600},
+  };
+  const mode_t mask = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::chmod(list.c_str(), c.input);
+    const std::string out = files.Path("mode-out.csv");
+    ::unlink(out.c_str());
+    if (c.existingOutput) {
+      files.Write("mode-out.csv", "old");
+      ::chmod(out.c_str(), c.existingOutput);
+    }
+    const Outcome o = Fill({list, "--output", out});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(modeOf(out), c.output);
+  }
+  ::umask(mask);
+}
+
+namespace {
+
+// A fill started and left running, to be sent a signal.
+pid_t StartFill(const std::vector<std::string>& args, const TempDir& scratch) {
+  std::vector<std::string> argv{BREVANTO_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, scratch.Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, scratch.Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// True once a hidden temporary file shows in `dir` (within ten seconds).
+bool TemporaryFileAppears(const TempDir& dir) {
+  for (int i = 0; i < 10000; ++i) {
+    for (const auto& e : dir.Entries())
+      if (e[0] == '.') return true;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(FillCli, ASignalLeavesNoPartialCopyAndAKilledFillsIsRemovedNextTime) {
+  // Enough rows that the fill is still writing when the signal comes.
+  std::string csv = "住所,メモ\r\n";
+  for (int i = 0; i < 300000; ++i) csv += "千代田区丸の内1-9-1,row " + std::to_string(i) + "\r\n";
+  const std::string list = Write("big.csv", csv);
+  const std::vector<std::string> before = files.Entries();
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    const pid_t pid = StartFill({"fill", "--data", data.Path(), list}, scratch);
+    ASSERT_GT(pid, 0);
+    const bool appeared = TemporaryFileAppears(files);
+    ::kill(pid, sig);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(appeared);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "ended by the signal, as a program should be";
+    EXPECT_EQ(WTERMSIG(status), sig);
+    if (sig != SIGKILL) {
+      EXPECT_EQ(files.Entries(), before) << "the partial copy removed";
+    }
+  }
+  EXPECT_EQ(files.Entries().size(), before.size() + 1) << "a SIGKILL cannot be caught";
+  // The next fill of that list removes what the killed one left.
+  const Outcome o = Fill({list});
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::vector<std::string> after = before;
+  after.push_back("big_郵便番号.csv");
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(files.Entries(), after);
+  EXPECT_EQ(brevanto::ReadFileBytes(list), csv) << "the list as it was";
+}
+
+TEST_F(FillCli, ReadsTheListAsItsBytesSayAndWritesTheAddressAsWritten) {
+  // UTF-8 but for one stray byte: refused, naming the line, never read as CP932.
+  std::string utf8 = "住所\r\n";
+  for (int i = 0; i < 1000; ++i) utf8 += "千代田区丸の内\r\n";
+  std::string stray = utf8 + "\xff\r\n";
+  Outcome o = Fill({Write("stray.csv", stray)});
+  EXPECT_EQ(o.status, 2) << o.err;
+  EXPECT_NE(o.err.find("line 1002"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("not UTF-8"), std::string::npos) << o.err;
+  EXPECT_EQ(files.Entries(), std::vector<std::string>{"stray.csv"});
+  // A CP932 list with one character UTF-8 could read by chance stays CP932.
+  o = Fill({Write("sjis.csv", J("住所\r\n千代田区丸の内\r\n") + "\xC3\xA9\r\n")});
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_EQ(brevanto::ReadFileBytes(files.Path("sjis_郵便番号.csv")).substr(0, 4), J("住所"));
+
+  // The rest of the address as the person wrote it: characters CP932
+  // lacks kept, katakana the matching folds unfolded, no line break first.
+  const struct {
+    const char* written;
+    const char* result;
+    const char* rest;  // 番地以降
+  } cases[] = {
+      {"千代田区丸の内1-9-1 𠮷野家ビル", "東京都千代田区丸の内1-9-1 𠮷野家ビル", "1-9-1 𠮷野家ビル"},
+      {"千代田区丸の内 Café 2F", "東京都千代田区丸の内Café 2F", "Café 2F"},
+      {"千代田区丸の内１－９－１ウエストビル", "東京都千代田区丸の内1-9-1 ウエストビル", "1-9-1 ウエストビル"},
+      {"千代田区丸の内\r\n1-9-1", "東京都千代田区丸の内1-9-1", "1-9-1"},
+  };
+  Table input{{"住所"}};
+  for (const auto& c : cases) input.push_back({c.written});
+  o = Fill({Write("asread.csv", CsvText(input)), "--split"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Table out = ReadTable(files.Path("asread_郵便番号.csv"));
+  ASSERT_EQ(out.size(), input.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].written);
+    EXPECT_EQ(out[i + 1][3], cases[i].result);
+    EXPECT_EQ(out[i + 1][8], cases[i].rest);
+  }
+  // An unknown town named as written in 備考, not as folded.
+  o = Fill({Write("unknown.csv", "住所\r\n札幌市中央区ウエストビル\r\n")});
+  const Table unknown = ReadTable(files.Path("unknown_郵便番号.csv"));
+  ASSERT_EQ(unknown.size(), 2u) << o.err;
+  EXPECT_EQ(unknown[1][4].find("工"), std::string::npos) << unknown[1][4];
 }

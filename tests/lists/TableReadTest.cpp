@@ -66,6 +66,10 @@ TEST(TextTable, RefusesWhatIsNoTableNamingTheLine) {
   } cases[] = {
       {"a quote never closed", "a,b\r\nc,\"d\r\ne,f\r\n", 2},
       {"a NUL byte", std::string("a,b\r\nc,d\r\n\x01\x02\x00\x03", 14), 3},
+      // Bounds that hold whatever the file makes of itself.
+      {"a quoted field of 2 MiB", "a\r\n\"" + std::string(2 << 20, 'x') + "\"\r\n", 2},
+      {"a plain field of 2 MiB", "a\r\nb\r\n" + std::string(2 << 20, 'x'), 3},
+      {"more fields than a sheet has columns", "a\r\n" + std::string(20000, ','), 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,6 +101,28 @@ TEST(TextTable, FindsTheEncodingByItself) {
     ByteSource source = ByteSource::Memory(c.bytes, "x");
     EXPECT_EQ(DetectEncoding(source), c.encoding);
     EXPECT_EQ(source.Read().substr(0, 3), std::string_view(c.bytes).substr(0, 3)) << "rewound";
+  }
+  // Mostly UTF-8 with bytes that are not: refused where they are, never
+  // read as CP932.
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t line;
+  } faulty[] = {
+      {"one stray byte at the end", "住所\r\n東京都\r\n\xff", 3},
+      {"a character cut short", "住所\n東京\xE9\n京都\n", 2},
+      {"lines ended by CR alone", "住所\r東京都\r\x81\r", 3},
+      {"a byte-order mark, then CP932", "\xEF\xBB\xBF" + J("住所"), 1},
+  };
+  for (const auto& c : faulty) {
+    SCOPED_TRACE(c.name);
+    ByteSource source = ByteSource::Memory(c.bytes, "x");
+    try {
+      DetectEncoding(source);
+      ADD_FAILURE() << "read";
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.Line(), c.line) << e.what();
+    }
   }
 }
 
@@ -168,10 +194,13 @@ TEST(ResultAddress, BlockNumbersBecomeHalfWidthDashedAndTheRestIsSetOff) {
       {"4028-ロ", "4028-ロ"},
       {"", ""},
       {"三井ビル", "三井ビル"},
+      // As written: full-width digits read, every other character kept.
+      {"１２番地の３　𠮷野家ビル", "12-3 𠮷野家ビル"},
+      {"\r\n3-1 Café", "3-1 Café"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
-    EXPECT_EQ(brevanto::Cp932ToUtf8(DashedRest(J(c.written))), c.rest);
+    EXPECT_EQ(DashedRest(c.written), c.rest);
   }
 }
 

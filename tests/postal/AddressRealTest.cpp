@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -226,6 +228,26 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   EXPECT_EQ(index, known.index) << "the index of the same data changed: raise kTownIndexVersion and put the figures "
                                    "here: "
                                 << FingerprintText(index);
+
+  // The import's own file with one bit changed in each of 101 towns' entries
+  // (every structure check still passes): refused by its CRC, the index is
+  // built, and every answer is the one the data gives.
+  std::ifstream in(dir_->Path(kAreaTownsFileName), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  address::TownIndexLayout::Header header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  for (size_t t = 0; t < 101; ++t) bytes[header.towns.at + 16 * (t * 97 % header.towns.count)] ^= 0x01;
+  TempDir damaged;
+  std::ofstream(damaged.Path(kAreaFileName), std::ios::binary) << area;
+  std::ofstream(damaged.Path(kAreaTownsFileName), std::ios::binary) << bytes;
+  EXPECT_FALSE(address::ReadTownIndexFile(damaged.Path(kAreaTownsFileName), area, FingerprintOf(area)).has_value());
+  const TqvKadrel fromDamaged(damaged.Path());
+  EXPECT_FALSE(fromDamaged.ReadAddressIndex());
+  for (const char* written : {"岐阜県各務原市鵜沼各務原町", "東京都千代田区丸の内1-9-1", "大阪府大阪市北区梅田"}) {
+    SCOPED_TRACE(written);
+    const AddressAnswer a = fromDamaged.ResolveAddress(Utf8ToCp932(written)), b = store_->ResolveAddress(Utf8ToCp932(written));
+    EXPECT_EQ(a.records, b.records);
+  }
 }
 
 TEST_F(AddressReal, JunkNeverCrashes) {

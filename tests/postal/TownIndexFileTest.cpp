@@ -88,6 +88,15 @@ std::string Patched(std::string bytes, size_t at, T value) {
   return bytes;
 }
 
+// The file the import writes of an index's block: the block, then
+// "BRVTCRC1", the block's CRC-32 in little-endian order and four zero bytes.
+std::string FileOf(const std::string& block) {
+  std::string file = block + "BRVTCRC1";
+  const uint32_t crc = brevanto::Crc32(block);
+  for (int i = 0; i < 4; ++i) file += static_cast<char>((crc >> (8 * i)) & 0xFF);
+  return file + std::string(4, '\0');
+}
+
 }  // namespace
 
 TEST(TownIndexFile, IsReadOnlyWhenMadeFromTheDataLoadedAndAnswersTheSameOtherwise) {
@@ -105,9 +114,17 @@ TEST(TownIndexFile, IsReadOnlyWhenMadeFromTheDataLoadedAndAnswersTheSameOtherwis
   const std::string olderArea = area.substr(0, area.rfind(S("6040925")));
 
   using Make = std::function<void(const TempDir&, const std::string& path)>;
-  auto writes = [](std::string bytes) -> Make {
+  // A block written as the import writes it, its own CRC after it.
+  auto writes = [](std::string block) -> Make {
+    return [block](const TempDir&, const std::string& path) { std::ofstream(path, std::ios::binary) << FileOf(block); };
+  };
+  auto writesRaw = [](std::string bytes) -> Make {
     return [bytes](const TempDir&, const std::string& path) { std::ofstream(path, std::ios::binary) << bytes; };
   };
+  // One bit changed in each of the first 101 towns' entries (16 bytes a
+  // town), after the import wrote the file: the structure still holds.
+  std::string flipped = FileOf(good);
+  for (size_t t = 0; t < 101 && t < header.towns.count; ++t) flipped[firstTown + 16 * t + 12] ^= 0x04;
   struct Row {
     const char* name;
     Make make;
@@ -118,7 +135,10 @@ TEST(TownIndexFile, IsReadOnlyWhenMadeFromTheDataLoadedAndAnswersTheSameOtherwis
       {"empty", writes(""), false},
       {"cut in half", writes(good.substr(0, good.size() / 2)), false},
       {"cut inside its header", writes(good.substr(0, 20)), false},
-      {"one byte more", writes(good + "x"), false},
+      {"one byte more", writesRaw(FileOf(good) + "x"), false},
+      {"without its CRC, as an earlier version wrote it", writesRaw(good), false},
+      {"one bit changed in towns' entries", writesRaw(flipped), false},
+      {"its CRC changed", writesRaw(Patched(FileOf(good), good.size() + 8, uint32_t{0})), false},
       {"made from other data of the same size", writes(std::string(TownIndex(otherArea).Bytes())), false},
       {"older than the data", writes(std::string(TownIndex(olderArea).Bytes())), false},
       {"made by an earlier version", writes(Patched(good, offsetof(Layout::Header, version), kTownIndexVersion - 1)),

@@ -180,6 +180,20 @@ TEST_F(ReadingSearch, UnusableReadingsAreIgnoredAtOnce) {
   for (size_t i = 0; i < 3 * records.size() / 2; ++i) olderForm.push_back(J("シブヤ"));
   std::string otherFingerprint = kept;
   otherFingerprint[kept.find('\n') + 1] ^= 1;  // a digit of the size
+  // Bytes changed after the import, the structure kept: a line end moved
+  // in the first section, one bit of every fifth byte of the sections, a
+  // digit of the header's own CRC; and the form before the CRCs.
+  size_t body = 0;
+  for (int n = 0; n < 4; ++n) body = kept.find('\n', body) + 1;
+  std::string movedLineEnd = kept;
+  const size_t lineEnd = kept.find('\n', body + 1);
+  std::swap(movedLineEnd[lineEnd], movedLineEnd[lineEnd + 1]);
+  std::string bitsChanged = kept;
+  for (size_t i = body; i < kept.size(); i += 5) bitsChanged[i] ^= 0x02;
+  std::string headerChanged = kept;
+  headerChanged[body - 2] = headerChanged[body - 2] == '0' ? '1' : '0';
+  std::string form2 = kept.substr(0, kept.rfind('\n', body - 2) + 1) + kept.substr(body);
+  form2[std::string_view("BREVANTO-READINGS ").size()] = '2';
 
   const struct {
     const char* name;
@@ -192,6 +206,9 @@ TEST_F(ReadingSearch, UnusableReadingsAreIgnoredAtOnce) {
       {"a header alone", [&] { dir.Write(kAreaReadingsFileName, kept.substr(0, kept.find('\n', 30) + 1)); }},
       {"one byte more", [&] { dir.Write(kAreaReadingsFileName, kept + "\n"); }},
       {"another fingerprint", [&] { dir.Write(kAreaReadingsFileName, otherFingerprint); }},
+      {"bits changed in every section", [&] { dir.Write(kAreaReadingsFileName, bitsChanged); }},
+      {"the header's CRC changed", [&] { dir.Write(kAreaReadingsFileName, headerChanged); }},
+      {"the form before the CRCs", [&] { dir.Write(kAreaReadingsFileName, form2); }},
       {"another data set, same number of lines", [&] { dir.Write(kAreaReadingsFileName, sameCount); }},
       {"another data set's, other date", [&] { dir.Write(kAreaReadingsFileName, otherCount); }},
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(areaReadings.c_str(), 0644), 0); }},
@@ -217,6 +234,12 @@ TEST_F(ReadingSearch, UnusableReadingsAreIgnoredAtOnce) {
     EXPECT_EQ(store.Results().Count(), 3u);
     EXPECT_EQ(store.ReadingOf(store.Results()[0]), "");
   }
+  // Each section is checked as it is read, so that a search reads no more
+  // than it did: the damaged one is refused, the others serve.
+  std::remove(areaReadings.c_str());
+  dir.Write(kAreaReadingsFileName, movedLineEnd);
+  EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
+  EXPECT_EQ(Codes("shibuya", SearchMode::Address), (Lines{"1500000", "1500002", "1500099"}));
   std::remove(areaReadings.c_str());
   dir.Write(kAreaReadingsFileName, kept);  // as the import wrote it: used again
   EXPECT_EQ(Codes("しぶや", SearchMode::Address), (Lines{"1500000", "1500002", "1500099"}));

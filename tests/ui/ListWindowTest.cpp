@@ -137,7 +137,17 @@ class ListWindowTest : public TMainWindowFixture {
   void OpenWithDialog(const std::string& path) {
     ListWindow();
     platform.FileAnswers.push_back(QString::fromStdString(path));
+    QSignalSpy ended(list, &TFormList::OpenEnded);
     Click(Find<QPushButton>("ButtonOpen"));
+    ASSERT_TRUE(ended.wait(60000)) << "the open did not end";
+  }
+  // Opens `path` as a drop does and waits for the read on its worker: true
+  // when the list was read and shown.
+  bool OpenPath(const std::string& path) {
+    QSignalSpy ended(list, &TFormList::OpenEnded);
+    if (!list->OpenPath(QString::fromStdString(path))) return false;
+    EXPECT_TRUE(list->Running()) << "read on a worker";
+    return ended.wait(60000) && ended.back().at(0).toBool();
   }
   // Runs the fill and waits for its end.
   void Fill() {
@@ -274,6 +284,68 @@ TEST_F(ListWindowTest, TheReviewShowsTheRowsThatNeedAPersonAndTakesTheirChoice) 
   EXPECT_EQ(Model().State(4).added, before);
 }
 
+// The codes a person chose are not lost without a question: not by a run
+// again, another list, or the program's end; a saved list asks nothing.
+TEST_F(ListWindowTest, AsksBeforeChoicesNotSavedAreLost) {
+  OpenAndFill();
+  const std::string other = WriteList("別の名簿.csv");
+  EXPECT_TRUE(list->MayDropReview()) << "nothing chosen yet";
+  auto choose = [&] {
+    platform.ItemAnswers.push_back(1);
+    Table_()->setFocus();
+    Table_()->setCurrentIndex(VerdictIndex(kCandidatesRow));
+    QTest::keyClick(Table_(), Qt::Key_Return);
+    ASSERT_EQ(Model().State(kCandidatesRow).added[0], "確認済み");
+  };
+  choose();
+  platform.ConfirmAnswer = false;
+  const auto asked = [&](qsizetype before) {
+    return platform.Questions.size() == before + 1 &&
+           platform.Questions.back().text.contains(QStringLiteral("保存していない確認があります"));
+  };
+  qsizetype questions = platform.Questions.size();
+  Click(Find<QPushButton>("ButtonRun"));
+  EXPECT_TRUE(asked(questions)) << "実行 again";
+  EXPECT_FALSE(list->Running());
+  questions = platform.Questions.size();
+  EXPECT_FALSE(list->OpenPath(QString::fromStdString(other)));
+  EXPECT_TRUE(asked(questions)) << "another list";
+  questions = platform.Questions.size();
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(asked(questions)) << "the program's end";
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(Model().State(kCandidatesRow).added[0], "確認済み") << "kept, as the person answered";
+
+  // Saved, nothing to lose: no question. The copy of a private list is as
+  // private.
+  ASSERT_EQ(::chmod(files.Path("名簿.csv").c_str(), 0600), 0);
+  platform.SaveAnswers.push_back(QString::fromStdString(files.Path("saved.csv")));
+  platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
+  Save();
+  struct stat saved {};
+  ASSERT_EQ(::stat(files.Path("saved.csv").c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_mode & 0777, 0600u);
+  questions = platform.Questions.size();
+  Fill();
+  EXPECT_EQ(platform.Questions.size(), questions);
+  // Chosen again and the person agrees: the run goes on.
+  choose();
+  platform.ConfirmAnswer = true;
+  Fill();
+  EXPECT_TRUE(asked(questions));
+  EXPECT_EQ(Model().State(kCandidatesRow).added[0], "候補");
+
+  // The data reloaded while a run lasts: its results are said to be of the
+  // data before.
+  QSignalSpy ended(list, &TFormList::RunEnded);
+  Click(Find<QPushButton>("ButtonRun"));
+  ASSERT_TRUE(list->Running());
+  list->DataReloaded();
+  ASSERT_TRUE(ended.wait(60000));
+  ASSERT_FALSE(platform.Messages.isEmpty());
+  EXPECT_TRUE(platform.Messages.back().contains(QStringLiteral("読み込み直されました"))) << platform.Messages.back().toStdString();
+}
+
 TEST_F(ListWindowTest, CopiesTheSelectedCellsAsTabSeparatedText) {
   OpenAndFill();
   Table_()->setFocus();
@@ -378,19 +450,40 @@ TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("book.xlsx")));
   platform.SaveFilterAnswers.push_back(QStringLiteral("Excel ブック (*.xlsx)"));
   Save();
-  ASSERT_TRUE(list->OpenPath(QString::fromStdString(files.Path("book.xlsx"))));
+  ASSERT_TRUE(OpenPath(files.Path("book.xlsx")));
   EXPECT_EQ(Table_()->model()->rowCount(), static_cast<int>(std::size(kCases)));
   EXPECT_EQ(Cell(0, QStringLiteral("判定")), QStringLiteral("一致")) << "the earlier results are the workbook's columns now";
   EXPECT_EQ(Find<QComboBox>("ComboCodeColumn")->currentText(), QStringLiteral("郵便番号"));
 
-  // Closed while a save is under way, the window lets it end first.
+  // Closed while a save is under way, the window lets it end first, live
+  // meanwhile (the GUI thread never waits for it), and closes then.
   Fill();
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("closed.csv")));
   platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
+  QSignalSpy ended(list, &TFormList::SaveEnded);
   Click(Find<QPushButton>("ButtonSave"));
-  EXPECT_TRUE(list->close());
+  if (list->Saving()) {
+    EXPECT_FALSE(list->close());
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_TRUE(ended.wait(60000));
+  }
+  EXPECT_FALSE(list->isVisible());
   EXPECT_FALSE(list->Running());
   EXPECT_EQ(ReadBack(files.Path("closed.csv")).size(), std::size(kCases) + 1);
+
+  // The program closed during a save: the same, then the program ends.
+  ListWindow();
+  platform.SaveAnswers.push_back(QString::fromStdString(files.Path("ended.csv")));
+  platform.SaveFilterAnswers.push_back(QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
+  QSignalSpy saved(list, &TFormList::SaveEnded);
+  Click(Find<QPushButton>("ButtonSave"));
+  if (list->Saving()) {
+    EXPECT_FALSE(form->close());
+    ASSERT_TRUE(saved.wait(60000));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(ReadBack(files.Path("ended.csv")).size(), std::size(kCases) + 1);
 }
 
 TEST_F(ListWindowTest, RefusesTheInputAsTheOutputAndALostCharacterInShiftJis) {
@@ -408,7 +501,7 @@ TEST_F(ListWindowTest, RefusesTheInputAsTheOutputAndALostCharacterInShiftJis) {
   // A name that CP932 cannot hold, saved as Shift_JIS: said, and no file.
   Table t{{"氏名", "住所"}, {"𠮷田", "千代田区丸の内1-1"}};
   files.Write("吉田.csv", CsvText(t));
-  ASSERT_TRUE(list->OpenPath(QString::fromStdString(files.Path("吉田.csv"))));
+  ASSERT_TRUE(OpenPath(files.Path("吉田.csv")));
   Fill();
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("吉田-sjis.csv")));
   platform.SaveFilterAnswers.push_back(QStringLiteral("CSV Shift_JIS (*.csv)"));
@@ -434,7 +527,7 @@ TEST_F(ListWindowTest, ABrokenFileIsNamedInAMessageAndTheListStays) {
     SCOPED_TRACE(k.name);
     if (std::string(k.file) != "missing.csv") files.Write(k.file, k.bytes);
     platform.Messages.clear();
-    EXPECT_FALSE(list->OpenPath(QString::fromStdString(files.Path(k.file))));
+    EXPECT_FALSE(OpenPath(files.Path(k.file)));
     ASSERT_EQ(platform.Messages.size(), 1);
     EXPECT_TRUE(platform.Messages[0].contains(QString::fromUtf8(k.said))) << platform.Messages[0].toStdString();
     EXPECT_EQ(Table_()->model()->rowCount(), static_cast<int>(std::size(kCases))) << "the list open before stays";
@@ -487,6 +580,10 @@ TEST_F(ListWindowTest, AListDroppedOnTheMainWindowOpensInTheListWindow) {
   QApplication::sendEvent(form.get(), &drop);
   list = form->findChild<TFormList*>(QStringLiteral("FormList"));
   ASSERT_TRUE(list && list->isVisible());
+  if (list->Running()) {
+    QSignalSpy ended(list, &TFormList::OpenEnded);
+    ASSERT_TRUE(ended.wait(60000));
+  }
   EXPECT_EQ(Table_()->model()->rowCount(), static_cast<int>(std::size(kCases)));
 
   // Anything else is not taken.

@@ -27,9 +27,9 @@
 #include "lists/TableFile.h"
 #include "postal/Kadrel.h"
 #include "ui/ErrorText.h"
-#include "ui/WaitCursor.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
+#include "ui/list/ListReadRun.h"
 #include "ui/list/ListSaveRun.h"
 #include "ui/list/ListModel.h"
 
@@ -270,62 +270,55 @@ void TFormList::ButtonOpenClick() {
 }
 
 bool TFormList::OpenPath(const QString& path) {
-  if (Running()) return false;
-  std::vector<std::string> header;
-  std::vector<lists::TableRow> above, rows;
-  lists::ColumnChoice found;
-  lists::OpenedTable table;
+  if (Running() || !MayDropReview()) return false;
+  // Read on a worker: the window stays live, and Cancel stops a long read.
+  ReadingPath_ = path;
+  Read_ = new TListReadRun(QFile::encodeName(path).toStdString(), kRowsForColumns, this);
+  connect(Read_, &TListReadRun::Finished, this, &TFormList::ReadFinished);
+  ProgressFill->setValue(0);
+  ProgressFill->setFormat(QStringLiteral("読み込み中..."));
+  UpdateControls();
+  return true;
+}
+
+void TFormList::ReadFinished() {
+  std::unique_ptr<TListReadRun> read(Read_);
+  Read_ = nullptr;
+  if (!read) return;
+  const QString path = ReadingPath_;
   try {
-    const TWaitCursor wait;
-    table = lists::OpenTable(QFile::encodeName(path).toStdString());
-    const auto& first = table.reader->Peek(kRowsForColumns);
-    try {
-      found = lists::ChooseColumns(first, table.reader->Encoding(), {});
-    } catch (const std::invalid_argument&) {
-      // Neither column recognised: the person chooses them.
-      found = lists::ColumnChoice{};
-      found.width = first.empty() ? 0 : first.front().fields.size();
-    }
-    lists::TableRow row;
-    bool atHeader = found.header;
-    size_t index = 0;
-    while (table.reader->Next(row)) {
-      if (found.header && index++ < found.headerRow) {  // a title above the header
-        above.push_back(std::move(row));
-        row = {};
-        continue;
-      }
-      if (atHeader) {
-        header = std::move(row.fields);
-        atHeader = false;
-        continue;
-      }
-      rows.push_back(std::move(row));
-      row = {};
-    }
-    if (header.empty() && rows.empty()) throw lists::TableError(table.reader->Name(), 0, "holds no rows");
+    read->Check();
   } catch (const std::exception& e) {
+    UpdateControls();
     CurrentDialogs().ShowMessage(this, TableErrorText(path, e));
-    return false;
+    emit OpenEnded(false);
+    return;
   }
+  if (read->Cancelled()) {
+    UpdateControls();
+    emit OpenEnded(false);
+    return;
+  }
+  TListRead& table = read->Result();
   InputPath_ = QFileInfo(path).absoluteFilePath();
-  RowsHaveOneWidth_ = table.reader->RowsHaveOneWidth();
+  RowsHaveOneWidth_ = table.rowsHaveOneWidth;
   SheetName_ = QString::fromStdString(table.sheet);
   switch (table.kind) {
     case lists::TableKind::Xlsx: InputFormat_ = 0; break;
     case lists::TableKind::Tsv: InputFormat_ = 3; break;
-    case lists::TableKind::Csv: InputFormat_ = table.reader->Encoding() == lists::TextEncoding::Cp932 ? 2 : 1; break;
+    case lists::TableKind::Csv: InputFormat_ = table.encoding == lists::TextEncoding::Cp932 ? 2 : 1; break;
   }
-  Found_ = found;
+  Found_ = table.found;
+  ReviewUnsaved_ = false;
   CheckReviewOnly->setChecked(false);
-  Model_->SetRowsAbove(std::move(above));
-  Model_->SetTable(std::move(header), std::move(rows), table.reader->Encoding());
+  Model_->SetRowsAbove(std::move(table.above));
+  Model_->SetTable(std::move(table.header), std::move(table.rows), table.encoding);
   LabelFile->setText(QDir::toNativeSeparators(InputPath_) + QStringLiteral("（%1行）").arg(Model_->rowCount()) +
-                     ColumnsRead(found));
-  FillColumnChoosers(found);
+                     ColumnsRead(Found_));
+  FillColumnChoosers(Found_);
   FitColumns();
   UpdateControls();
-  return true;
+  emit OpenEnded(true);
 }
 
 void TFormList::FitColumns() {
@@ -374,7 +367,7 @@ bool TFormList::ChosenColumns(lists::ColumnChoice& columns) {
 void TFormList::ButtonRunClick() {
   if (Running() || InputPath_.isEmpty()) return;
   lists::FillOptions options;
-  if (!ChosenColumns(options.columns)) return;
+  if (!ChosenColumns(options.columns) || !MayDropReview()) return;
   options.municipality = EditMunicipality->text().trimmed().toStdString();
   Filled_ = options.columns;
   if (EngineStale_) {
@@ -398,6 +391,7 @@ void TFormList::RunProgress(qulonglong rows, int permille) {
 
 void TFormList::ButtonCancelClick() {
   if (Run_) Run_->Cancel();
+  if (Read_) Read_->Cancel();  // ReadFinished follows at once
   if (Save_) {
     StopRun();  // a save stopped leaves no file
     SaveTimer_->stop();
@@ -426,6 +420,7 @@ void TFormList::RunFinished() {
     if (!Engine_->filler) Engine_ = std::make_shared<TFillEngine>();
     CurrentDialogs().ShowMessage(this, TableErrorText(InputPath_, e));
   }
+  const bool filledFromOldData = EngineStale_ && !run->Cancelled() && Model_->Filled();
   run.reset();
   if (EngineStale_) {
     Engine_ = std::make_shared<TFillEngine>();
@@ -433,12 +428,17 @@ void TFormList::RunFinished() {
   }
   UpdateControls();
   ShowSummary();
+  if (filledFromOldData)
+    CurrentDialogs().ShowMessage(this, QStringLiteral("実行中に郵便番号データが読み込み直されました。この結果は読み込み直す前の"
+                                                      "データによるものです。新しいデータで確かめるには、もう一度実行してください"));
   emit RunEnded();
 }
 
 void TFormList::StopRun() {
   delete Run_;  // stops the worker between two rows and waits for it
   Run_ = nullptr;
+  delete Read_;  // the same; the list shown stays
+  Read_ = nullptr;
   delete Save_;  // the same; the file it was writing is not made
   Save_ = nullptr;
 }
@@ -448,10 +448,21 @@ void TFormList::DataReloaded() {
   else Engine_ = std::make_shared<TFillEngine>();
 }
 
+bool TFormList::MayDropReview() {
+  if (!ReviewUnsaved_ || !Model_->Filled()) return true;
+  return CurrentDialogs().Confirm(this, QStringLiteral("一覧ファイルの郵便番号"),
+                                  QStringLiteral("保存していない確認があります。選んだ郵便番号を捨てて続けますか？"));
+}
+
 void TFormList::closeEvent(QCloseEvent* event) {
-  // A save the person asked for ends first, and says how it went; a fill
-  // stops between two rows, at once, and what it had filled is dropped.
-  if (Save_) SaveFinished();
+  // A save the person asked for ends first, and says how it went; the
+  // window stays live meanwhile and closes itself then. A fill stops
+  // between two rows, at once, and what it had filled is dropped.
+  if (Save_) {
+    CloseWhenSaved_ = true;
+    event->ignore();
+    return;
+  }
   StopRun();
   UpdateControls();
   WriteSettings();

@@ -38,6 +38,7 @@ class QTimer;
 namespace brevanto::ui {
 
 class TListFillRun;
+class TListReadRun;
 class TListSaveRun;
 class TListModel;
 class TReviewFilter;
@@ -54,19 +55,32 @@ class TFormList : public QWidget {
             QWidget* parent = nullptr);
   ~TFormList() override;
 
-  // Opens `path` as a dropped file or the open dialog does; a file that
-  // cannot be read is named in a message box and the list stays as it was.
+  // Opens `path` as a dropped file or the open dialog does: read on a
+  // worker, OpenEnded follows. A file that cannot be read is named in a
+  // message box and the list stays as it was. False when nothing is
+  // started (a run under way, or the person keeps unsaved choices).
   bool OpenPath(const QString& path);
   // The data folder's files were replaced: the next run reads them anew.
   void DataReloaded();
   // A fill or a save is under way: the list stays as it is until it ends.
-  bool Running() const { return Run_ != nullptr || Save_ != nullptr; }
+  bool Running() const { return Run_ != nullptr || Save_ != nullptr || Read_ != nullptr; }
+  // A save is under way: closing waits for it without blocking, and the
+  // window closes itself once it has ended (SaveEnded).
+  bool Saving() const { return Save_ != nullptr; }
+  // True when no code the person chose is unsaved, or the person agrees to
+  // lose them ("保存していない確認があります"): asked before a run, another
+  // list or the program's end would drop them. (Closing this window alone
+  // keeps the list for its next showing.)
+  bool MayDropReview();
 
  signals:
   // A run ended (filled, stopped or failed) and the window shows its end.
   void RunEnded();
   // A save ended (written, stopped or failed) and the window said so.
   void SaveEnded();
+  // An open ended: the list read and shown, or not (said in a message, or
+  // stopped).
+  void OpenEnded(bool opened);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -81,6 +95,7 @@ class TFormList : public QWidget {
   void ButtonCancelClick();
   void RunProgress(qulonglong rows, int permille);
   void RunFinished();
+  void ReadFinished();
   void ButtonSaveClick();
   void ShowSaveProgress();
   void SaveFinished();
@@ -108,9 +123,13 @@ class TFormList : public QWidget {
   std::shared_ptr<TFillEngine> Engine_;
   TListFillRun* Run_ = nullptr;
   TListSaveRun* Save_ = nullptr;
+  TListReadRun* Read_ = nullptr;
+  QString ReadingPath_;  // the file of the read under way
   QTimer* SaveTimer_ = nullptr;
   QString SavePath_;  // the file of the save under way
   bool EngineStale_ = false;  // the data changed during a run
+  bool ReviewUnsaved_ = false;
+  bool CloseWhenSaved_ = false;  // closing was asked for during a save  // the person chose a code since the list was last saved
 
   // The opened file: its path, its kind and the header found in it.
   QString InputPath_;

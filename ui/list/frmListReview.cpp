@@ -1,5 +1,7 @@
 // TFormList: the summary line, the review of a row, copying cells, saving
 // the list, the window's settings, and how a list's errors are worded.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -152,6 +154,7 @@ void TFormList::TableActivated(const QModelIndex& index) {
   if (!chosen || *chosen < 0 || static_cast<size_t>(*chosen) >= choices.size()) return;
   const lists::RowChoice& c = choices[static_cast<size_t>(*chosen)];
   Model_->SetReviewed(row, c.code, c.address);
+  ReviewUnsaved_ = true;
 }
 
 void TFormList::CopySelection() {
@@ -217,6 +220,9 @@ void TFormList::ButtonSaveClick() {
                       : lists::TextEncoding::Utf8Bom;
   if (!SheetName_.isEmpty()) outputOptions.sheetName = SheetName_.toStdString();
   if (Filled_.codeColumn != lists::kNoColumn) outputOptions.textColumns.push_back(Filled_.codeColumn);
+  // A copy of the list is never more open than the list.
+  struct stat inputStat {};
+  if (::stat(in.c_str(), &inputStat) == 0) outputOptions.file.widestMode = inputStat.st_mode & 0777;
   // Written on a worker thread: a workbook of a few hundred thousand rows
   // takes seconds, and the window stays live meanwhile.
   SavePath_ = path;
@@ -242,6 +248,7 @@ void TFormList::SaveFinished() {
   const QString name = QDir::toNativeSeparators(SavePath_);
   try {
     save->Check();
+    ReviewUnsaved_ = false;
     if (save->BecameUtf8())
       CurrentDialogs().ShowMessage(
           this, QStringLiteral("Shift_JIS で表せない文字があるため「%1」は UTF-8（BOM付き）で保存しました").arg(name));
@@ -256,6 +263,10 @@ void TFormList::SaveFinished() {
   save.reset();
   UpdateControls();
   emit SaveEnded();
+  if (CloseWhenSaved_) {
+    CloseWhenSaved_ = false;
+    close();
+  }
 }
 
 void TFormList::ReadSettings() {

@@ -1,0 +1,76 @@
+// Removing a temporary file when a signal ends the program.
+#include "cli/RemoveOnSignal.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace brevanto::cli {
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gEarlier[3];
+
+// Written only while the signals are blocked, read only by the handler.
+char gPath[8192];
+volatile sig_atomic_t gHave = 0;
+
+// Only async-signal-safe calls: unlink, sigaction, raise.
+extern "C" void RemoveAndEnd(int sig) {
+  if (gHave) ::unlink(gPath);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  ::sigaction(sig, &plain, nullptr);
+  // Pending until the handler returns, then ends the program as the
+  // signal would have.
+  ::raise(sig);
+}
+
+sigset_t Blocked() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : kSignals) sigaddset(&set, s);
+  return set;
+}
+
+}  // namespace
+
+RemoveOnSignal::RemoveOnSignal() {
+  struct sigaction act {};
+  act.sa_handler = RemoveAndEnd;
+  act.sa_mask = Blocked();
+  for (size_t i = 0; i < 3; ++i) {
+    ::sigaction(kSignals[i], nullptr, &gEarlier[i]);
+    // A signal the shell had the program ignore (nohup, a background
+    // job) stays ignored.
+    if (gEarlier[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &act, nullptr);
+  }
+}
+
+RemoveOnSignal::~RemoveOnSignal() {
+  Set(std::string());
+  for (size_t i = 0; i < 3; ++i) ::sigaction(kSignals[i], &gEarlier[i], nullptr);
+}
+
+void RemoveOnSignal::Set(const std::string& path) {
+  const sigset_t set = Blocked();
+  sigset_t old;
+  ::sigprocmask(SIG_BLOCK, &set, &old);
+  // A path too long to hold is not removed on a signal; the next fill
+  // removes it.
+  gHave = !path.empty() && path.size() < sizeof gPath;
+  if (gHave) std::memcpy(gPath, path.c_str(), path.size() + 1);
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+RemoveOnSignal::Deferred::Deferred() {
+  const sigset_t set = Blocked();
+  ::sigprocmask(SIG_BLOCK, &set, &earlier_);
+}
+
+// A signal that came meanwhile is handled here, the file registered.
+RemoveOnSignal::Deferred::~Deferred() { ::sigprocmask(SIG_SETMASK, &earlier_, nullptr); }
+
+}  // namespace brevanto::cli
