@@ -147,6 +147,8 @@ int RunFill(const Args& args) {
     const TextEncoding inputEncoding = table.reader->Encoding();
     outputOptions.encoding = format == "csv-sjis" || inputEncoding == TextEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
     if (!table.sheet.empty()) outputOptions.sheetName = table.sheet;
+    // A workbook filled as a workbook is the same workbook, its sheet edited.
+    if (outputOptions.xlsx && table.kind == TableKind::Xlsx) outputOptions.sourceWorkbook = f.input;
 
     std::string output = f.output;
     if (output.empty()) output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : format == "tsv" ? "tsv" : "csv");

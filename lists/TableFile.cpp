@@ -32,12 +32,7 @@ OpenedTable Open(ByteSource source, const std::string& path, const std::string& 
   if (StartsLikeZip(first)) {
     if (standardInput) throw TableError(source.Name(), 0, "an .xlsx workbook must be named as a file, not given on standard input");
     table.kind = TableKind::Xlsx;
-    table.reader = ReadXlsxTable(path, sheet);
-    table.sheet = sheet;
-    if (sheet.empty()) {
-      const auto names = XlsxSheetNames(path);
-      if (!names.empty()) table.sheet = names.front();
-    }
+    table.reader = ReadXlsxTable(path, sheet, &table.sheet);
     return table;
   }
   const std::string ext = standardInput ? std::string() : LowerExtension(path);

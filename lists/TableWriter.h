@@ -1,6 +1,7 @@
 // Writing a filled table: text (comma- or tab-separated, CR LF, quoted as
 // RFC 4180 where a field needs it) in UTF-8 with a byte-order mark or in
-// CP932, or an .xlsx workbook through libxlsxwriter. Every writer writes to
+// CP932, or an .xlsx workbook (the list's own workbook edited, when it
+// was one). Every writer writes to
 // a temporary file that becomes the output only on Commit.
 #pragma once
 
@@ -18,6 +19,9 @@ struct OutputOptions {
   char separator = ',';
   TextEncoding encoding = TextEncoding::Utf8Bom;  // text only: Utf8Bom or Cp932
   std::string sheetName = "Sheet1";                // xlsx only
+  // xlsx: the workbook the list was read from: it is written again with
+  // the added columns on its sheet `sheetName`, every other part as it was.
+  std::string sourceWorkbook;
   std::vector<size_t> textColumns;                 // xlsx: columns written as text cells (codes)
 };
 
