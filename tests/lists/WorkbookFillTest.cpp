@@ -5,6 +5,7 @@
 // workbooks bounded or refused with nothing written.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -42,6 +43,30 @@ std::string Entry(const std::vector<std::pair<std::string, std::string>>& entrie
   for (const auto& [n, b] : entries)
     if (n == name) return b;
   return "(no " + name + ")";
+}
+
+// Sheet `sheet` (from 1) of `path` as a real spreadsheet program reads it,
+// as CSV (UTF-8, cells as shown): LibreOffice Calc, headless, with a
+// profile of its own.
+std::string CsvByLibreOffice(const std::string& path, int sheet) {
+  TempDir profile, out;
+  // A UTF-8 locale: the file it writes is named for the sheet.
+  std::vector<std::string> vars{"LC_ALL=C.UTF-8"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) vars.emplace_back(*e);
+  std::vector<char*> env;
+  for (auto& v : vars) env.push_back(v.data());
+  env.push_back(nullptr);
+  const Outcome o = RunProgram("/usr/bin/timeout",
+                               {"120", "soffice", "-env:UserInstallation=file://" + profile.Path(), "--headless",
+                                "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false," + std::to_string(sheet),
+                                "--outdir", out.Path(), path},
+                               profile, env.data());
+  EXPECT_EQ(o.status, 0) << o.err;
+  // One file, named for the document and the sheet.
+  const std::vector<std::string> written = out.Entries();
+  return written.size() == 1 ? brevanto::ReadFileBytes(out.Path(written[0]))
+                             : "(LibreOffice wrote nothing: " + o.out + o.err + ")";
 }
 
 class WorkbookFill : public ::testing::Test {
@@ -142,6 +167,12 @@ TEST_F(WorkbookFill, TheWorkbookComesBackWholeWithItsListSheetEdited) {
   ASSERT_GE(back[3].size(), 10u);
   EXPECT_EQ(std::vector<std::string>(back[3].begin() + 6, back[3].begin() + 9),
             (std::vector<std::string>{"不一致", "100-0005", "東京都千代田区丸の内1丁目"}));
+
+  // A real spreadsheet program opens it on the list and reads the verdicts.
+  const std::string csv = CsvByLibreOffice(out, 2);
+  EXPECT_NE(csv.find("山田 太郎,060-0042,札幌市中央区大通西5丁目,1980/01/01,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",一致,060-0042,北海道札幌市中央区大通西5丁目"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",不一致,100-0005,"), std::string::npos) << csv;
 
   // Every part but the list's sheet byte for byte: the cover, the hidden
   // sheet, styles, shared strings, the comment, the workbook with its

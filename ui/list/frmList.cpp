@@ -240,6 +240,7 @@ void TFormList::ButtonOpenClick() {
 bool TFormList::OpenPath(const QString& path) {
   if (Running()) return false;
   std::vector<std::string> header;
+  size_t headerLine = 0;
   std::vector<lists::TableRow> rows;
   lists::ColumnChoice found;
   lists::OpenedTable table;
@@ -259,6 +260,7 @@ bool TFormList::OpenPath(const QString& path) {
     while (table.reader->Next(row)) {
       if (atHeader) {
         header = std::move(row.fields);
+        headerLine = row.line;
         atHeader = false;
         continue;
       }
@@ -281,6 +283,7 @@ bool TFormList::OpenPath(const QString& path) {
   Found_ = found;
   CheckReviewOnly->setChecked(false);
   Model_->SetTable(std::move(header), std::move(rows), table.reader->Encoding());
+  Model_->SetHeaderLine(headerLine);
   LabelFile->setText(QDir::toNativeSeparators(InputPath_) +
                      QStringLiteral("（%1行）").arg(Model_->rowCount()));
   FillColumnChoosers(found);

@@ -216,6 +216,8 @@ void TFormList::ButtonSaveClick() {
                       ? lists::TextEncoding::Cp932
                       : lists::TextEncoding::Utf8Bom;
   if (!SheetName_.isEmpty()) outputOptions.sheetName = SheetName_.toStdString();
+  // A workbook saved as a workbook is the same workbook, its sheet edited.
+  if (f.xlsx && InputFormat_ == 0) outputOptions.sourceWorkbook = in;
   if (Filled_.codeColumn != lists::kNoColumn) outputOptions.textColumns.push_back(Filled_.codeColumn);
   // Written on a worker thread: a workbook of a few hundred thousand rows
   // takes seconds, and the window stays live meanwhile.
