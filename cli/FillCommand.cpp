@@ -146,12 +146,17 @@ int RunFill(const Args& args) {
     outputOptions.separator = format == "tsv" ? '\t' : ',';
     const TextEncoding inputEncoding = table.reader->Encoding();
     outputOptions.encoding = format == "csv-sjis" || inputEncoding == TextEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
+    // Unicode text comes back as Unicode text.
+    if (format != "csv-sjis" && IsUtf16Encoding(inputEncoding)) outputOptions.encoding = inputEncoding;
     if (!table.sheet.empty()) outputOptions.sheetName = table.sheet;
     // A workbook filled as a workbook is the same workbook, its sheet edited.
     if (outputOptions.xlsx && table.kind == TableKind::Xlsx) outputOptions.sourceWorkbook = f.input;
 
     std::string output = f.output;
-    if (output.empty()) output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : format == "tsv" ? "tsv" : "csv");
+    // Unicode text saved as .txt keeps its extension.
+    const bool text = format == "tsv" && LowerExtension(f.input) == "txt";
+    if (output.empty())
+      output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : text ? "txt" : format == "tsv" ? "tsv" : "csv");
     if (outputOptions.xlsx && output == "-") return Fail("an .xlsx workbook cannot go to standard output (name a file with --output)");
     if (!standardInput && output != "-" && (output == f.input || SameFile(f.input, output)))
       return Fail("\"" + output + "\" is the input file; the input is never written over (name another with --output)");

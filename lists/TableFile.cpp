@@ -25,8 +25,14 @@ namespace {
 
 OpenedTable Open(ByteSource source, const std::string& path, const std::string& sheet) {
   const bool standardInput = path.empty();
-  const std::string first(source.Read());
+  std::string first(source.Read());
   source.Rewind();
+  // Unicode text (UTF-16 with a byte-order mark): read as UTF-8 from here on.
+  if (bool bigEndian = false; ByteSource::HasUtf16Mark(first, bigEndian)) {
+    source.DecodeUtf16(bigEndian);
+    first = std::string(source.Read());
+    source.Rewind();
+  }
   if (first.empty()) throw TableError(source.Name(), 0, "the file is empty");
   OpenedTable table;
   if (StartsLikeZip(first)) {

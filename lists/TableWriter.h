@@ -17,7 +17,7 @@ namespace brevanto::lists {
 struct OutputOptions {
   bool xlsx = false;
   char separator = ',';
-  TextEncoding encoding = TextEncoding::Utf8Bom;  // text only: Utf8Bom or Cp932
+  TextEncoding encoding = TextEncoding::Utf8Bom;  // text only: Utf8Bom, Cp932, Utf16Le or Utf16Be
   std::string sheetName = "Sheet1";                // xlsx only
   // xlsx: the workbook the list was read from: it is written again with
   // the added columns on its sheet `sheetName`, every other part as it was.

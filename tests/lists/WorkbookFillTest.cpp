@@ -5,6 +5,8 @@
 // workbooks bounded or refused with nothing written.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cstring>
 #include <regex>
 #include <string>
@@ -67,6 +69,19 @@ std::string CsvByLibreOffice(const std::string& path, int sheet) {
   const std::vector<std::string> written = out.Entries();
   return written.size() == 1 ? brevanto::ReadFileBytes(out.Path(written[0]))
                              : "(LibreOffice wrote nothing: " + o.out + o.err + ")";
+}
+
+// `utf8` in UTF-16 of the byte order `code` ("UTF-16LE", "UTF-16BE").
+std::string Utf16(const std::string& utf8, const char* code) {
+  iconv_t cd = iconv_open(code, "UTF-8");
+  std::string in = utf8, out(utf8.size() * 4 + 4, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  size_t left = in.size(), room = out.size();
+  iconv(cd, &from, &left, &to, &room);
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
 }
 
 class WorkbookFill : public ::testing::Test {
@@ -238,6 +253,23 @@ TEST_F(WorkbookFill, TheSheetFilledIsTheOneTheWorkbookOpensOnNeverAHiddenOne) {
   // Named, the hidden sheet is read.
   ASSERT_EQ(Fill({in, "--sheet", "旧名簿", "--output", files.Path("b.csv")}).status, 0);
   EXPECT_EQ(ReadTable(files.Path("b.csv"))[1][2], "060-0042");
+}
+
+// Unicode text as a spreadsheet program saves it (UTF-16 with a byte-order
+// mark, tab-separated): read, and written back in the same encoding.
+TEST_F(WorkbookFill, UnicodeTextComesBackAsUnicodeText) {
+  const std::string text = "氏名\t住所\t郵便番号\r\n𠮷田 Café\t千代田区丸の内\t\r\n";
+  for (const auto& [code, mark] : {std::pair<const char*, std::string>{"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}}) {
+    SCOPED_TRACE(code);
+    TempDir dir;
+    dir.Write("一覧.txt", mark + Utf16(text, code));
+    const Outcome o = Fill({dir.Path("一覧.txt")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string out = brevanto::ReadFileBytes(dir.Path("一覧_郵便番号.txt"));
+    EXPECT_EQ(out, mark + Utf16("氏名\t住所\t郵便番号\t判定\t郵便番号（結果）\t住所（結果）\t備考\r\n"
+                                "𠮷田 Café\t千代田区丸の内\t\t確定\t100-0005\t東京都千代田区丸の内\t\r\n",
+                                code));
+  }
 }
 
 TEST_F(WorkbookFill, CellsNoXmlCanCarryComeBackAsTheyWere) {

@@ -215,6 +215,7 @@ void TFormList::ButtonSaveClick() {
   outputOptions.encoding = format == kShiftJisCsv || (format == kTsv && Model_->Encoding() == lists::TextEncoding::Cp932)
                       ? lists::TextEncoding::Cp932
                       : lists::TextEncoding::Utf8Bom;
+  if (format == kTsv && lists::IsUtf16Encoding(Model_->Encoding())) outputOptions.encoding = Model_->Encoding();
   if (!SheetName_.isEmpty()) outputOptions.sheetName = SheetName_.toStdString();
   // A workbook saved as a workbook is the same workbook, its sheet edited.
   if (f.xlsx && InputFormat_ == 0) outputOptions.sourceWorkbook = in;
