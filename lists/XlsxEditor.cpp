@@ -207,7 +207,13 @@ class XlsxEditor : public TableWriter {
     // What lies before a start tag is final: only the tag itself may
     // change (and a row's, when it is written "<row .../>").
     Emit(xml_.EventOffset());
-    if (std::strcmp(el, "row") == 0) {
+    if (std::strcmp(el, "worksheet") == 0) {
+      // What is added is named as the sheet names its elements ("x:worksheet": "x:c").
+      const std::string_view tag = Bytes(xml_.EventOffset(), xml_.EventLength());
+      const std::string_view name = tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1);
+      const size_t colon = name.find(':');
+      prefix_ = colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1));
+    } else if (std::strcmp(el, "row") == 0) {
       const char* r = XmlAttribute(a, "r");
       row_ = r ? std::strtoul(r, nullptr, 10) : row_ + 1;
       rowStart_ = xml_.EventOffset();
@@ -234,7 +240,7 @@ class XlsxEditor : public TableWriter {
       if (max) colsEnd_ = std::max<size_t>(colsEnd_, std::strtoul(max, nullptr, 10));
     } else if (std::strcmp(el, "sheetData") == 0) {
       if (!sawCols_ && count_) {
-        zip_.Write("<cols>" + NewCols() + "</cols>");
+        zip_.Write("<" + prefix_ + "cols>" + NewCols() + "</" + prefix_ + "cols>");
       }
     } else if (std::strcmp(el, "autoFilter") == 0) {
       // A filter over the table (to its last column) takes in the added columns.
@@ -272,7 +278,7 @@ class XlsxEditor : public TableWriter {
       const size_t number = firstNew_ + i + 1;
       if (number <= colsEnd_) continue;  // a column the sheet already sets
       const double width = i < std::size(kAddedWidths) ? kAddedWidths[i] : 12;
-      cols += "<col min=\"" + std::to_string(number) + "\" max=\"" + std::to_string(number) + "\" width=\"" +
+      cols += "<" + prefix_ + "col min=\"" + std::to_string(number) + "\" max=\"" + std::to_string(number) + "\" width=\"" +
               std::to_string(static_cast<int>(width)) + "\" customWidth=\"1\"/>";
     }
     return cols;
@@ -285,9 +291,10 @@ class XlsxEditor : public TableWriter {
     std::string cells;
     for (size_t i = 0; i < edit.added.size(); ++i) {
       if (edit.added[i].empty()) continue;
-      cells += "<c r=\"" + ColumnName(firstNew_ + i) + std::to_string(edit.line) + "\"" +
-               (header ? " s=\"" + EscapedXml(style) + "\"" : std::string()) + " t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
-               EscapedCellText(edit.added[i]) + "</t></is></c>";
+      const std::string& p = prefix_;
+      cells += "<" + p + "c r=\"" + ColumnName(firstNew_ + i) + std::to_string(edit.line) + "\"" +
+               (header ? " s=\"" + EscapedXml(style) + "\"" : std::string()) + " t=\"inlineStr\"><" + p + "is><" + p +
+               "t xml:space=\"preserve\">" + EscapedCellText(edit.added[i]) + "</" + p + "t></" + p + "is></" + p + "c>";
     }
     return cells;
   }
@@ -311,6 +318,7 @@ class XlsxEditor : public TableWriter {
   uint64_t rowStart_ = 0;
   size_t rowTagLength_ = 0;
   std::string rowStyle_, cellStyle_;
+  std::string prefix_;  // of the sheet's element names, "" or "x:"
   bool sawCols_ = false;
   size_t colsEnd_ = 0;
   bool suspended_ = false, last_ = false, ended_ = false, finishing_ = false;
