@@ -29,8 +29,8 @@ void NoText(const char*, int) {}
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 bool IsEscape(std::string_view s, size_t i) {
-  return s.size() >= i + 7 && s[i] == '_' && s[i + 1] == 'x' && IsHex(s[i + 2]) && IsHex(s[i + 3]) &&
-         IsHex(s[i + 4]) && IsHex(s[i + 5]) && s[i + 6] == '_';
+  return s.size() >= i + 7 && s[i] == '_' && s[i + 1] == 'x' && IsHex(s[i + 2]) && IsHex(s[i + 3]) && IsHex(s[i + 4]) &&
+         IsHex(s[i + 5]) && s[i + 6] == '_';
 }
 
 void AppendUtf8(std::string& out, unsigned u) {
@@ -188,7 +188,8 @@ BookInfo ReadBookInfo(ZipReader& book) {
         info.sheets.push_back(std::move(sheet));
         break;
       }
-  info.active = activeTab >= 0 && static_cast<size_t>(activeTab) < info.sheets.size() ? static_cast<size_t>(activeTab) : 0;
+  info.active =
+      activeTab >= 0 && static_cast<size_t>(activeTab) < info.sheets.size() ? static_cast<size_t>(activeTab) : 0;
   return info;
 }
 
@@ -203,7 +204,8 @@ const SheetRef& ChooseSheet(const BookInfo& info, const std::string& path, const
   if (!info.sheets[info.active].hidden) return info.sheets[info.active];
   for (const auto& s : info.sheets)
     if (!s.hidden) return s;
-  throw TableError(path, 0, "every sheet of the workbook is hidden; name one with --sheet (the workbook has: " + names + ")");
+  throw TableError(path, 0,
+                   "every sheet of the workbook is hidden; name one with --sheet (the workbook has: " + names + ")");
 }
 
 void SharedStrings::Read(ZipReader& book) {
@@ -220,8 +222,9 @@ void SharedStrings::Read(ZipReader& book) {
       [&](const char* el) {
         if (std::strcmp(el, "si") == 0) {
           if (ends_.size() >= kMaxSharedStrings)
-            throw TableError(book.Path(), 0, "the workbook's shared strings are more than the " +
-                                                 std::to_string(kMaxSharedStrings) + " this program reads");
+            throw TableError(book.Path(), 0,
+                             "the workbook's shared strings are more than the " + std::to_string(kMaxSharedStrings) +
+                                 " this program reads");
           text_ += UnescapedCellText(current);
           ends_.push_back(static_cast<uint32_t>(text_.size()));
         } else if (std::strcmp(el, "rPh") == 0) {
@@ -304,8 +307,7 @@ bool CellStyles::Shown(size_t style, std::string_view value, bool date1904, std:
   if (shapes_[style] == NumberShape::DateTime)
     std::snprintf(out, sizeof out, "%04ld/%02u/%02u %02ld:%02ld:%02ld", y, m, d, seconds / 3600 % 24, seconds / 60 % 60,
                   seconds % 60);
-  else
-    std::snprintf(out, sizeof out, "%04ld/%02u/%02u", y, m, d);
+  else std::snprintf(out, sizeof out, "%04ld/%02u/%02u", y, m, d);
   text = out;
   return true;
 }
@@ -355,7 +357,8 @@ std::string EscapedCellText(std::string_view s) {
     }
     const size_t at = i;
     const unsigned u = NextChar(s, i);
-    const bool xmlChar = u == 0x9 || u == 0xA || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD) || u >= 0x10000;
+    const bool xmlChar =
+        u == 0x9 || u == 0xA || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD) || u >= 0x10000;
     if (!xmlChar) {
       char esc[8];
       std::snprintf(esc, sizeof esc, "_x%04X_", u);

@@ -117,8 +117,8 @@ class XlsxEditor : public TableWriter {
     if (count_ == 0) {
       count_ = added.size();
       if (firstNew_ + count_ > kMaxSheetColumns)
-        throw TableError(source_, 0, entry_ + ": no room for the added columns right of column " +
-                                         ColumnName(firstNew_ - 1));
+        throw TableError(source_, 0,
+                         entry_ + ": no room for the added columns right of column " + ColumnName(firstNew_ - 1));
     }
     if (!headerLine_) headerLine_ = row.line;
     if (std::any_of(added.begin(), added.end(), [](const std::string& a) { return !a.empty(); }))
@@ -231,8 +231,9 @@ class XlsxEditor : public TableWriter {
     } else if (std::strcmp(el, "dimension") == 0) {
       const RangeRef r = ParseRange(XmlAttribute(a, "ref"));
       if (r.ok && count_)
-        Replace(Rewritten(a, "ref", r.first + ":" + ColumnName(std::max(r.lastColumn, LastNewColumn())) +
-                                        std::to_string(std::max(r.lastRow, extent_.lastRow))));
+        Replace(Rewritten(a, "ref",
+                          r.first + ":" + ColumnName(std::max(r.lastColumn, LastNewColumn())) +
+                              std::to_string(std::max(r.lastRow, extent_.lastRow))));
     } else if (std::strcmp(el, "cols") == 0) {
       sawCols_ = true;
     } else if (std::strcmp(el, "col") == 0) {
@@ -278,8 +279,8 @@ class XlsxEditor : public TableWriter {
       const size_t number = firstNew_ + i + 1;
       if (number <= colsEnd_) continue;  // a column the sheet already sets
       const double width = i < std::size(kAddedWidths) ? kAddedWidths[i] : 12;
-      cols += "<" + prefix_ + "col min=\"" + std::to_string(number) + "\" max=\"" + std::to_string(number) + "\" width=\"" +
-              std::to_string(static_cast<int>(width)) + "\" customWidth=\"1\"/>";
+      cols += "<" + prefix_ + "col min=\"" + std::to_string(number) + "\" max=\"" + std::to_string(number) +
+              "\" width=\"" + std::to_string(static_cast<int>(width)) + "\" customWidth=\"1\"/>";
     }
     return cols;
   }
@@ -294,7 +295,8 @@ class XlsxEditor : public TableWriter {
       const std::string& p = prefix_;
       cells += "<" + p + "c r=\"" + ColumnName(firstNew_ + i) + std::to_string(edit.line) + "\"" +
                (header ? " s=\"" + EscapedXml(style) + "\"" : std::string()) + " t=\"inlineStr\"><" + p + "is><" + p +
-               "t xml:space=\"preserve\">" + EscapedCellText(edit.added[i]) + "</" + p + "t></" + p + "is></" + p + "c>";
+               "t xml:space=\"preserve\">" + EscapedCellText(edit.added[i]) + "</" + p + "t></" + p + "is></" + p +
+               "c>";
     }
     return cells;
   }

@@ -52,16 +52,15 @@ class XlsxTableReader : public TableReader {
   }
 
  private:
-  [[noreturn]] void Fault(const std::string& what) const {
-    throw TableError(book_->Path(), 0, entry_ + ": " + what);
-  }
+  [[noreturn]] void Fault(const std::string& what) const { throw TableError(book_->Path(), 0, entry_ + ": " + what); }
 
   void Start(const char* el, const XML_Char** a) {
     if (std::strcmp(el, "row") == 0) {
       const char* r = XmlAttribute(a, "r");
       const size_t number = r ? std::strtoul(r, nullptr, 10) : lastRow_ + 1;
       if (number > kMaxSheetRows)
-        Fault("row " + std::to_string(number) + " lies past the last row a sheet has (" + std::to_string(kMaxSheetRows) + ")");
+        Fault("row " + std::to_string(number) + " lies past the last row a sheet has (" +
+              std::to_string(kMaxSheetRows) + ")");
       if (number <= lastRow_) Fault("row " + std::to_string(number) + " out of order");
       lastRow_ = number;
       row_ = TableRow();

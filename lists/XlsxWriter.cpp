@@ -84,12 +84,11 @@ class XlsxTableWriter : public TableWriter {
     Entry("_rels/.rels", kRootRels);
     Entry("xl/_rels/workbook.xml.rels", kWorkbookRels);
     Entry("xl/styles.xml", kStyles);
-    Entry("xl/workbook.xml",
-          std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") + "\n" +
-              R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-              R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-              R"(<sheets><sheet name=")" +
-              EscapedXml(name) + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    Entry("xl/workbook.xml", std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") + "\n" +
+                                 R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                                 R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                                 R"(<sheets><sheet name=")" +
+                                 EscapedXml(name) + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)");
     zip_->Begin("xl/worksheets/sheet1.xml");
     zip_->Write(std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") + "\n" +
                 R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)");

@@ -49,12 +49,13 @@ void ZipReader::Open(const std::string& entry, EntryUse use) {
     throw TableError(path_, 0, "the workbook's archive is damaged");
   if (use == EntryUse::Whole) {
     if (info.uncompressed_size > kMaxZipEntryBytes)
-      throw TableError(path_, 0, entry + " would expand to " + std::to_string(info.uncompressed_size) +
-                                     " bytes, more than the " + std::to_string(kMaxZipEntryBytes >> 20) +
-                                     " MiB this program reads");
+      throw TableError(path_, 0,
+                       entry + " would expand to " + std::to_string(info.uncompressed_size) + " bytes, more than the " +
+                           std::to_string(kMaxZipEntryBytes >> 20) + " MiB this program reads");
     if (info.uncompressed_size > kMaxZipExpansion * std::max<ZPOS64_T>(info.compressed_size, 1))
-      throw TableError(path_, 0, entry + " would expand more than " + std::to_string(kMaxZipExpansion) +
-                                     " times its size (a zip bomb?)");
+      throw TableError(
+          path_, 0,
+          entry + " would expand more than " + std::to_string(kMaxZipExpansion) + " times its size (a zip bomb?)");
   }
   if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
     throw TableError(path_, 0, entry + " uses a compression this program does not know");
@@ -100,7 +101,8 @@ ZipWriter::~ZipWriter() {
 
 void ZipWriter::Check(int status, const char* what) {
   if (status != ZIP_OK)
-    throw StoreError(StoreErrorKind::Write, path_, errno, 0, std::string("the archive could not be written (") + what + ")");
+    throw StoreError(StoreErrorKind::Write, path_, errno, 0,
+                     std::string("the archive could not be written (") + what + ")");
 }
 
 void ZipWriter::CopyRaw(ZipReader& from, const std::string& entry) {

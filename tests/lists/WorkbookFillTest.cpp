@@ -59,11 +59,12 @@ std::string CsvByLibreOffice(const std::string& path, int sheet) {
   std::vector<char*> env;
   for (auto& v : vars) env.push_back(v.data());
   env.push_back(nullptr);
-  const Outcome o = RunProgram("/usr/bin/timeout",
-                               {"120", "soffice", "-env:UserInstallation=file://" + profile.Path(), "--headless",
-                                "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false," + std::to_string(sheet),
-                                "--outdir", out.Path(), path},
-                               profile, env.data());
+  const Outcome o =
+      RunProgram("/usr/bin/timeout",
+                 {"120", "soffice", "-env:UserInstallation=file://" + profile.Path(), "--headless", "--convert-to",
+                  "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false," + std::to_string(sheet),
+                  "--outdir", out.Path(), path},
+                 profile, env.data());
   EXPECT_EQ(o.status, 0) << o.err;
   // One file, named for the document and the sheet.
   const std::vector<std::string> written = out.Entries();
@@ -87,8 +88,9 @@ std::string Utf16(const std::string& utf8, const char* code) {
 class WorkbookFill : public ::testing::Test {
  protected:
   void SetUp() override {
-    data.Write("KadrelA.txt", J("1000000\r\n東京都千代田区\r\n1000005\r\n東京都千代田区丸の内\r\n1000001\r\n東京都千代田区千代田\r\n"
-                                "0600000\r\n北海道札幌市中央区\r\n0600042\r\n北海道札幌市中央区大通西(1〜19丁目)\r\n"));
+    data.Write("KadrelA.txt",
+               J("1000000\r\n東京都千代田区\r\n1000005\r\n東京都千代田区丸の内\r\n1000001\r\n東京都千代田区千代田\r\n"
+                 "0600000\r\n北海道札幌市中央区\r\n0600042\r\n北海道札幌市中央区大通西(1〜19丁目)\r\n"));
     data.Write("KadrelO.txt", "");
   }
   Outcome Fill(std::vector<std::string> args) {
@@ -204,8 +206,10 @@ TEST_F(WorkbookFill, TheWorkbookComesBackWholeWithItsListSheetEdited) {
   const std::string sheet = Entry(original, "xl/worksheets/sheet2.xml");
   std::string edited = Entry(filled, "xl/worksheets/sheet2.xml");
   // Codes as text cells.
-  EXPECT_NE(edited.find("<c r=\"H4\" t=\"inlineStr\"><is><t xml:space=\"preserve\">060-0042</t></is></c>"), std::string::npos);
-  edited = std::regex_replace(edited, std::regex("<c r=\"[G-J][0-9]+\"[^>]*t=\"inlineStr\"><is><t[^>]*>[^<]*</t></is></c>"), "");
+  EXPECT_NE(edited.find("<c r=\"H4\" t=\"inlineStr\"><is><t xml:space=\"preserve\">060-0042</t></is></c>"),
+            std::string::npos);
+  edited = std::regex_replace(
+      edited, std::regex("<c r=\"[G-J][0-9]+\"[^>]*t=\"inlineStr\"><is><t[^>]*>[^<]*</t></is></c>"), "");
   EXPECT_EQ(edited.find("<c r=\"G"), std::string::npos);
   edited = std::regex_replace(edited, std::regex("<col min=\"(7|8|9|10)\"[^>]*/>"), "");
   ASSERT_NE(edited.find("<autoFilter ref=\"A3:J5\""), std::string::npos) << edited;
@@ -230,7 +234,8 @@ TEST_F(WorkbookFill, TheAddedHeaderLooksLikeTheHeaderRow) {
   std::smatch style;
   ASSERT_TRUE(std::regex_search(original, style, std::regex("<c r=\"A1\" s=\"([0-9]+)\"")));
   for (const char* cell : {"B1", "C1", "D1", "E1"})
-    EXPECT_NE(edited.find(std::string("<c r=\"") + cell + "\" s=\"" + style[1].str() + "\" t=\"inlineStr\">"), std::string::npos)
+    EXPECT_NE(edited.find(std::string("<c r=\"") + cell + "\" s=\"" + style[1].str() + "\" t=\"inlineStr\">"),
+              std::string::npos)
         << cell << " in " << edited;
   // No <cols> before: one is made for the added columns' widths.
   EXPECT_NE(edited.find("<cols><col min=\"2\" max=\"2\""), std::string::npos) << edited;
@@ -259,7 +264,8 @@ TEST_F(WorkbookFill, TheSheetFilledIsTheOneTheWorkbookOpensOnNeverAHiddenOne) {
 // mark, tab-separated): read, and written back in the same encoding.
 TEST_F(WorkbookFill, UnicodeTextComesBackAsUnicodeText) {
   const std::string text = "氏名\t住所\t郵便番号\r\n𠮷田 Café\t千代田区丸の内\t\r\n";
-  for (const auto& [code, mark] : {std::pair<const char*, std::string>{"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}}) {
+  for (const auto& [code, mark] :
+       {std::pair<const char*, std::string>{"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}}) {
     SCOPED_TRACE(code);
     TempDir dir;
     dir.Write("一覧.txt", mark + Utf16(text, code));
@@ -294,10 +300,12 @@ TEST_F(WorkbookFill, CellsNoXmlCanCarryComeBackAsTheyWere) {
 
   // A workbook's own escapes of characters no text holds read as U+FFFD,
   // never as a NUL or half a character.
-  WriteZip(files.Path("esc.xlsx"),
-           WorkbookParts("<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>住所</t></is></c>"
-                         "<c t=\"inlineStr\"><is><t>メモ</t></is></c></row><row r=\"2\"><c t=\"inlineStr\"><is><t>千代田区丸の内</t></is></c>"
-                         "<c t=\"inlineStr\"><is><t>a_x0000_b_xD800_c_x0009_d</t></is></c></row></sheetData></worksheet>"));
+  WriteZip(
+      files.Path("esc.xlsx"),
+      WorkbookParts("<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>住所</t></is></c>"
+                    "<c t=\"inlineStr\"><is><t>メモ</t></is></c></row><row r=\"2\"><c "
+                    "t=\"inlineStr\"><is><t>千代田区丸の内</t></is></c>"
+                    "<c t=\"inlineStr\"><is><t>a_x0000_b_xD800_c_x0009_d</t></is></c></row></sheetData></worksheet>"));
   ASSERT_EQ(Fill({files.Path("esc.xlsx"), "--format", "csv", "--output", files.Path("esc.csv")}).status, 0);
   EXPECT_EQ(ReadTable(files.Path("esc.csv"))[1][1], "a\uFFFDb\uFFFDc\td");
 }
@@ -322,7 +330,8 @@ TEST_F(WorkbookFill, CraftedWorkbooksAreBoundedOrRefused) {
   past += "<row r=\"1048577\">" + inline_("A1048577", "千代田区丸の内") + "</row>";
   wide += "<row r=\"2\">" + inline_("A2", std::string(1100000, 'x')) + "</row>";
   std::string strings = "<sst>";
-  for (size_t i = 0; i < 500000; ++i) strings += i % 2 ? "<si/>" : "<si><t>" + std::to_string(i * 7919 % 1000003) + "</t></si>";
+  for (size_t i = 0; i < 500000; ++i)
+    strings += i % 2 ? "<si/>" : "<si><t>" + std::to_string(i * 7919 % 1000003) + "</t></si>";
   strings += "<si><t>千代田区丸の内</t></si></sst>";
   auto withStrings = WorkbookParts(head + "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>500000</v></c></row>" + tail);
   withStrings.emplace_back("xl/sharedStrings.xml", strings);
