@@ -1,6 +1,7 @@
 // Deciding what kind of table a file is.
 #include "lists/TableFile.h"
 
+#include "lists/OdsTable.h"
 #include "lists/TableError.h"
 #include "lists/TextTable.h"
 #include "lists/XlsxReader.h"
@@ -37,6 +38,11 @@ OpenedTable Open(ByteSource source, const std::string& path, const std::string& 
   OpenedTable table;
   if (StartsLikeZip(first)) {
     if (standardInput) throw TableError(source.Name(), 0, "an .xlsx workbook must be named as a file, not given on standard input");
+    if (IsOdsDocument(path)) {
+      table.kind = TableKind::Ods;
+      table.reader = ReadOdsTable(path, sheet, &table.sheet);
+      return table;
+    }
     table.kind = TableKind::Xlsx;
     table.reader = ReadXlsxTable(path, sheet, &table.sheet);
     return table;
@@ -44,6 +50,7 @@ OpenedTable Open(ByteSource source, const std::string& path, const std::string& 
   const std::string ext = standardInput ? std::string() : LowerExtension(path);
   if (ext == "xlsx" || ext == "xlsm")
     throw TableError(source.Name(), 0, "not an .xlsx workbook (it is not a zip archive)");
+  if (ext == "ods") throw TableError(source.Name(), 0, "not an .ods document (it is not a zip archive)");
   if (!sheet.empty()) throw TableError(source.Name(), 0, "--sheet is for .xlsx workbooks; this is a text table");
   const char separator = ext == "tsv" || ext == "tab" ? '\t' : ext == "csv" ? ',' : GuessSeparator(first);
   table.kind = separator == '\t' ? TableKind::Tsv : TableKind::Csv;

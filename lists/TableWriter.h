@@ -16,6 +16,7 @@ namespace brevanto::lists {
 
 struct OutputOptions {
   bool xlsx = false;
+  bool ods = false;  // an .ods document: only its own, edited (sourceWorkbook)
   char separator = ',';
   TextEncoding encoding = TextEncoding::Utf8Bom;  // text only: Utf8Bom, Cp932, Utf16Le or Utf16Be
   std::string sheetName = "Sheet1";                // xlsx only

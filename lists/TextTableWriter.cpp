@@ -1,6 +1,9 @@
 // Writing comma- and tab-separated text.
 #include <string_view>
 
+#include <stdexcept>
+
+#include "lists/OdsTable.h"
 #include "lists/SafeOutput.h"
 #include "lists/TableWriter.h"
 #include "lists/XlsxWriter.h"
@@ -106,6 +109,11 @@ class TextTableWriter : public TableWriter {
 
 std::unique_ptr<TableWriter> CreateWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding inputEncoding) {
   if (outputOptions.xlsx) return CreateXlsxWriter(outputOptions, path, inputEncoding);
+  if (outputOptions.ods) {
+    if (outputOptions.sourceWorkbook.empty())
+      throw std::invalid_argument("an .ods document is written only by filling one (write xlsx, csv or tsv)");
+    return CreateOdsEditor(outputOptions, path);
+  }
   return std::make_unique<TextTableWriter>(outputOptions, path, inputEncoding);
 }
 

@@ -378,6 +378,18 @@ std::string EscapedCellText(std::string_view s) {
   return out;
 }
 
+std::string WellFormedUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    const unsigned u = NextChar(s, i);
+    if (u == 0xFFFD && !(i - at == 3 && static_cast<unsigned char>(s[at]) == 0xEF)) out += "\xEF\xBF\xBD";
+    else out.append(s.substr(at, i - at));
+  }
+  return out;
+}
+
 std::string EscapedXml(std::string_view s) {
   std::string out;
   for (const char c : s) {

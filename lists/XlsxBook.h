@@ -84,6 +84,9 @@ std::string UnescapedCellText(const std::string& text);
 // `utf8` as the text of an inline string or shared string: XML's own
 // escapes, the "_xHHHH_" escapes above, a byte that is not UTF-8 as U+FFFD.
 std::string EscapedCellText(std::string_view utf8);
+// `text` with every byte that does not begin a well-formed UTF-8 character
+// (and every half of a surrogate pair) as U+FFFD.
+std::string WellFormedUtf8(std::string_view text);
 // XML's escapes for an attribute value or text.
 std::string EscapedXml(std::string_view text);
 // True when `text` is a number as a sheet writes one ("12", "-3.5",

@@ -241,6 +241,111 @@ TEST_F(WorkbookFill, TheAddedHeaderLooksLikeTheHeaderRow) {
   EXPECT_NE(edited.find("<cols><col min=\"2\" max=\"2\""), std::string::npos) << edited;
 }
 
+// An OpenDocument spreadsheet as a spreadsheet program writes one: a cover
+// table first, a hidden one, the list on the table it opens on, its header
+// bold with a note, a code shown as 060-0042, two rows alike written once,
+// empty cells and rows repeated out to the sheet's end.
+void WriteOds(const std::string& path) {
+  const std::string ns =
+      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+      " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+      " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+      " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+  auto cell = [](const std::string& text, const std::string& more = "") {
+    return "<table:table-cell" + more + " office:value-type=\"string\"><text:p>" + text + "</text:p></table:table-cell>";
+  };
+  const std::string content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + ns +
+      " office:version=\"1.2\"><office:automatic-styles>"
+      "<style:style style:name=\"ta1\" style:family=\"table\"><style:table-properties table:display=\"true\"/></style:style>"
+      "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties table:display=\"false\"/></style:style>"
+      "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+      "</office:automatic-styles><office:body><office:spreadsheet>"
+      "<table:table table:name=\"表紙\" table:style-name=\"ta1\"><table:table-column/><table:table-row>" +
+      cell("顧客名簿") +
+      "</table:table-row></table:table>"
+      "<table:table table:name=\"旧\" table:style-name=\"ta2\"><table:table-column/><table:table-row>" +
+      cell("住所") + "</table:table-row><table:table-row>" + cell("札幌市中央区大通西5丁目") +
+      "</table:table-row></table:table>"
+      "<table:table table:name=\"名簿\" table:style-name=\"ta1\"><table:table-column table:number-columns-repeated=\"3\"/>"
+      "<table:table-row>" +
+      cell("氏名", " table:style-name=\"ce1\"") + cell("郵便番号", " table:style-name=\"ce1\"") +
+      "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\"><text:p>住所</text:p>"
+      "<office:annotation><text:p>メモ</text:p></office:annotation></table:table-cell></table:table-row>"
+      "<table:table-row>" +
+      cell("山田 太郎") +
+      "<table:table-cell office:value-type=\"float\" office:value=\"600042\"><text:p>060-0042</text:p></table:table-cell>" +
+      cell("札幌市中央区大通西5丁目") +
+      "<table:table-cell table:number-columns-repeated=\"1021\"/></table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"2\">" +
+      cell("同名") + "<table:table-cell/>" + cell("千代田区丸の内") +
+      "</table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell table:number-columns-repeated=\"1024\"/>"
+      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+  const std::string settings =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings" + ns +
+      " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"><office:settings>"
+      "<config:config-item-set config:name=\"ooo:view-settings\"><config:config-item-map-indexed config:name=\"Views\">"
+      "<config:config-item-map-entry><config:config-item config:name=\"ActiveTable\" config:type=\"string\">名簿"
+      "</config:config-item></config:config-item-map-entry></config:config-item-map-indexed></config:config-item-set>"
+      "</office:settings></office:document-settings>";
+  const std::string manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+      "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+      "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>";
+  int error = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  const std::pair<std::string, std::string> entries[] = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                                         {"content.xml", content},
+                                                         {"settings.xml", settings},
+                                                         {"META-INF/manifest.xml", manifest}};
+  for (const auto& [name, bytes] : entries) {
+    const zip_int64_t i =
+        zip_file_add(z, name.c_str(), zip_source_buffer(z, bytes.data(), bytes.size(), 0), ZIP_FL_ENC_UTF_8);
+    if (name == "mimetype") zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
+  }
+  if (zip_close(z) != 0) throw std::runtime_error("cannot write a zip archive");
+}
+
+TEST_F(WorkbookFill, AnOdsDocumentComesBackWholeWithItsTableEdited) {
+  const std::string in = files.Path("名簿.ods"), out = files.Path("名簿_郵便番号.ods");
+  WriteOds(in);
+  const Outcome o = Fill({in});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(ReadTable(out), (Table{{"氏名", "郵便番号", "住所", "判定", "郵便番号（結果）", "住所（結果）", "備考"},
+                                   {"山田 太郎", "060-0042", "札幌市中央区大通西5丁目", "一致", "060-0042",
+                                    "北海道札幌市中央区大通西5丁目"},
+                                   {"同名", "", "千代田区丸の内", "確定", "100-0005", "東京都千代田区丸の内"},
+                                   {"同名", "", "千代田区丸の内", "確定", "100-0005", "東京都千代田区丸の内"}}));
+  // Every entry but content.xml as it was, the mimetype first and stored.
+  const auto original = ZipEntries(in), filled = ZipEntries(out);
+  ASSERT_EQ(original.size(), filled.size());
+  for (size_t i = 0; i < original.size(); ++i) {
+    SCOPED_TRACE(original[i].first);
+    EXPECT_EQ(filled[i].first, original[i].first);
+    if (original[i].first != "content.xml") EXPECT_EQ(filled[i].second, original[i].second);
+  }
+  const std::string bytes = brevanto::ReadFileBytes(out);
+  EXPECT_EQ(bytes.substr(30, 8), "mimetype");
+  EXPECT_EQ(bytes.substr(38, 46), "application/vnd.oasis.opendocument.spreadsheet");
+  // The header's new cells in the header's style; the other tables as they were.
+  const std::string content = Entry(filled, "content.xml");
+  EXPECT_NE(content.find("<table:table-cell office:value-type=\"string\" table:style-name=\"ce1\"><text:p>判定</text:p>"),
+            std::string::npos);
+  const std::string before = Entry(original, "content.xml");
+  EXPECT_EQ(content.substr(0, before.find("<table:table table:name=\"名簿\"")),
+            before.substr(0, before.find("<table:table table:name=\"名簿\"")));
+  // A real spreadsheet program opens it and reads the verdicts.
+  const std::string csv = CsvByLibreOffice(out, 3);
+  EXPECT_NE(csv.find(",札幌市中央区大通西5丁目,一致,060-0042,北海道札幌市中央区大通西5丁目"), std::string::npos) << csv;
+  const std::string alike = "同名,,千代田区丸の内,確定,100-0005,東京都千代田区丸の内";
+  ASSERT_NE(csv.find(alike), std::string::npos) << csv;
+  EXPECT_NE(csv.find(alike, csv.find(alike) + 1), std::string::npos) << "both rows alike, each with its cells: " << csv;
+}
+
 TEST_F(WorkbookFill, TheSheetFilledIsTheOneTheWorkbookOpensOnNeverAHiddenOne) {
   const std::string in = files.Path("book.xlsx");
   lxw_workbook* book = workbook_new(in.c_str());
