@@ -229,7 +229,7 @@ void TFormList::UpdateControls() {
 void TFormList::ButtonOpenClick() {
   TFileDialogState state;
   state.Directory = OpenFolder_;
-  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx)"),
+  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.ods)"),
                             QStringLiteral("すべてのファイル (*)")};
   const std::optional<TFileChoice> choice = CurrentDialogs().OpenFile(this, filters, state);
   if (!choice) return;
@@ -277,6 +277,7 @@ bool TFormList::OpenPath(const QString& path) {
   SheetName_ = QString::fromStdString(table.sheet);
   switch (table.kind) {
     case lists::TableKind::Xlsx: InputFormat_ = 0; break;
+    case lists::TableKind::Ods: InputFormat_ = 4; break;
     case lists::TableKind::Tsv: InputFormat_ = 3; break;
     case lists::TableKind::Csv: InputFormat_ = table.reader->Encoding() == lists::TextEncoding::Cp932 ? 2 : 1; break;
   }

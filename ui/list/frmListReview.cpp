@@ -41,15 +41,18 @@ struct TSaveFormat {
   const char* extension;
   bool xlsx;
   char separator;
+  bool ods = false;
 };
 const TSaveFormat kSaveFormats[] = {
     {"Excel ブック (*.xlsx)", "xlsx", true, ','},
     {"CSV UTF-8 BOM付き (*.csv)", "csv", false, ','},
     {"CSV Shift_JIS (*.csv)", "csv", false, ','},
     {"タブ区切り (*.tsv)", "tsv", false, '\t'},
+    {"OpenDocument スプレッドシート (*.ods)", "ods", false, ',', true},  // an .ods list's own, edited
 };
 constexpr int kShiftJisCsv = 2;
 constexpr int kTsv = 3;
+constexpr int kOds = 4;
 
 const char kSection[] = "ListWindow";
 
@@ -219,6 +222,8 @@ void TFormList::ButtonSaveClick() {
   if (!SheetName_.isEmpty()) outputOptions.sheetName = SheetName_.toStdString();
   // A workbook saved as a workbook is the same workbook, its sheet edited.
   if (f.xlsx && InputFormat_ == 0) outputOptions.sourceWorkbook = in;
+  outputOptions.ods = f.ods;
+  if (f.ods && InputFormat_ == kOds) outputOptions.sourceWorkbook = in;
   if (Filled_.codeColumn != lists::kNoColumn) outputOptions.textColumns.push_back(Filled_.codeColumn);
   // Written on a worker thread: a workbook of a few hundred thousand rows
   // takes seconds, and the window stays live meanwhile.
