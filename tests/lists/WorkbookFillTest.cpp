@@ -199,7 +199,9 @@ TEST_F(WorkbookFill, TheWorkbookComesBackWholeWithItsListSheetEdited) {
   for (size_t i = 0; i < original.size(); ++i) {
     SCOPED_TRACE(original[i].first);
     EXPECT_EQ(filled[i].first, original[i].first);
-    if (original[i].first != "xl/worksheets/sheet2.xml") EXPECT_EQ(filled[i].second, original[i].second);
+    if (original[i].first != "xl/worksheets/sheet2.xml") {
+      EXPECT_EQ(filled[i].second, original[i].second);
+    }
   }
   // The sheet: the original bytes, and only the added cells, the added
   // columns' widths and the wider dimension and autoFilter besides.
@@ -245,7 +247,7 @@ TEST_F(WorkbookFill, TheAddedHeaderLooksLikeTheHeaderRow) {
 // table first, a hidden one, the list on the table it opens on, its header
 // bold with a note, a code shown as 060-0042, two rows alike written once,
 // empty cells and rows repeated out to the sheet's end.
-void WriteOds(const std::string& path) {
+void WriteOds(const std::string& path, const std::string& listTable = "") {
   const std::string ns =
       " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
       " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
@@ -253,36 +255,46 @@ void WriteOds(const std::string& path) {
       " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
       " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
   auto cell = [](const std::string& text, const std::string& more = "") {
-    return "<table:table-cell" + more + " office:value-type=\"string\"><text:p>" + text + "</text:p></table:table-cell>";
+    return "<table:table-cell" + more + " office:value-type=\"string\"><text:p>" + text +
+           "</text:p></table:table-cell>";
   };
   const std::string content =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + ns +
       " office:version=\"1.2\"><office:automatic-styles>"
-      "<style:style style:name=\"ta1\" style:family=\"table\"><style:table-properties table:display=\"true\"/></style:style>"
-      "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties table:display=\"false\"/></style:style>"
-      "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"ta1\" style:family=\"table\"><style:table-properties "
+      "table:display=\"true\"/></style:style>"
+      "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties "
+      "table:display=\"false\"/></style:style>"
+      "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties "
+      "fo:font-weight=\"bold\"/></style:style>"
       "</office:automatic-styles><office:body><office:spreadsheet>"
       "<table:table table:name=\"表紙\" table:style-name=\"ta1\"><table:table-column/><table:table-row>" +
       cell("顧客名簿") +
       "</table:table-row></table:table>"
       "<table:table table:name=\"旧\" table:style-name=\"ta2\"><table:table-column/><table:table-row>" +
       cell("住所") + "</table:table-row><table:table-row>" + cell("札幌市中央区大通西5丁目") +
-      "</table:table-row></table:table>"
-      "<table:table table:name=\"名簿\" table:style-name=\"ta1\"><table:table-column table:number-columns-repeated=\"3\"/>"
-      "<table:table-row>" +
-      cell("氏名", " table:style-name=\"ce1\"") + cell("郵便番号", " table:style-name=\"ce1\"") +
-      "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\"><text:p>住所</text:p>"
-      "<office:annotation><text:p>メモ</text:p></office:annotation></table:table-cell></table:table-row>"
-      "<table:table-row>" +
-      cell("山田 太郎") +
-      "<table:table-cell office:value-type=\"float\" office:value=\"600042\"><text:p>060-0042</text:p></table:table-cell>" +
-      cell("札幌市中央区大通西5丁目") +
-      "<table:table-cell table:number-columns-repeated=\"1021\"/></table:table-row>"
-      "<table:table-row table:number-rows-repeated=\"2\">" +
-      cell("同名") + "<table:table-cell/>" + cell("千代田区丸の内") +
-      "</table:table-row>"
-      "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell table:number-columns-repeated=\"1024\"/>"
-      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+      "</table:table-row></table:table>" +
+      (!listTable.empty()
+           ? listTable
+           : "<table:table table:name=\"名簿\" table:style-name=\"ta1\"><table:table-column "
+             "table:number-columns-repeated=\"3\"/>"
+             "<table:table-row>" +
+                 cell("氏名", " table:style-name=\"ce1\"") + cell("郵便番号", " table:style-name=\"ce1\"") +
+                 "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\"><text:p>住所</text:p>"
+                 "<office:annotation><text:p>メモ</text:p></office:annotation></table:table-cell></table:table-row>"
+                 "<table:table-row>" +
+                 cell("山田 太郎") +
+                 "<table:table-cell office:value-type=\"float\" "
+                 "office:value=\"600042\"><text:p>060-0042</text:p></table:table-cell>" +
+                 cell("札幌市中央区大通西5丁目") +
+                 "<table:table-cell table:number-columns-repeated=\"1021\"/></table:table-row>"
+                 "<table:table-row table:number-rows-repeated=\"2\">" +
+                 cell("同名") + "<table:table-cell/>" + cell("千代田区丸の内") +
+                 "</table:table-row>"
+                 "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
+                 "table:number-columns-repeated=\"1024\"/>"
+                 "</table:table-row></table:table>") +
+      "</office:spreadsheet></office:body></office:document-content>";
   const std::string settings =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings" + ns +
       " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"><office:settings>"
@@ -293,7 +305,8 @@ void WriteOds(const std::string& path) {
   const std::string manifest =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
       "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-      "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+      "<manifest:file-entry manifest:full-path=\"/\" "
+      "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
       "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
       "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>";
   int error = 0;
@@ -315,26 +328,30 @@ TEST_F(WorkbookFill, AnOdsDocumentComesBackWholeWithItsTableEdited) {
   WriteOds(in);
   const Outcome o = Fill({in});
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(ReadTable(out), (Table{{"氏名", "郵便番号", "住所", "判定", "郵便番号（結果）", "住所（結果）", "備考"},
-                                   {"山田 太郎", "060-0042", "札幌市中央区大通西5丁目", "一致", "060-0042",
-                                    "北海道札幌市中央区大通西5丁目"},
-                                   {"同名", "", "千代田区丸の内", "確定", "100-0005", "東京都千代田区丸の内"},
-                                   {"同名", "", "千代田区丸の内", "確定", "100-0005", "東京都千代田区丸の内"}}));
+  EXPECT_EQ(
+      ReadTable(out),
+      (Table{{"氏名", "郵便番号", "住所", "判定", "郵便番号（結果）", "住所（結果）", "備考"},
+             {"山田 太郎", "060-0042", "札幌市中央区大通西5丁目", "一致", "060-0042", "北海道札幌市中央区大通西5丁目"},
+             {"同名", "", "千代田区丸の内", "確定", "100-0005", "東京都千代田区丸の内"},
+             {"同名", "", "千代田区丸の内", "確定", "100-0005", "東京都千代田区丸の内"}}));
   // Every entry but content.xml as it was, the mimetype first and stored.
   const auto original = ZipEntries(in), filled = ZipEntries(out);
   ASSERT_EQ(original.size(), filled.size());
   for (size_t i = 0; i < original.size(); ++i) {
     SCOPED_TRACE(original[i].first);
     EXPECT_EQ(filled[i].first, original[i].first);
-    if (original[i].first != "content.xml") EXPECT_EQ(filled[i].second, original[i].second);
+    if (original[i].first != "content.xml") {
+      EXPECT_EQ(filled[i].second, original[i].second);
+    }
   }
   const std::string bytes = brevanto::ReadFileBytes(out);
   EXPECT_EQ(bytes.substr(30, 8), "mimetype");
   EXPECT_EQ(bytes.substr(38, 46), "application/vnd.oasis.opendocument.spreadsheet");
   // The header's new cells in the header's style; the other tables as they were.
   const std::string content = Entry(filled, "content.xml");
-  EXPECT_NE(content.find("<table:table-cell office:value-type=\"string\" table:style-name=\"ce1\"><text:p>判定</text:p>"),
-            std::string::npos);
+  EXPECT_NE(
+      content.find("<table:table-cell office:value-type=\"string\" table:style-name=\"ce1\"><text:p>判定</text:p>"),
+      std::string::npos);
   const std::string before = Entry(original, "content.xml");
   EXPECT_EQ(content.substr(0, before.find("<table:table table:name=\"名簿\"")),
             before.substr(0, before.find("<table:table table:name=\"名簿\"")));
@@ -344,6 +361,55 @@ TEST_F(WorkbookFill, AnOdsDocumentComesBackWholeWithItsTableEdited) {
   const std::string alike = "同名,,千代田区丸の内,確定,100-0005,東京都千代田区丸の内";
   ASSERT_NE(csv.find(alike), std::string::npos) << csv;
   EXPECT_NE(csv.find(alike, csv.find(alike) + 1), std::string::npos) << "both rows alike, each with its cells: " << csv;
+}
+
+// Documents made to ask for more than they hold, through the repetitions
+// the format writes empty rows and cells with: bounded or refused.
+TEST_F(WorkbookFill, CraftedOdsDocumentsAreBoundedOrRefused) {
+  auto table = [](const std::string& rows) {
+    return "<table:table table:name=\"名簿\"><table:table-column/><table:table-row><table:table-cell "
+           "office:value-type=\"string\"><text:p>住所</text:p></table:table-cell></table:table-row>" +
+           rows + "</table:table>";
+  };
+  const std::string address =
+      "<table:table-cell office:value-type=\"string\"><text:p>千代田区丸の内</text:p></table:table-cell>";
+  const struct {
+    const char* name;
+    std::string rows;
+    size_t written;  // rows written, the header's included; 0: refused
+    const char* message;
+  } cases[] = {
+      {"a million empty rows, then three alike",
+       "<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
+       "table:number-columns-repeated=\"16384\"/>"
+       "</table:table-row><table:table-row table:number-rows-repeated=\"3\">" +
+           address + "</table:table-row>",
+       4, ""},
+      {"a value repeated over 2,000 columns",
+       "<table:table-row><table:table-cell table:number-columns-repeated=\"2000\" office:value-type=\"string\">"
+       "<text:p>x</text:p></table:table-cell></table:table-row>",
+       0, "column"},
+      {"a row alike two million times",
+       "<table:table-row table:number-rows-repeated=\"2000000\">" + address + "</table:table-row>", 0,
+       "past the last row"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteOds(dir.Path("in.ods"), table(c.rows));
+    const std::vector<std::string> entries = dir.Entries();
+    const Outcome o = Fill({dir.Path("in.ods"), "--output", dir.Path("out.csv")});
+    if (c.written == 0) {
+      EXPECT_EQ(o.status, 2) << o.err;
+      EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+      EXPECT_EQ(dir.Entries(), entries) << "nothing written";
+    } else {
+      ASSERT_EQ(o.status, 0) << o.err;
+      const Table back = ReadTable(dir.Path("out.csv"));
+      EXPECT_EQ(back.size(), c.written);
+      EXPECT_EQ(back.back()[2], "100-0005");
+    }
+  }
 }
 
 TEST_F(WorkbookFill, TheSheetFilledIsTheOneTheWorkbookOpensOnNeverAHiddenOne) {
