@@ -158,5 +158,36 @@ int main(int argc, char** argv) {
     std::printf("  fill (.xlsx)     %10s  (peak resident size %ld KiB; list.xlsx %ld KiB)\n",
                 bench::FormatSeconds(x.subject).c_str(), xlsxRss, bench::FileSize(work + "list.xlsx") / 1024);
   }
+
+  // A workbook as wide as real ones: 340,000 rows of 20 columns (the
+  // name, the code, the address, then numbers and short texts), its sheet
+  // larger unpacked than the limit of a part read whole; filled into the
+  // same workbook edited: one run.
+  {
+    constexpr size_t kWideRows = 340000;
+    lxw_workbook* book = workbook_new((work + "wide.xlsx").c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "list");
+    worksheet_write_string(sheet, 0, 0, "名称", nullptr);
+    worksheet_write_string(sheet, 0, 1, "郵便番号", nullptr);
+    worksheet_write_string(sheet, 0, 2, "住所", nullptr);
+    for (lxw_col_t c = 3; c < 20; ++c) worksheet_write_string(sheet, 0, c, ("項目" + std::to_string(c + 1)).c_str(), nullptr);
+    for (size_t i = 0; i < kWideRows; ++i) {
+      const Organisation& o = orgs[i % orgs.size()];
+      const auto r = static_cast<lxw_row_t>(i + 1);
+      worksheet_write_string(sheet, r, 0, o.name.c_str(), nullptr);
+      worksheet_write_string(sheet, r, 2, o.address.c_str(), nullptr);
+      for (lxw_col_t c = 3; c < 20; ++c) {
+        if (c % 2) worksheet_write_number(sheet, r, c, static_cast<double>((i * 7919 + c) % 1000003), nullptr);
+        else worksheet_write_string(sheet, r, c, ("メモ" + std::to_string((i + c) % 100000)).c_str(), nullptr);
+      }
+    }
+    workbook_close(book);
+    long wideRss = 0;
+    const bench::Paired x = bench::Interleave(1, [] {}, [&] {
+      run(cli + " fill --data '" + data + "' --output '" + work + "wide_filled.xlsx' '" + work + "wide.xlsx'", wideRss);
+    });
+    std::printf("  fill (.xlsx, %zu x 20)  %10s  (peak resident size %ld KiB; wide.xlsx %ld KiB)\n", kWideRows,
+                bench::FormatSeconds(x.subject).c_str(), wideRss, bench::FileSize(work + "wide.xlsx") / 1024);
+  }
   return 0;
 }

@@ -114,8 +114,9 @@ int ParseFill(const Args& args, FillArgs& f) {
     }
   }
   if (!haveInput) return Fail("fill needs a FILE (or - for standard input)");
-  if (!f.format.empty() && f.format != "csv" && f.format != "csv-sjis" && f.format != "tsv" && f.format != "xlsx")
-    return Fail("bad --format \"" + f.format + "\" (csv, csv-sjis, tsv or xlsx)");
+  if (!f.format.empty() && f.format != "csv" && f.format != "csv-sjis" && f.format != "tsv" && f.format != "xlsx" &&
+      f.format != "ods")
+    return Fail("bad --format \"" + f.format + "\" (csv, csv-sjis, tsv, xlsx or ods)");
   for (const auto& a : f.columns.address)
     if (a.empty()) return Fail("--address names an empty column");
   return -1;
@@ -141,14 +142,19 @@ int RunFill(const Args& args) {
     std::string format = f.format;
     if (format.empty() && !f.output.empty() && f.output != "-") {
       const std::string ext = LowerExtension(f.output);
-      if (ext == "xlsx" || ext == "tsv" || ext == "csv") format = ext;
+      if (ext == "xlsx" || ext == "tsv" || ext == "csv" || ext == "ods") format = ext;
     }
-    if (format.empty()) format = table.kind == TableKind::Xlsx ? "xlsx" : table.kind == TableKind::Tsv ? "tsv" : "csv";
+    if (format.empty())
+      format = table.kind == TableKind::Xlsx ? "xlsx" : table.kind == TableKind::Ods ? "ods" : table.kind == TableKind::Tsv ? "tsv" : "csv";
+    if (format == "ods" && table.kind != TableKind::Ods)
+      return Fail("an .ods document is written only by filling one (--format xlsx, csv or tsv)");
     OutputOptions outputOptions;
     outputOptions.xlsx = format == "xlsx";
     outputOptions.separator = format == "tsv" ? '\t' : ',';
     const TextEncoding inputEncoding = table.reader->Encoding();
     outputOptions.encoding = format == "csv-sjis" || inputEncoding == TextEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
+    // Unicode text comes back as Unicode text.
+    if (format != "csv-sjis" && IsUtf16Encoding(inputEncoding)) outputOptions.encoding = inputEncoding;
     if (!table.sheet.empty()) outputOptions.sheetName = table.sheet;
     // A copy of the list is never more open than the list.
     struct stat inputStat {};
@@ -156,10 +162,17 @@ int RunFill(const Args& args) {
       outputOptions.file.widestMode = inputStat.st_mode & 0777;
     RemoveOnSignal removeOnSignal;
     outputOptions.file.temporaryChanged = &RemoveOnSignal::Set;
+    // A workbook filled as a workbook is the same workbook, its sheet edited.
+    outputOptions.ods = format == "ods";
+    if ((outputOptions.xlsx && table.kind == TableKind::Xlsx) || outputOptions.ods) outputOptions.sourceWorkbook = f.input;
 
     std::string output = f.output;
-    if (output.empty()) output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : format == "tsv" ? "tsv" : "csv");
-    if (outputOptions.xlsx && output == "-") return Fail("an .xlsx workbook cannot go to standard output (name a file with --output)");
+    // Unicode text saved as .txt keeps its extension.
+    const bool text = format == "tsv" && LowerExtension(f.input) == "txt";
+    if (output.empty())
+      output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : outputOptions.ods ? "ods" : text ? "txt" : format == "tsv" ? "tsv" : "csv");
+    if ((outputOptions.xlsx || outputOptions.ods) && output == "-")
+      return Fail("a workbook cannot go to standard output (name a file with --output)");
     if (!standardInput && output != "-" && (output == f.input || SameFile(f.input, output)))
       return Fail("\"" + output + "\" is the input file; the input is never written over (name another with --output)");
 

@@ -24,6 +24,15 @@ class ByteSource {
   // from memory (standard input): the bytes are held once.
   ByteSource Again() const;
 
+  // From here on (and after Rewind) the content is UTF-16 after a
+  // byte-order mark, read as UTF-8 without the mark (a half surrogate or
+  // an odd byte at the end as U+FFFD). Size and Consumed stay in the
+  // file's bytes.
+  void DecodeUtf16(bool bigEndian);
+  // The content's UTF-16 byte order, when DecodeUtf16 was called.
+  bool Utf16() const { return utf16_ != 0; }
+  bool Utf16BigEndian() const { return utf16_ == 2; }
+
   ByteSource(ByteSource&& other) noexcept;
   ByteSource& operator=(ByteSource&& other) noexcept;
   ByteSource(const ByteSource&) = delete;
@@ -32,6 +41,8 @@ class ByteSource {
 
   // The next piece of the content; empty at the end. Valid until the next call.
   std::string_view Read();
+  // True when `firstBytes` begin with a UTF-16 byte-order mark; `bigEndian` says which.
+  static bool HasUtf16Mark(std::string_view firstBytes, bool& bigEndian);
   // Back to the first byte.
   void Rewind();
 
@@ -48,6 +59,13 @@ class ByteSource {
   std::string buffer_;
   uint64_t size_ = 0;
   uint64_t consumed_ = 0;
+  int utf16_ = 0;             // 1 little-endian, 2 big-endian
+  std::string decoded_;       // the last piece, as UTF-8
+  std::string carried_;       // bytes of a character split between pieces
+  bool markSkipped_ = false;
+
+  std::string_view ReadRaw();
+  std::string_view Decode(std::string_view raw);
 };
 
 }  // namespace brevanto::lists

@@ -244,10 +244,15 @@ ColumnChoice ChooseColumns(const std::deque<TableRow>& rows, TextEncoding encodi
   size_t headerAt = kNoColumn;
   if (request.headerRow > 0) {
     if (request.noHeader) throw std::invalid_argument("--header-row and --no-header contradict each other");
-    if (request.headerRow > rows.size())
-      throw std::invalid_argument("header row " + std::to_string(request.headerRow) + " is past the rows read (" +
-                                  std::to_string(rows.size()) + ")");
-    headerAt = request.headerRow - 1;
+    // The row people see numbered so: a sheet leaves blank rows out.
+    for (size_t i = 0; i < rows.size() && headerAt == kNoColumn; ++i)
+      if (rows[i].line == request.headerRow) headerAt = i;
+    if (headerAt == kNoColumn && rows.back().line == 0 && request.headerRow <= rows.size())
+      headerAt = request.headerRow - 1;
+    if (headerAt == kNoColumn)
+      throw std::invalid_argument("header row " + std::to_string(request.headerRow) +
+                                  " is not among the first rows read (the first " + std::to_string(rows.size()) +
+                                  " rows that hold anything)");
   } else if (!request.noHeader) {
     if (request.headerHint > 0 && request.headerHint <= rows.size() && NonEmptyFields(rows[request.headerHint - 1]) > 0)
       headerAt = request.headerHint - 1;
@@ -257,6 +262,7 @@ ColumnChoice ChooseColumns(const std::deque<TableRow>& rows, TextEncoding encodi
   names.header = headerAt != kNoColumn;
   choice.header = names.header;
   choice.headerRow = names.header ? headerAt : 0;
+  choice.headerLine = !names.header ? 0 : rows[headerAt].line ? rows[headerAt].line : headerAt + 1;
   if (names.header)
     for (const auto& f : rows[headerAt].fields) names.utf8.push_back(FieldUtf8(f, encoding));
   choice.names = names.utf8;
@@ -386,7 +392,7 @@ std::string DescribeColumns(const ColumnChoice& choice) {
     if (c < choice.names.size() && !choice.names[c].empty()) s = choice.names[c] + " (" + s + ")";
     return s;
   };
-  std::string s = choice.header ? "header row " + std::to_string(choice.headerRow + 1) : std::string("no header row");
+  std::string s = choice.header ? "header row " + std::to_string(choice.headerLine) : std::string("no header row");
   s += "; address: ";
   if (choice.addressColumns.empty()) s += "none";
   for (size_t i = 0; i < choice.addressColumns.size(); ++i) s += (i ? " + " : "") + column(choice.addressColumns[i]);

@@ -25,6 +25,7 @@ constexpr size_t kNoColumn = static_cast<size_t>(-1);
 struct ColumnChoice {
   bool header = false;                  // a row names the columns
   size_t headerRow = 0;                 // rows before the header (title, blank rows), written back unjudged
+  size_t headerLine = 0;                // the header's line in the file (a sheet's row number), from 1
   std::vector<size_t> addressColumns;   // from 0, joined in this order
   size_t codeColumn = kNoColumn;
   size_t width = 0;                      // the number of fields of the header row (else of the first row)
@@ -38,7 +39,7 @@ struct ColumnRequest {
   std::vector<std::string> address;  // header names or numbers from 1, in UTF-8
   std::string code;
   bool noHeader = false;
-  size_t headerRow = 0;  // the header's row from 1 (--header-row), 0 to find it
+  size_t headerRow = 0;  // the header's line in the file (a sheet's row number) from 1 (--header-row), 0 to find it
   // A row the table itself marks as its header (a workbook's autoFilter or
   // table range), from 1; 0 for none.
   size_t headerHint = 0;

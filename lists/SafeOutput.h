@@ -40,7 +40,7 @@ class SafeOutput {
   // StoreError.
   void Commit();
 
-  // The temporary file, for a writer (libxlsxwriter) that writes it by
+  // The temporary file, for a writer (a zip archive) that writes it by
   // name itself; "" for standard output.
   const std::string& TemporaryPath() const { return temporary_; }
   const std::string& Path() const { return path_; }

@@ -1,6 +1,7 @@
 // Deciding what kind of table a file is.
 #include "lists/TableFile.h"
 
+#include "lists/OdsTable.h"
 #include "lists/TableError.h"
 #include "lists/TextTable.h"
 #include "lists/XlsxReader.h"
@@ -25,24 +26,31 @@ namespace {
 
 OpenedTable Open(ByteSource source, const std::string& path, const std::string& sheet) {
   const bool standardInput = path.empty();
-  const std::string first(source.Read());
+  std::string first(source.Read());
   source.Rewind();
+  // Unicode text (UTF-16 with a byte-order mark): read as UTF-8 from here on.
+  if (bool bigEndian = false; ByteSource::HasUtf16Mark(first, bigEndian)) {
+    source.DecodeUtf16(bigEndian);
+    first = std::string(source.Read());
+    source.Rewind();
+  }
   if (first.empty()) throw TableError(source.Name(), 0, "the file is empty");
   OpenedTable table;
   if (StartsLikeZip(first)) {
     if (standardInput) throw TableError(source.Name(), 0, "an .xlsx workbook must be named as a file, not given on standard input");
-    table.kind = TableKind::Xlsx;
-    table.reader = ReadXlsxTable(path, sheet);
-    table.sheet = sheet;
-    if (sheet.empty()) {
-      const auto names = XlsxSheetNames(path);
-      if (!names.empty()) table.sheet = names.front();
+    if (IsOdsDocument(path)) {
+      table.kind = TableKind::Ods;
+      table.reader = ReadOdsTable(path, sheet, &table.sheet);
+      return table;
     }
+    table.kind = TableKind::Xlsx;
+    table.reader = ReadXlsxTable(path, sheet, &table.sheet);
     return table;
   }
   const std::string ext = standardInput ? std::string() : LowerExtension(path);
   if (ext == "xlsx" || ext == "xlsm")
     throw TableError(source.Name(), 0, "not an .xlsx workbook (it is not a zip archive)");
+  if (ext == "ods") throw TableError(source.Name(), 0, "not an .ods document (it is not a zip archive)");
   if (!sheet.empty()) throw TableError(source.Name(), 0, "--sheet is for .xlsx workbooks; this is a text table");
   const char separator = ext == "tsv" || ext == "tab" ? '\t' : ext == "csv" ? ',' : GuessSeparator(first);
   table.kind = separator == '\t' ? TableKind::Tsv : TableKind::Csv;

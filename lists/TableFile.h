@@ -11,7 +11,7 @@
 
 namespace brevanto::lists {
 
-enum class TableKind { Csv, Tsv, Xlsx };
+enum class TableKind { Csv, Tsv, Xlsx, Ods };
 
 struct OpenedTable {
   std::unique_ptr<TableReader> reader;

@@ -16,7 +16,13 @@ enum class TextEncoding {
   Utf8,     // UTF-8 without a byte-order mark (plain ASCII too)
   Utf8Bom,  // UTF-8 after a byte-order mark
   Cp932,    // as spreadsheet programs save "CSV" on Japanese Windows
+  // UTF-16 after a byte-order mark, as spreadsheet programs save "Unicode
+  // text": read as UTF-8 (the fields are UTF-8) and written back in UTF-16.
+  Utf16Le,
+  Utf16Be,
 };
+
+inline bool IsUtf16Encoding(TextEncoding e) { return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be; }
 
 inline bool IsUtf8Encoding(TextEncoding e) { return e != TextEncoding::Cp932; }
 

@@ -1,6 +1,7 @@
 // Writing a filled table: text (comma- or tab-separated, CR LF, quoted as
 // RFC 4180 where a field needs it) in UTF-8 with a byte-order mark or in
-// CP932, or an .xlsx workbook through libxlsxwriter. Every writer writes to
+// CP932, or an .xlsx workbook (the list's own workbook edited, when it
+// was one). Every writer writes to
 // a temporary file that becomes the output only on Commit.
 #pragma once
 
@@ -16,9 +17,13 @@ namespace brevanto::lists {
 
 struct OutputOptions {
   bool xlsx = false;
+  bool ods = false;  // an .ods document: only its own, edited (sourceWorkbook)
   char separator = ',';
-  TextEncoding encoding = TextEncoding::Utf8Bom;  // text only: Utf8Bom or Cp932
+  TextEncoding encoding = TextEncoding::Utf8Bom;  // text only: Utf8Bom, Cp932, Utf16Le or Utf16Be
   std::string sheetName = "Sheet1";                // xlsx only
+  // xlsx: the workbook the list was read from: it is written again with
+  // the added columns on its sheet `sheetName`, every other part as it was.
+  std::string sourceWorkbook;
   std::vector<size_t> textColumns;                 // xlsx: columns written as text cells (codes)
   OutputFileOptions file;                          // the file's mode, its temporary file's owner
 };

@@ -234,7 +234,8 @@ char GuessSeparator(std::string_view bytes) {
 }
 
 std::unique_ptr<TableReader> ReadTextTable(ByteSource source, char separator) {
-  const TextEncoding encoding = DetectEncoding(source);
+  const TextEncoding encoding = source.Utf16() ? (source.Utf16BigEndian() ? TextEncoding::Utf16Be : TextEncoding::Utf16Le)
+                                               : DetectEncoding(source);
   return std::make_unique<TextTableReader>(std::move(source), separator, encoding);
 }
 

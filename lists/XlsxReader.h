@@ -1,7 +1,9 @@
-// Reading one sheet of an .xlsx workbook as a table: cell values as text
-// (shared and inline strings; numbers as the file writes them), the rows
-// streamed from the sheet's XML through expat. The archive is read with
-// minizip under the import's limits on what an entry may claim.
+// Reading one sheet of an .xlsx workbook as a table: cell values as the
+// sheet shows them (shared and inline strings; a number through its number
+// format: a code of format 000-0000 with its zeros, a date as a date;
+// other numbers as the file writes them), the rows streamed from the
+// sheet's XML through expat. The parts read whole are held to the
+// import's limits on what an entry may claim; the sheet to what is kept.
 #pragma once
 
 #include <memory>
@@ -15,11 +17,12 @@ namespace brevanto::lists {
 // True when the file's first bytes are a zip archive's.
 bool StartsLikeZip(const std::string& firstBytes);
 
-// Opens `path`'s sheet named `sheet` (the first when empty). Throws
-// TableError when the file is not a workbook, its sheet is missing or
-// broken, or an entry claims more than the limits allow; StoreError when
-// it cannot be read.
-std::unique_ptr<TableReader> ReadXlsxTable(const std::string& path, const std::string& sheet);
+// Opens `path`'s sheet named `sheet` (when empty, the sheet the workbook
+// opens on, never a hidden one); `chosen` gets its name. Throws TableError
+// when the file is not a workbook, its sheet is missing or broken, or it
+// holds more than the limits allow; StoreError when it cannot be read.
+std::unique_ptr<TableReader> ReadXlsxTable(const std::string& path, const std::string& sheet,
+                                           std::string* chosen = nullptr);
 
 // The sheets' names in workbook order.
 std::vector<std::string> XlsxSheetNames(const std::string& path);

@@ -1,20 +1,17 @@
-// The .xlsx writer. The workbook is written to a temporary file beside
-// the output, which becomes the output only once libxlsxwriter has closed
-// it without an error.
+// The .xlsx writer: a workbook filled in place when the list was one, else
+// a package of our own around one sheet, streamed row by row into the
+// archive. Either way the workbook goes to a temporary file beside the
+// output, which becomes the output only on Commit.
 #include "lists/XlsxWriter.h"
 
-#include <stdexcept>
-
-#ifndef BREVANTO_NO_XLSX_WRITER
-
-#include <xlsxwriter.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "files/StoreError.h"
 #include "lists/SafeOutput.h"
+#include "lists/XlsxBook.h"
+#include "lists/XlsxEditor.h"
+#include "lists/ZipArchive.h"
 #include "text/Cp932.h"
 
 namespace brevanto::lists {
@@ -23,6 +20,43 @@ namespace {
 
 // An .xlsx cell holds at most this many characters.
 constexpr size_t kMaxCellChars = 32767;
+
+constexpr char kContentTypes[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+    R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+    R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+    R"(</Types>)";
+constexpr char kRootRels[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+    R"(</Relationships>)";
+constexpr char kWorkbookRels[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(</Relationships>)";
+// Style 0 the default, style 1 text ("@"), for the code columns.
+constexpr char kStyles[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>)"
+    R"(<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>)"
+    R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+    R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+    R"(<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+    R"(<xf numFmtId="49" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>)"
+    R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
+    R"(</styleSheet>)";
 
 size_t Utf16Length(const std::string& utf8) {
   size_t n = 0;
@@ -33,107 +67,97 @@ size_t Utf16Length(const std::string& utf8) {
   return n;
 }
 
+// A sheet's name as a workbook allows it: at most 31 characters, none of []:*?/\.
+bool GoodSheetName(const std::string& name) {
+  return !name.empty() && Utf16Length(name) <= 31 && name.find_first_of("[]:*?/\\") == std::string::npos &&
+         name.front() != '\'' && name.back() != '\'';
+}
+
 class XlsxTableWriter : public TableWriter {
  public:
   XlsxTableWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding input)
       : out_(path, outputOptions.file), input_(input), textColumns_(outputOptions.textColumns) {
     if (path == "-") throw std::invalid_argument("an .xlsx workbook cannot be written to standard output");
-    const std::string& tmp = out_.TemporaryPath();
-    const size_t slash = tmp.rfind('/');
-    tmpdir_ = slash == std::string::npos ? "." : tmp.substr(0, slash);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = tmpdir_.data();
-    options.use_zip64 = LXW_TRUE;
-    book_ = workbook_new_opt(tmp.c_str(), &options);
-    if (!book_) throw StoreError(StoreErrorKind::Create, path, 0, 0, "libxlsxwriter could not start the workbook");
-    std::string name = outputOptions.sheetName.empty() ? "Sheet1" : outputOptions.sheetName;
-    if (workbook_validate_sheet_name(book_, name.c_str()) != LXW_NO_ERROR) name = "Sheet1";
-    sheet_ = workbook_add_worksheet(book_, name.c_str());
-    text_ = workbook_add_format(book_);
-    format_set_num_format(text_, "@");
-  }
-  ~XlsxTableWriter() override {
-    // Never committed (an error, a save cancelled): the workbook is freed
-    // without being assembled, at once, and SafeOutput removes the
-    // temporary file. Closing it would first build the whole workbook.
-    if (book_) lxw_workbook_free(book_);
+    zip_ = std::make_unique<ZipWriter>(out_.TemporaryPath());
+    const std::string name = GoodSheetName(outputOptions.sheetName) ? outputOptions.sheetName : "Sheet1";
+    Entry("[Content_Types].xml", kContentTypes);
+    Entry("_rels/.rels", kRootRels);
+    Entry("xl/_rels/workbook.xml.rels", kWorkbookRels);
+    Entry("xl/styles.xml", kStyles);
+    Entry("xl/workbook.xml", std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") + "\n" +
+                                 R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                                 R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                                 R"(<sheets><sheet name=")" +
+                                 EscapedXml(name) + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    zip_->Begin("xl/worksheets/sheet1.xml");
+    zip_->Write(std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") + "\n" +
+                R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)");
   }
 
   void WriteRow(const TableRow& row, size_t width, const std::vector<std::string>& added) override {
-    if (row_ >= LXW_ROW_MAX)
+    if (row_ >= kMaxSheetRows)
       throw StoreError(StoreErrorKind::TooLarge, out_.Path(), 0, 0,
-                       "more rows than an .xlsx sheet holds (" + std::to_string(LXW_ROW_MAX) + ")");
+                       "more rows than an .xlsx sheet holds (" + std::to_string(kMaxSheetRows) + ")");
+    ++row_;
+    line_ = "<row r=\"" + std::to_string(row_) + "\">";
     const size_t own = std::max(row.fields.size(), width);
-    lxw_col_t col = 0;
+    size_t col = 0;
     for (size_t i = 0; i < own; ++i, ++col) {
       if (i >= row.fields.size() || row.fields[i].empty()) continue;
       const bool text = std::find(textColumns_.begin(), textColumns_.end(), i) != textColumns_.end();
-      if (row.IsNumeric(i)) {
-        char* end = nullptr;
-        const double v = std::strtod(row.fields[i].c_str(), &end);
-        if (end && *end == '\0') {
-          Check(worksheet_write_number(sheet_, row_, col, v, nullptr));
-          continue;
-        }
+      if (row.IsNumeric(i) && IsSheetNumber(row.fields[i])) {
+        line_ += "<c r=\"" + ColumnName(col) + std::to_string(row_) + "\"><v>" + row.fields[i] + "</v></c>";
+        continue;
       }
       Put(col, input_ == TextEncoding::Cp932 ? Cp932ToUtf8(row.fields[i]) : row.fields[i], text);
     }
     for (size_t i = 0; i < added.size(); ++i, ++col)
       if (!added[i].empty()) Put(col, added[i], true);
-    ++row_;
+    line_ += "</row>";
+    zip_->Write(line_);
   }
 
   void Commit() override {
-    lxw_workbook* book = book_;
-    book_ = nullptr;
-    const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR)
-      throw StoreError(StoreErrorKind::Write, out_.Path(), 0, 0, std::string("libxlsxwriter: ") + lxw_strerror(err));
+    zip_->Write("</sheetData></worksheet>");
+    zip_->End();
+    zip_->Close();
     out_.Commit();
   }
 
  private:
-  void Put(lxw_col_t col, const std::string& utf8, bool text) {
+  void Entry(const std::string& name, const std::string& bytes) {
+    zip_->Begin(name);
+    zip_->Write(bytes);
+    zip_->End();
+  }
+  void Put(size_t col, const std::string& utf8, bool text) {
+    if (col >= kMaxSheetColumns)
+      throw StoreError(StoreErrorKind::TooLarge, out_.Path(), 0, 0,
+                       "row " + std::to_string(row_) + " has more fields than an .xlsx sheet has columns");
     if (Utf16Length(utf8) > kMaxCellChars)
       throw StoreError(StoreErrorKind::TooLarge, out_.Path(), 0, 0,
-                       "a field of row " + std::to_string(row_ + 1) + " is longer than an .xlsx cell holds");
-    Check(worksheet_write_string(sheet_, row_, col, utf8.c_str(), text ? text_ : nullptr));
-  }
-  void Check(lxw_error err) {
-    if (err != LXW_NO_ERROR)
-      throw StoreError(StoreErrorKind::Write, out_.Path(), 0, 0, std::string("libxlsxwriter: ") + lxw_strerror(err));
+                       "a field of row " + std::to_string(row_) + " is longer than an .xlsx cell holds");
+    line_ += "<c r=\"" + ColumnName(col) + std::to_string(row_) + "\"" + (text ? " s=\"1\"" : "") +
+             " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + EscapedCellText(utf8) + "</t></is></c>";
   }
 
   SafeOutput out_;
+  std::unique_ptr<ZipWriter> zip_;
   TextEncoding input_;
   std::vector<size_t> textColumns_;
-  std::string tmpdir_;
-  lxw_workbook* book_ = nullptr;
-  lxw_worksheet* sheet_ = nullptr;
-  lxw_format* text_ = nullptr;
-  lxw_row_t row_ = 0;
+  size_t row_ = 0;
+  std::string line_;
 };
 
 }  // namespace
 
 std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputOptions& outputOptions, const std::string& path,
                                               TextEncoding inputEncoding) {
+  if (!outputOptions.sourceWorkbook.empty()) {
+    if (path == "-") throw std::invalid_argument("an .xlsx workbook cannot be written to standard output");
+    return CreateXlsxEditor(outputOptions, path);
+  }
   return std::make_unique<XlsxTableWriter>(outputOptions, path, inputEncoding);
 }
 
 }  // namespace brevanto::lists
-
-#else
-
-namespace brevanto::lists {
-
-std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputOptions&, const std::string&, TextEncoding) {
-  throw std::invalid_argument(
-      "this brevanto-cli was linked statically, without libxlsxwriter: it reads .xlsx workbooks but writes CSV or "
-      "TSV (--format csv)");
-}
-
-}  // namespace brevanto::lists
-
-#endif

@@ -1,5 +1,6 @@
-// Writing a filled table as an .xlsx workbook (libxlsxwriter, rows written
-// as they come, in its constant-memory mode).
+// Writing a filled table as an .xlsx workbook: the list's own workbook
+// edited (XlsxEditor.h) when `sourceWorkbook` names it, else a workbook of
+// one sheet made here, its rows written as they come.
 #pragma once
 
 #include <memory>

@@ -7,13 +7,15 @@ BREVANTO_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
   fonts-noto-cjk
   unzip libminizip-dev libdeflate-dev
-  libexpat1-dev libxlsxwriter-dev  # reading and writing .xlsx lists
+  libexpat1-dev  # reading .xlsx lists (minizip and expat write them too)
   libcurl4-openssl-dev ca-certificates  # update: HTTPS with the system's certificates
 )
 # What the tests, the benchmarks, the sanitizer build, the fuzz targets and
 # the check of the installed files add.
 BREVANTO_TEST_PACKAGES=(
   libzip-dev
+  libxlsxwriter-dev  # workbooks made as another program makes them
+  libreoffice-calc-nogui  # a real spreadsheet program opens what fill writes
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

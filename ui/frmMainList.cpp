@@ -18,7 +18,9 @@ QString DroppedList(const QMimeData* data) {
   if (!url.isLocalFile()) return QString();
   const QString path = url.toLocalFile();
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix != QLatin1String("csv") && suffix != QLatin1String("tsv") && suffix != QLatin1String("xlsx")) return QString();
+  if (suffix != QLatin1String("csv") && suffix != QLatin1String("tsv") && suffix != QLatin1String("xlsx") &&
+      suffix != QLatin1String("ods"))
+    return QString();
   return path;
 }
 

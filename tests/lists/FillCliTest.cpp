@@ -224,8 +224,10 @@ TEST_F(FillCli, ARaggedRowIsKeptAsItIsAndFlagged) {
 }
 
 TEST_F(FillCli, RefusesWhatItCannotFillAndWritesNothing) {
-  std::string bomb = "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>住所</t></is></c></row>";
-  bomb += std::string(30 << 20, ' ') + "</sheetData></worksheet>";
+  // A part read whole that expands a thousand times (a sheet is read as a
+  // stream, bounded by what is kept of it).
+  auto bomb = WorkbookParts("<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>0</v></c></row></sheetData></worksheet>");
+  bomb.emplace_back("xl/sharedStrings.xml", "<sst><si><t>" + std::string(30 << 20, ' ') + "</t></si></sst>");
   const struct {
     const char* name;
     const char* file;
@@ -243,7 +245,7 @@ TEST_F(FillCli, RefusesWhatItCannotFillAndWritesNothing) {
       {"broken sheet XML", "broken.xlsx", "",
        WorkbookParts("<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>住所</t></is></c></row><row r="),
        {}, "broken XML"},
-      {"a zip bomb", "bomb.xlsx", "", WorkbookParts(bomb), {}, "zip bomb"},
+      {"a zip bomb", "bomb.xlsx", "", bomb, {}, "zip bomb"},
       {"--output the input itself", "same.csv", "住所\r\n千代田区丸の内\r\n", {}, {"--output", "same.csv"},
        "never written over"},
       {"a column asked for that is not there", "cols.csv", "住所\r\n千代田区丸の内\r\n", {}, {"--code", "郵便"},

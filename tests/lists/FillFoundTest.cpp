@@ -109,10 +109,12 @@ TEST_F(FillFound, ATownsListBelowItsTitleIsReadInTheTownTheCodesName) {
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string output = workbook ? "店舗_郵便番号.xlsx" : "店舗_郵便番号.csv";
     const Table out = ReadTable(files.Path(output));
-    ASSERT_EQ(out.size(), kShops.size());
+    // A sheet leaves its blank row out: it is read as no row at all.
+    const size_t header = workbook ? 1 : 2;
+    ASSERT_EQ(out.size(), kShops.size() - (workbook ? 1 : 0));
     EXPECT_EQ(out[0], kShops[0]);  // the title as it was, no verdict
-    EXPECT_EQ(out[2].back(), "備考");
-    const auto r = Results(output, 3);
+    EXPECT_EQ(out[header].back(), "備考");
+    const auto r = Results(output, header + 1);
     ASSERT_EQ(r.size(), 4u);
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(r[i].verdict, "一致") << i << " " << r[i].note;
@@ -124,7 +126,8 @@ TEST_F(FillFound, ATownsListBelowItsTitleIsReadInTheTownTheCodesName) {
     EXPECT_NE(o.err.find("header row 3; address: 所　　在　　地 (column 5); postal code: 〒 (column 4)"),
               std::string::npos)
         << o.err;
-    EXPECT_NE(o.err.find("rows above the header (left as they were)\t2"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("rows above the header (left as they were)\t" + std::to_string(header)), std::string::npos)
+        << o.err;
   }
   // Named as the header names them, blanks aside.
   const std::string csv = Write("店舗.csv", CsvText(kShops));

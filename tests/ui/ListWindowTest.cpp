@@ -179,7 +179,7 @@ TEST_F(ListWindowTest, OpensAListWithQuotedLineBreaksAndFindsItsColumns) {
   EXPECT_EQ(list->windowTitle(), QStringLiteral("一覧ファイルの郵便番号"));
   ASSERT_EQ(platform.FileDialogs.size(), 1);
   EXPECT_EQ(platform.FileDialogs[0].filters,
-            QStringList({QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx)"), QStringLiteral("すべてのファイル (*)")}));
+            QStringList({QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.ods)"), QStringLiteral("すべてのファイル (*)")}));
   EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
 
   // The header is the table's header; the note's line break stays in its cell.
@@ -403,7 +403,7 @@ TEST_F(ListWindowTest, SavesInEachFormatAndKeepsTheFolderAndFormat) {
   }
   // The dialog offered the input's own format and name, beside it.
   ASSERT_EQ(platform.SaveDialogs.size(), 4);
-  EXPECT_EQ(platform.SaveDialogs[0].filters.size(), 4);
+  EXPECT_EQ(platform.SaveDialogs[0].filters.size(), 5);
   EXPECT_EQ(platform.SaveDialogs[0].fileName, QStringLiteral("名簿_郵便番号.csv"));
   EXPECT_EQ(platform.SaveDialogs[0].filter, QStringLiteral("CSV UTF-8 BOM付き (*.csv)"));
   EXPECT_EQ(platform.SaveDialogs[0].directory + QLatin1Char('/'), QString::fromStdString(files.Path()));
@@ -454,6 +454,21 @@ TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {
   EXPECT_EQ(Table_()->model()->rowCount(), static_cast<int>(std::size(kCases)));
   EXPECT_EQ(Cell(0, QStringLiteral("判定")), QStringLiteral("一致")) << "the earlier results are the workbook's columns now";
   EXPECT_EQ(Find<QComboBox>("ComboCodeColumn")->currentText(), QStringLiteral("郵便番号"));
+
+  // A workbook saved as a workbook is that workbook, its sheet edited:
+  // every other part as it was, the results after its columns.
+  Fill();
+  platform.SaveAnswers.push_back(QString::fromStdString(files.Path("again.xlsx")));
+  platform.SaveFilterAnswers.push_back(QStringLiteral("Excel ブック (*.xlsx)"));
+  Save();
+  EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
+  const Table again = ReadBack(files.Path("again.xlsx"), nullptr);
+  ASSERT_EQ(again.size(), std::size(kCases) + 1);
+  ASSERT_EQ(again[0].size(), 12u);
+  EXPECT_EQ(again[0][4], "判定");
+  EXPECT_EQ(again[0][8], "判定") << "the new results after the columns the workbook had";
+  ASSERT_GE(again[1].size(), 9u);
+  EXPECT_EQ(again[1][8], "一致");
 
   // Closed while a save is under way, the window lets it end first, live
   // meanwhile (the GUI thread never waits for it), and closes then.

@@ -41,6 +41,9 @@ class TListModel : public QAbstractTableModel {
   // Title and blank rows above the header: not shown, written back as they were.
   void SetRowsAbove(std::vector<lists::TableRow> rows) { above_ = std::move(rows); }
   const std::vector<lists::TableRow>& RowsAbove() const { return above_; }
+  // The line (a sheet's row) the header was read from; 0 when none.
+  size_t HeaderLine() const { return headerLine_; }
+  void SetHeaderLine(size_t line) { headerLine_ = line; }
   const std::vector<lists::TableRow>& Rows() const { return rows_; }
   const TRowState& State(int row) const { return states_[static_cast<size_t>(row)]; }
   lists::TextEncoding Encoding() const { return encoding_; }
@@ -75,6 +78,7 @@ class TListModel : public QAbstractTableModel {
  private:
   std::vector<std::string> header_;
   std::vector<lists::TableRow> above_;
+  size_t headerLine_ = 0;
   std::vector<lists::TableRow> rows_;
   std::vector<TRowState> states_;  // empty until filled, else one per row
   std::vector<std::string> addedNames_;

@@ -35,6 +35,7 @@ TListRead ReadList(const std::string& path, size_t rowsForColumns, const std::at
     }
     if (atHeader) {
       read.header = std::move(row.fields);
+      read.headerLine = row.line;
       atHeader = false;
       continue;
     }

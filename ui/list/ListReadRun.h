@@ -21,6 +21,7 @@ namespace brevanto::ui {
 // What the window shows of an opened list.
 struct TListRead {
   std::vector<std::string> header;  // empty when no header row was found
+  size_t headerLine = 0;            // the line (a sheet's row) it was read from
   std::vector<lists::TableRow> above;  // rows above the header (a title), kept as they are
   std::vector<lists::TableRow> rows;
   lists::ColumnChoice found;  // the columns found, or none with the width of the first row

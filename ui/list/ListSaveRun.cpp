@@ -19,6 +19,7 @@ void WriteList(const TListModel& model, const lists::OutputOptions& outputOption
   if (!model.Header().empty()) {
     lists::TableRow header;
     header.fields = model.Header();
+    header.line = model.HeaderLine();
     writer->WriteRow(header, width, lists::AddedColumnNames(false));
   }
   for (int r = 0; r < model.rowCount(); ++r) {

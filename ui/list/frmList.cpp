@@ -47,7 +47,7 @@ QString ColumnsRead(const lists::ColumnChoice& found) {
                                                              : QStringLiteral("%1列目").arg(c + 1);
   };
   QString s =
-      found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerRow + 1) : QStringLiteral("　見出しなし");
+      found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerLine) : QStringLiteral("　見出しなし");
   if (!found.addressColumns.empty()) {
     QStringList parts;
     for (const size_t c : found.addressColumns) parts << name(c);
@@ -261,7 +261,7 @@ void TFormList::UpdateControls() {
 void TFormList::ButtonOpenClick() {
   TFileDialogState state;
   state.Directory = OpenFolder_;
-  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx)"),
+  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.ods)"),
                             QStringLiteral("すべてのファイル (*)")};
   const std::optional<TFileChoice> choice = CurrentDialogs().OpenFile(this, filters, state);
   if (!choice) return;
@@ -305,6 +305,7 @@ void TFormList::ReadFinished() {
   SheetName_ = QString::fromStdString(table.sheet);
   switch (table.kind) {
     case lists::TableKind::Xlsx: InputFormat_ = 0; break;
+    case lists::TableKind::Ods: InputFormat_ = 4; break;
     case lists::TableKind::Tsv: InputFormat_ = 3; break;
     case lists::TableKind::Csv: InputFormat_ = table.encoding == lists::TextEncoding::Cp932 ? 2 : 1; break;
   }
@@ -313,6 +314,7 @@ void TFormList::ReadFinished() {
   CheckReviewOnly->setChecked(false);
   Model_->SetRowsAbove(std::move(table.above));
   Model_->SetTable(std::move(table.header), std::move(table.rows), table.encoding);
+  Model_->SetHeaderLine(table.headerLine);
   LabelFile->setText(QDir::toNativeSeparators(InputPath_) + QStringLiteral("（%1行）").arg(Model_->rowCount()) +
                      ColumnsRead(Found_));
   FillColumnChoosers(Found_);

@@ -43,15 +43,18 @@ struct TSaveFormat {
   const char* extension;
   bool xlsx;
   char separator;
+  bool ods = false;
 };
 const TSaveFormat kSaveFormats[] = {
     {"Excel ブック (*.xlsx)", "xlsx", true, ','},
     {"CSV UTF-8 BOM付き (*.csv)", "csv", false, ','},
     {"CSV Shift_JIS (*.csv)", "csv", false, ','},
     {"タブ区切り (*.tsv)", "tsv", false, '\t'},
+    {"OpenDocument スプレッドシート (*.ods)", "ods", false, ',', true},  // an .ods list's own, edited
 };
 constexpr int kShiftJisCsv = 2;
 constexpr int kTsv = 3;
+constexpr int kOds = 4;
 
 const char kSection[] = "ListWindow";
 
@@ -218,7 +221,12 @@ void TFormList::ButtonSaveClick() {
   outputOptions.encoding = format == kShiftJisCsv || (format == kTsv && Model_->Encoding() == lists::TextEncoding::Cp932)
                       ? lists::TextEncoding::Cp932
                       : lists::TextEncoding::Utf8Bom;
+  if (format == kTsv && lists::IsUtf16Encoding(Model_->Encoding())) outputOptions.encoding = Model_->Encoding();
   if (!SheetName_.isEmpty()) outputOptions.sheetName = SheetName_.toStdString();
+  // A workbook saved as a workbook is the same workbook, its sheet edited.
+  if (f.xlsx && InputFormat_ == 0) outputOptions.sourceWorkbook = in;
+  outputOptions.ods = f.ods;
+  if (f.ods && InputFormat_ == kOds) outputOptions.sourceWorkbook = in;
   if (Filled_.codeColumn != lists::kNoColumn) outputOptions.textColumns.push_back(Filled_.codeColumn);
   // A copy of the list is never more open than the list.
   struct stat inputStat {};

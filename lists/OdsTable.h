@@ -1,0 +1,28 @@
+// An OpenDocument spreadsheet (.ods) as a list: one table of content.xml
+// read as a stream, its cells as the document shows them (the text of
+// their paragraphs); and filled in place: content.xml copied with the added
+// cells at the end of the rows written, every other entry of the package
+// copied as it was (the mimetype first, stored).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "lists/TableRow.h"
+#include "lists/TableWriter.h"
+
+namespace brevanto::lists {
+
+// True when `path` (a zip archive) is an OpenDocument spreadsheet.
+bool IsOdsDocument(const std::string& path);
+
+// Opens `path`'s table named `sheet` (when empty, the one the document
+// opens on, never a hidden one); `chosen` gets its name. Throws TableError,
+// StoreError.
+std::unique_ptr<TableReader> ReadOdsTable(const std::string& path, const std::string& sheet, std::string* chosen);
+
+// Edits `outputOptions.sourceWorkbook`'s table `outputOptions.sheetName`
+// into `path`. Throws TableError, StoreError.
+std::unique_ptr<TableWriter> CreateOdsEditor(const OutputOptions& outputOptions, const std::string& path);
+
+}  // namespace brevanto::lists
