@@ -15,7 +15,10 @@ int RunImport(const Args& args);
 int RunInfo(const Args& args);
 int RunResolve(const Args& args);
 int RunFill(const Args& args);
+// Runs the program brevanto-update with `args` in place of this one.
 int RunUpdate(const Args& args);
+// What brevanto-update does: the update itself.
+int UpdatePostalFiles(const Args& args);
 
 // Exit statuses shared by the subcommands.
 enum : int { kExitFound = 0, kExitNone = 1, kExitError = 2, kExitCandidates = 3 };

@@ -1,18 +1,7 @@
-// brevanto-cli update: fetches the postal service's current archives and
-// imports them (update/PostalUpdate.h).
+// brevanto-cli update, as the program brevanto-update runs it: fetches the
+// postal service's current archives and imports them (update/PostalUpdate.h).
 #include "cli/Commands.h"
 
-#ifdef BREVANTO_NO_UPDATE
-
-namespace brevanto::cli {
-
-int RunUpdate(const Args&) {
-  return Fail("this brevanto-cli is linked statically, without the HTTP library update needs; use the shared build");
-}
-
-}  // namespace brevanto::cli
-
-#else
 
 #include <unistd.h>
 
@@ -65,7 +54,7 @@ std::string DateWord(const std::string& date) { return date.empty() ? std::strin
 
 }  // namespace
 
-int RunUpdate(const Args& args) {
+int UpdatePostalFiles(const Args& args) {
   std::string dataDir;
   TUpdateSource source;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -110,5 +99,3 @@ int RunUpdate(const Args& args) {
 }
 
 }  // namespace brevanto::cli
-
-#endif  // BREVANTO_NO_UPDATE

@@ -181,6 +181,7 @@ TEST_F(Installed, FilesInTheirPlacesAndValid) {
   const char* files[] = {
       "bin/brevanto",
       "bin/brevanto-cli",
+      "libexec/brevanto/brevanto-update",
       "share/applications/example.brevanto.Brevanto.desktop",
       "share/metainfo/example.brevanto.Brevanto.metainfo.xml",
       "share/icons/hicolor/scalable/apps/brevanto.svg",

@@ -95,6 +95,9 @@ TEST(UpdateCommand, OfAnInstalledProgramGoesToThePersonsFolder) {
   brevanto::MakeFolders(root.Path("usr/share/brevanto/"));
   root.Write("usr/bin/brevanto-cli", brevanto::ReadFileBytes(BREVANTO_CLI));
   ASSERT_EQ(::chmod(root.Path("usr/bin/brevanto-cli").c_str(), 0755), 0);
+  brevanto::MakeFolders(root.Path("usr/libexec/brevanto/"));
+  root.Write("usr/libexec/brevanto/brevanto-update", brevanto::ReadFileBytes(BREVANTO_UPDATE));
+  ASSERT_EQ(::chmod(root.Path("usr/libexec/brevanto/brevanto-update").c_str(), 0755), 0);
   const std::string installed = "1000002\r\nTOKYO\r\n";
   root.Write("usr/share/brevanto/KadrelA.txt", installed);
   std::vector<std::string> env{"LC_ALL=C", "HOME=" + root.Path("home"), "XDG_DATA_HOME=" + root.Path("data")};
