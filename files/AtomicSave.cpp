@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 
 #include "files/DataFolderLock.h"
 #include "files/StoreError.h"
@@ -114,13 +115,19 @@ void cp932::SaveLines(const TStringList& list, const std::string& path) {
 }
 
 void RemoveStaleSaves(const std::string& dataFile) {
-  const std::string folder = FolderOf(dataFile);
   const std::string name = dataFile.substr(dataFile.rfind('/') + 1);  // npos + 1 is 0
+  RemoveStaleSavesOf(FolderOf(dataFile), [&name](const std::string& target) { return target == name; });
+}
+
+void RemoveStaleSavesOf(const std::string& folder, const std::function<bool(const std::string&)>& isOurs) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;  // the import itself will report a folder it cannot use
   while (const dirent* e = ::readdir(dir)) {
     const std::string entry = e->d_name;
-    if (!IsTemporaryNameOf(entry, name)) continue;
+    // "." + target + "." + six characters
+    if (entry.size() < 9 || entry[0] != '.' || entry[entry.size() - 7] != '.') continue;
+    const std::string target = entry.substr(1, entry.size() - 8);
+    if (!IsTemporaryNameOf(entry, target) || !isOurs(target)) continue;
     // A save that is still running holds a lock on its file; a killed
     // one's lock ended with its process. A file we cannot remove is
     // harmless: the next save picks a fresh name.

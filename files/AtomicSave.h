@@ -2,6 +2,7 @@
 // never a part.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ void SaveFileAtomically(const std::string& path, std::string_view bytes);
 // six letters or digits) that no running save holds. Anything else in the
 // folder is left alone.
 void RemoveStaleSaves(const std::string& path);
+// The same in `folder` (ending with "/") for every file whose name
+// `isOurs` accepts: what killed saves of several files left.
+void RemoveStaleSavesOf(const std::string& folder, const std::function<bool(const std::string& name)>& isOurs);
 
 namespace cp932 {
 

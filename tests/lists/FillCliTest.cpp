@@ -373,11 +373,13 @@ TEST_F(FillCli, ASignalLeavesNoPartialCopyAndAKilledFillsIsRemovedNextTime) {
     }
   }
   EXPECT_EQ(files.Entries().size(), before.size() + 1) << "a SIGKILL cannot be caught";
-  // The next fill of that list removes what the killed one left.
-  const Outcome o = Fill({list});
+  // The next fill in that folder, of another list, removes what the killed
+  // one left, and nothing that is not a fill's.
+  Write(".notes.txt.Ab12Cd", "another program's save");
+  const Outcome o = Fill({Write("small.csv", "住所\r\n千代田区丸の内1-9-1\r\n")});
   EXPECT_EQ(o.status, 0) << o.err;
   std::vector<std::string> after = before;
-  after.push_back("big_郵便番号.csv");
+  for (const char* name : {".notes.txt.Ab12Cd", "small.csv", "small_郵便番号.csv"}) after.push_back(name);
   std::sort(after.begin(), after.end());
   EXPECT_EQ(files.Entries(), after);
   EXPECT_EQ(brevanto::ReadFileBytes(list), csv) << "the list as it was";
