@@ -167,6 +167,18 @@ bool IsHalfWidthKana(char c) {
   const auto b = static_cast<unsigned char>(c);
   return b >= 0xA6 && b <= 0xDF;
 }
+// ｹ ｶ ﾉ ﾂ: the kana that join two kanji of a place name (三ｹ名, 鰯ｹ島),
+// which people type half-width as often as full.
+bool IsJoiningKana(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b == 0xB9 || b == 0xB6 || b == 0xC9 || b == 0xC2;
+}
+// A kanji, by its lead byte (kana and symbols lead with 0x81 to 0x84).
+bool IsKanjiAt(std::string_view s, size_t pos) {
+  if (pos + 1 >= s.size()) return false;
+  const auto b = static_cast<unsigned char>(s[pos]);
+  return (b >= 0x88 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 bool IsVoicedMarkByte(char c) {
   const auto b = static_cast<unsigned char>(c);
   return b == 0xDE || b == 0xDF;
@@ -191,8 +203,10 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
   // other blank goes.
   bool blankAfterDigit = false;
   bool sawDigit = false;
+  bool afterKanji = false;
   for (size_t i = 0; i < text.size();) {
     size_t n = CharLength(text, i);
+    const bool kanji = n == 2 && IsKanjiAt(text, i);
     if (OneOf(text, i, n, w.blanks)) {
       blankAfterDigit = blankAfterDigit || (!plain.empty() && IsDigit(plain.back()));
       if (marks && !plain.empty() && (blanks.empty() || blanks.back() != plain.size())) blanks.push_back(plain.size());
@@ -209,6 +223,8 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
       plain += '-';
     } else if (n == 1 && text[i] >= 'a' && text[i] <= 'z') {
       plain += static_cast<char>(text[i] - 'a' + 'A');
+    } else if (n == 1 && afterKanji && IsJoiningKana(text[i]) && IsKanjiAt(text, i + 1)) {
+      plain += cp932::WideKatakana(text.substr(i, 1));
     } else if (n == 1 && sawDigit && IsHalfWidthKana(text[i])) {
       // A building written in half-width katakana after the block
       // (2-6-1ﾜｰﾙﾄﾞﾋﾞｼﾞﾈｽｶﾞｰﾃﾞﾝ) as the data writes it: full width, a voiced
@@ -228,6 +244,7 @@ std::string FoldAddress(std::string_view text, FoldMarks* marks) {
       plain.append(lookAlike ? std::string_view(*lookAlike) : text.substr(i, n));
     }
     if (marks) plainFrom.resize(plain.size(), i);  // each byte to the start of its character
+    afterKanji = kanji;
     i += n;
   }
   // Variants first: 一條 reads as 1条 as 一条 does.

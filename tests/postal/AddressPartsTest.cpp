@@ -393,6 +393,8 @@ TEST(AddressResolver, ReadsTheHardClasses) {
       {"0600000", "北海道札幌市中央区"},
       {"0600001", "北海道札幌市中央区北一条西(1〜19丁目)"},
       {"0010000", "北海道札幌市北区"},
+      {"4250000", "静岡県焼津市"},
+      {"4250071", "静岡県焼津市三ケ名"},
   };
   std::string text;
   for (const auto& r : records) text += S(r[0]) + "\r\n" + Normalize(S(r[1]), NormalizeKind::Area) + "\r\n";
@@ -428,6 +430,7 @@ TEST(AddressResolver, ReadsTheHardClasses) {
       {"a place that begins a longer town", "成田市三里塚御料牧場1", Kind::Exact, {"2820011"}},
       {"the longer town itself", "成田市三里塚御料1", Kind::Exact, {"2860116"}},
       {"丁目 and lots, three numbers", "越谷市越ケ谷1-2-3", Kind::Candidates, {"3430813", "3430024"}},
+      {"a joining kana typed half-width", "静岡県焼津市三ｹ名1461-1", Kind::Exact, {"4250071"}},
       {"丁目 and lots, one number", "越谷市越ケ谷12", Kind::Candidates, {"3430024", "3430813"}},
       {"丁目 and lots, past any 丁目", "越谷市越ケ谷123-4", Kind::Exact, {"3430024"}},
       {"丁目 and lots, 丁目 written", "越谷市越ケ谷1丁目2-3", Kind::Exact, {"3430813"}},
