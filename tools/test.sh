@@ -12,7 +12,10 @@ jobs=$(nproc)
 
 # The benchmarks are not built here: they are run by hand, from a build
 # configured with -DBREVANTO_BENCH=ON (bench/README.md).
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBREVANTO_BENCH=OFF
+# Line tables only (-g1): failures and profiles still name every file and
+# line, and the compiler writes far less than full debug information.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DBUILD_TESTING=ON -DBREVANTO_BENCH=OFF
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
