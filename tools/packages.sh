@@ -19,7 +19,7 @@ BREVANTO_TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  xdotool  # typing into the window under Xvfb for screenshots
+  xdotool imagemagick  # typing into the window under Xvfb, and its screenshots (import)
   desktop-file-utils appstream
   python3 openssl  # the update tests' download server on 127.0.0.1 and its certificate
 )

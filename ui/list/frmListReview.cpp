@@ -113,7 +113,7 @@ void TFormList::ShowSummary() {
   } else if (!InputPath_.isEmpty()) {
     text = QStringLiteral("%1行。住所の列と郵便番号の列を確かめて「実行」を押してください").arg(Model_->rowCount());
   } else {
-    text = QStringLiteral("「開く」で一覧ファイル（CSV、TSV、Excel ブック）を開いてください");
+    text = QStringLiteral("「開く」で一覧ファイル（CSV、TSV、Excel ブック、ODS）を開いてください");
   }
   LabelSummary->setText(text);
 }
