@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace brevanto::cli {
 
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction gEarlier[3];
+struct sigaction gEarlier[std::size(kSignals)];
 
 // Written only while the signals are blocked, read only by the handler.
 char gPath[8192];
@@ -41,7 +42,7 @@ RemoveOnSignal::RemoveOnSignal() {
   struct sigaction act {};
   act.sa_handler = RemoveAndEnd;
   act.sa_mask = Blocked();
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
     ::sigaction(kSignals[i], nullptr, &gEarlier[i]);
     // A signal the shell had the program ignore (nohup, a background
     // job) stays ignored.
@@ -51,7 +52,7 @@ RemoveOnSignal::RemoveOnSignal() {
 
 RemoveOnSignal::~RemoveOnSignal() {
   Set(std::string());
-  for (size_t i = 0; i < 3; ++i) ::sigaction(kSignals[i], &gEarlier[i], nullptr);
+  for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gEarlier[i], nullptr);
 }
 
 void RemoveOnSignal::Set(const std::string& path) {
