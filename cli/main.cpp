@@ -252,6 +252,7 @@ int Run(brevanto::cli::Args args) {
     if (command == "resolve") return RunResolve(args);
     if (command == "fill") return RunFill(args);
     if (command == "update") return RunUpdate(args);
+    if (command == "labels") return RunLabels(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
