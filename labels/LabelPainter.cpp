@@ -139,16 +139,18 @@ void TLabelPainter::PaintLabel(QPainter& painter, double x, double y, const TLab
     const double third = bars_.Long() / 3;
     for (int i = 0; i < kBarCount; ++i) {
       double from = 0, to = bars_.Long();  // '1' long
+      // Semi-long up (2) and down (3) lack the lower and the upper third;
+      // timing (4) is the middle third alone.
       switch (label.bars[static_cast<size_t>(i)]) {
         case '2':
           to = 2 * third;
-          break;  // semi-long, up
+          break;
         case '3':
           from = third;
-          break;  // semi-long, down
+          break;
         case '4':
           from = third, to = 2 * third;
-          break;  // timing
+          break;
         default:
           break;
       }

@@ -14,8 +14,7 @@
 #include "labels/LabelSheet.h"
 #include "postal/Kadrel.h"
 #include "postal/barcode/CustomerBarcode.h"
-#include "tests/TempDir.h"
-#include "tests/TestText.h"
+#include "tests/labels/LabelData.h"
 
 namespace {
 
@@ -195,27 +194,9 @@ TEST(FilledList, TheNameColumnFoundOrNamed) {
   EXPECT_THROW(FindNameColumns({"氏名", "住所"}, "宛名"), std::invalid_argument);
 }
 
-// The postal data's records that the labels' barcodes need.
-void WriteData(const TempDir& dir) {
-  const char* area[][2] = {
-      {"1000000", "東京都千代田区"},  // 以下に掲載がない場合
-      {"1000013", "東京都千代田区霞が関(次のビルを除く)"},
-      {"2730102", "千葉県鎌ケ谷市右京塚"},
-      {"3170055", "茨城県日立市宮田町"},
-      {"0640804", "北海道札幌市中央区南四条西(10〜20丁目)"},
-      {"0640804", "北海道札幌市中央区南四条西(21〜29丁目)"},
-      {"9100067", "福井県福井市新田塚"},
-      {"3890100", "長野県北佐久郡軽井沢町一円"},
-  };
-  std::string a;
-  for (const auto& r : area) a += J(r[0]) + "\r\n" + J(r[1]) + "\r\n";
-  dir.Write("KadrelA.txt", a);
-  dir.Write("KadrelO.txt", J("1008307\r\n東京都千代田区丸の内2丁目2-1\r\n株式会社テスト商事\r\n"));
-}
-
 TEST(LabelBarcode, FromTheCodeAndTheAddressAfterItsTown) {
   TempDir data;
-  WriteData(data);
+  WriteLabelData(data);
   brevanto::TqvKadrel store(data.Path());
   const TLabelBarcodes barcodes(store);
   auto bars = [](const char* code, const char* number) {
