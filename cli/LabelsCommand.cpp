@@ -1,5 +1,7 @@
 // brevanto-cli labels, as the program brevanto-labels runs it: the labels
 // of a filled list written as a PDF file of label sheets.
+#include <QFontDatabase>
+#include <QStringList>
 #include <QString>
 #include <memory>
 #include <stdexcept>
@@ -91,6 +93,9 @@ int PrintLabels(const Args& args) {
     throw std::invalid_argument("--start " + std::to_string(start) + " is past the sheet's last label (" +
                                 std::to_string(sheet.PerSheet()) + ")");
   const labels::TLabelPainter painter(sheet);
+  if (!QFontDatabase::families().contains(labels::LabelFontFamily()))
+    PrintError("brevanto-cli: warning: the Japanese face \"" + labels::LabelFontFamily().toStdString() +
+               "\" is not installed (Debian's fonts-noto-cjk); the labels are drawn with another face\n");
 
   const labels::TFilledList filled = labels::ReadFilledList(list, nameColumn, listSheet);
   choice.bars = painter.BarsFit();

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include <deque>
 #include "lists/Columns.h"
 #include "lists/TableFile.h"
 
@@ -83,18 +84,27 @@ TFilledList ReadFilledList(const std::string& path, const std::string& nameColum
   lists::OpenedTable table = lists::OpenTable(path, sheet);
   lists::TableReader& reader = *table.reader;
   const lists::TextEncoding encoding = reader.Encoding();
-  lists::ColumnRequest request;
-  request.headerHint = reader.HeaderRowHint();
-  const lists::ColumnChoice columns = lists::ChooseColumns(reader.Peek(100), encoding, request);
-  const std::vector<std::string>& names = columns.names;
-  auto column = [&](const char* name) {
-    for (size_t i = names.size(); i-- > 0;)  // the added columns are the last
-      if (names[i] == name) return i;
-    return kNoNameColumn;
-  };
-  const size_t verdict = column("判定"), code = column("郵便番号（結果）"), address = column("住所（結果）");
-  const size_t info = column("バーコード情報");
-  if (!columns.header || verdict == kNoNameColumn || code == kNoNameColumn || address == kNoNameColumn)
+  // The header is the row that names the columns fill adds; title rows
+  // above it are skipped.
+  constexpr size_t kHeaderSearchRows = 30;
+  const std::deque<lists::TableRow>& first = reader.Peek(kHeaderSearchRows);
+  std::vector<std::string> names;
+  size_t headerAt = first.size();
+  size_t verdict = kNoNameColumn, code = kNoNameColumn, address = kNoNameColumn, info = kNoNameColumn;
+  for (size_t r = 0; r < first.size() && headerAt == first.size(); ++r) {
+    names.clear();
+    for (const auto& f : first[r].fields) names.push_back(lists::FieldUtf8(f, encoding));
+    // The added columns are the last of their names.
+    auto column = [&](const char* name) {
+      for (size_t i = names.size(); i-- > 0;)
+        if (names[i] == name) return i;
+      return kNoNameColumn;
+    };
+    verdict = column("判定"), code = column("郵便番号（結果）"), address = column("住所（結果）");
+    info = column("バーコード情報");
+    if (verdict != kNoNameColumn && code != kNoNameColumn && address != kNoNameColumn) headerAt = r;
+  }
+  if (headerAt == first.size())
     throw std::invalid_argument("\"" + path +
                                 "\" is not a filled list: it has no columns 判定, 郵便番号（結果） and 住所（結果） "
                                 "(fill it first: brevanto-cli fill)");
@@ -104,7 +114,7 @@ TFilledList ReadFilledList(const std::string& path, const std::string& nameColum
   if (name.first != kNoNameColumn)
     list.nameColumn = names[name.first] + (name.second != kNoNameColumn ? "＋" + names[name.second] : "");
   lists::TableRow row;
-  for (size_t skip = columns.headerRow + 1; skip > 0 && reader.Next(row);) --skip;
+  for (size_t skip = headerAt + 1; skip > 0 && reader.Next(row);) --skip;
   auto field = [&](size_t i) {
     return i < row.fields.size() ? lists::FieldUtf8(row.fields[i], encoding) : std::string();
   };
