@@ -251,6 +251,7 @@ int Run(brevanto::cli::Args args) {
     if (command == "info") return RunInfo(args);
     if (command == "resolve") return RunResolve(args);
     if (command == "fill") return RunFill(args);
+    if (command == "barcode") return RunBarcode(args);
     if (command == "update") return RunUpdate(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
