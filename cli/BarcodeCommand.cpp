@@ -107,7 +107,8 @@ Outcome BarcodeOfAddress(const TqvKadrel& store, const lists::ResultAddresses& a
     facts.townFound = parts.townFound;
     facts.afterTown = parts.afterTown;
   }
-  o.found = !answer.records.empty() || facts.organisation || facts.certain;
+  o.found = !answer.records.empty() || facts.organisation || facts.certain ||
+            lists::IsPostBoxGroupCode(facts.givenOutsideData);
   o.made = lists::BarcodeOf(facts);
   if (o.made.why == NoBarcode::None) {
     o.found = true;

@@ -456,8 +456,8 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
   if (options.barcode) {
     BarcodeFacts b;
     const uint32_t given = CodeNumber(facts.code.digits);
-    b.certain = j.verdict == Verdict::Match || j.verdict == Verdict::Confirmed ||
-                (j.verdict == Verdict::AddressFilled && !facts.code.orgName.empty());
+    // 住所を補完: the code is the data's, but only an organisation's needs no address.
+    b.certain = j.verdict == Verdict::Match || j.verdict == Verdict::Confirmed || j.verdict == Verdict::AddressFilled;
     b.code = j.code;
     b.organisation = AreaRecords(CodeNumber(j.code)).empty() && OrgOf(CodeNumber(j.code)) != nullptr;
     b.representative = !b.organisation && IsRepresentativeAreaCode(j.code);
