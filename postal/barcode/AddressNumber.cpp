@@ -1,6 +1,8 @@
 // The extraction rules of the address number, on code points.
 #include "postal/barcode/AddressNumber.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace brevanto::barcode {
@@ -75,10 +77,16 @@ constexpr SpecialCharacter kSpecial[] = {
     {U'ノ', Role::NumberSuffix, 0, false},
 };
 
+// The table sorted by character once, for a lookup per character of a list's every row.
 const SpecialCharacter* Special(char32_t c) {
-  for (const SpecialCharacter& s : kSpecial)
-    if (s.character == c) return &s;
-  return nullptr;
+  static const std::vector<SpecialCharacter> sorted = [] {
+    std::vector<SpecialCharacter> v(std::begin(kSpecial), std::end(kSpecial));
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.character < b.character; });
+    return v;
+  }();
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), c,
+                                   [](const SpecialCharacter& s, char32_t x) { return s.character < x; });
+  return it != sorted.end() && it->character == c ? &*it : nullptr;
 }
 
 bool Is(char32_t c, Role role) {

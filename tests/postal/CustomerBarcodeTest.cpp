@@ -92,5 +92,53 @@ TEST(CustomerBarcode, EveryCharacterHasItsOwnThreeBars) {
   }
 }
 
+// What follows the town in real addresses of the postal data (the
+// organisations' records, written full-width as the data writes them):
+// 地割, 線, 番地の, kanji numerals, floors, buildings, letters, boxes.
+TEST(AddressNumber, RealAddresses) {
+  const struct {
+    const char* afterTown;
+    const char* number;
+  } cases[] = {
+      {"１０地割１００番地", "10-100"},
+      {"１４地割３７－２", "14-37-2"},
+      {"西２線１１番地", "2-11"},
+      {"南８線西１０番地１", "8-10-1"},
+      {"１丁目３３番地の１", "1-33-1"},
+      {"四丁目１－８", "4-1-8"},
+      {"一丁目２番１８号", "1-2-18"},
+      {"十二丁目二十三番地の四号", "12-23-4"},
+      {"４丁目二番地", "4-2"},
+      // A numeral before none of the manual's characters stays kanji: 五.
+      {"２丁目六番地の五", "2-6"},
+      {"三井ビル一〇五号", "105"},
+      {"６丁目１－２アーバンネット札幌ビル２Ｆ", "6-1-2-2"},
+      {"１丁目１２－３創生ビル１Ｆ１０１", "1-12-3-1-101"},
+      {"３丁目２３－１ＴＨＥＰＥＡＫＳＡＰＰＯＲＯ３Ｆ", "3-23-1-3"},
+      {"１０丁目ＮＴＴ１０条ビル", "10-10"},
+      {"１丁目６番地さっぽろ創生スクエア９階", "1-6-9"},
+      {"４丁目１番地札幌三井ＪＰビルディング７階", "4-1-7"},
+      {"１丁目５番大通バスセンタービル１号館", "1-5-1"},
+      {"１－６－８ｍｏｎａｋａ４階", "1-6-8-4"},
+      {"３６２－１Ｌａｎｄｐｏｒｔ上尾Ⅰ", "362-1"},
+      {"字里ノ沢１－２５９", "1-259"},
+      {"９丁目１－５（札幌中央郵便局私書箱第２９号）", "9-1-5-29"},
+      {"1ー2ー3 コーポ", "1-2-3"},
+      {"B1F", "B1"},
+      {"5-12 a棟 203", "5-12A203"},
+      {"-", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddressNumberOf(c.afterTown), c.number) << c.afterTown;
+}
+
+TEST(AddressNumber, PostBoxNumber) {
+  EXPECT_EQ(PostBoxNumberOf("９丁目１－５（札幌中央郵便局私書箱第２９号）"), "29");
+  EXPECT_EQ(PostBoxNumberOf("私書箱 215"), "215");
+  EXPECT_EQ(PostBoxNumberOf("私書箱第百二号"), "102");
+  EXPECT_EQ(PostBoxNumberOf("１丁目２番"), "");
+  EXPECT_EQ(PostBoxNumberOf("私書箱"), "");
+}
+
 }  // namespace
 }  // namespace brevanto::barcode
