@@ -1,8 +1,8 @@
 // brevanto-cli labels, as the program brevanto-labels runs it: the labels
 // of a filled list written as a PDF file of label sheets.
 #include <QFontDatabase>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 
@@ -16,28 +16,6 @@
 namespace brevanto::cli {
 
 namespace {
-
-const char* MissingText(labels::TBarcodeMissing why) {
-  switch (why) {
-    case labels::TBarcodeMissing::None:
-      return "";
-    case labels::TBarcodeMissing::NoCode:
-      return "no postal code";
-    case labels::TBarcodeMissing::Representative:
-      return "a code that stands for a whole municipality";
-    case labels::TBarcodeMissing::NotOfCode:
-      return "an address that is not of its code";
-    case labels::TBarcodeMissing::CodeUnknown:
-      return "a code the postal data does not hold";
-    case labels::TBarcodeMissing::Unreadable:
-      return "barcode data (バーコード情報) that is not a code and an address number";
-    case labels::TBarcodeMissing::ListGivesNone:
-      return "no barcode data (バーコード情報) in the list";
-    case labels::TBarcodeMissing::LabelTooSmall:
-      return "a label too small for the bars";
-  }
-  return "";
-}
 
 labels::THonorific HonorificArgument(const std::string& s) {
   if (s == "auto") return labels::THonorific::Auto;
@@ -112,8 +90,8 @@ int PrintLabels(const Args& args) {
     barcodes = std::make_unique<labels::TLabelBarcodes>(*store);
   }
   const labels::TLabelSet set =
-      labels::MakeLabels(filled.rows, choice, [&](const std::string& c, const std::string& a) {
-        return barcodes ? barcodes->Of(c, a) : labels::TBarcodeAnswer{{}, labels::TBarcodeMissing::CodeUnknown};
+      labels::MakeLabels(filled.rows, choice, [&](const std::string& c, const std::string& a, bool certain) {
+        return barcodes ? barcodes->Of(c, a, certain) : labels::TBarcodeAnswer{{}, labels::TBarcodeMissing::NotCertain};
       });
   if (!painter.BarsFit())
     PrintError(
@@ -147,7 +125,7 @@ int PrintLabels(const Args& args) {
   for (int i = 1; i < labels::kBarcodeMissingCount; ++i)
     if (set.missing[i])
       summary += "  without a barcode: " + std::to_string(set.missing[i]) + " (" +
-                 MissingText(static_cast<labels::TBarcodeMissing>(i)) + ")\n";
+                 labels::MissingText(static_cast<labels::TBarcodeMissing>(i)) + ")\n";
   PrintError(summary);
   return kExitFound;
 }

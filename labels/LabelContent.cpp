@@ -46,7 +46,7 @@ QString CodeText(const std::string& code) {
 }  // namespace
 
 TLabelSet MakeLabels(const std::vector<TLabelRow>& rows, const TLabelChoice& choice,
-                     const std::function<TBarcodeAnswer(const std::string&, const std::string&)>& barcodes) {
+                     const std::function<TBarcodeAnswer(const std::string&, const std::string&, bool)>& barcodes) {
   TLabelSet set;
   for (const TLabelRow& row : rows) {
     if (row.address.empty() && row.code.empty()) {
@@ -65,8 +65,8 @@ TLabelSet MakeLabels(const std::vector<TLabelRow>& rows, const TLabelChoice& cho
     if (!choice.bars) bars.missing = TBarcodeMissing::LabelTooSmall;
     else if (label.code.isEmpty()) bars.missing = TBarcodeMissing::NoCode;
     else if (choice.listHasBarcodeInfo) bars = BarcodeOfInfo(row.barcodeInfo);
-    else if (barcodes) bars = barcodes(row.code, row.address);
-    else bars.missing = TBarcodeMissing::CodeUnknown;
+    else if (barcodes) bars = barcodes(row.code, row.address, !NeedsPerson(row.verdict));
+    else bars.missing = TBarcodeMissing::NotCertain;
     label.bars = std::move(bars.bars);
     ++set.missing[static_cast<int>(bars.missing)];
     set.labels.push_back(std::move(label));

@@ -57,9 +57,10 @@ bool NeedsPerson(const std::string& verdict);
 QString WithHonorific(const QString& name, THonorific honorific);
 
 // The labels of `rows`, in order. `barcodes` gives the bars of a code and
-// an address when the list has no barcode column (may be empty: no bars).
+// an address when the list has no barcode column (may be empty: no bars);
+// `certain` is false for a row that needs a person.
 TLabelSet MakeLabels(
     const std::vector<TLabelRow>& rows, const TLabelChoice& choice,
-    const std::function<TBarcodeAnswer(const std::string& code, const std::string& address)>& barcodes);
+    const std::function<TBarcodeAnswer(const std::string& code, const std::string& address, bool certain)>& barcodes);
 
 }  // namespace brevanto::labels

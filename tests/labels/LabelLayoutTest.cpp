@@ -146,7 +146,7 @@ TEST(LabelContent, WhichRowsGetLabelsAndTheirHonorifics) {
       {"該当なし", "", "架空県架空市1-1", "架空 三郎", ""},
       {"", "", "", "空行", ""},
   };
-  const auto none = [](const std::string&, const std::string&) { return TBarcodeAnswer{}; };
+  const auto none = [](const std::string&, const std::string&, bool) { return TBarcodeAnswer{}; };
   TLabelSet set = MakeLabels(rows, {}, none);
   ASSERT_EQ(set.labels.size(), 4u);
   EXPECT_EQ(set.leftOutUnchecked, 3u);
@@ -206,29 +206,33 @@ TEST(LabelBarcode, FromTheCodeAndTheAddressAfterItsTown) {
     const char* name;
     const char* code;
     const char* address;
+    bool certain;
     std::string bars;
     TBarcodeMissing missing;
   } cases[] = {
-      {"block and room", "100-0013", "東京都千代田区霞が関1-3-2 郵便プラザ503室", bars("1000013", "1-3-2-503"),
+      {"block and room", "100-0013", "東京都千代田区霞が関1-3-2 郵便プラザ503室", true, bars("1000013", "1-3-2-503"),
        TBarcodeMissing::None},
-      {"letters", "2730102", "千葉県鎌ケ谷市右京塚東3丁目-20-5 郵便・A&bコーポB604号", bars("2730102", "3-20-5B604"),
-       TBarcodeMissing::None},
-      {"a town split by 丁目", "064-0804", "北海道札幌市中央区南四条西29-1524-23 第2郵便ハウス501",
+      {"letters", "2730102", "千葉県鎌ケ谷市右京塚東3丁目-20-5 郵便・A&bコーポB604号", true,
+       bars("2730102", "3-20-5B604"), TBarcodeMissing::None},
+      {"a town split by 丁目", "064-0804", "北海道札幌市中央区南四条西29-1524-23 第2郵便ハウス501", true,
        bars("0640804", "29-1524-23-2-501"), TBarcodeMissing::None},
-      {"a village's one code", "389-0100", "長野県北佐久郡軽井沢町大字軽井沢1323", bars("3890100", "1323"),
+      {"a village's one code", "100-0301", "東京都利島村248", true, bars("1000301", "248"),
        TBarcodeMissing::None},
-      {"an organisation's own code", "100-8307", "東京都千代田区丸の内2-2-1", bars("1008307", ""),
+      {"an organisation's own code", "100-8307", "東京都千代田区丸の内2-2-1", true, bars("1008307", ""),
        TBarcodeMissing::None},
-      {"a post-office box", "100-8691", "東京都千代田区 千代田郵便局私書箱第215号", bars("1008691", "215"),
+      {"a post-office box", "100-8691", "東京都千代田区 千代田郵便局私書箱第215号", true, bars("1008691", "215"),
        TBarcodeMissing::None},
-      {"the municipality's representative code", "100-0000", "東京都千代田区", "", TBarcodeMissing::Representative},
-      {"an address of another town", "100-0013", "東京都千代田区丸の内1-1", "", TBarcodeMissing::NotOfCode},
-      {"a code not in the data", "999-9999", "架空県架空市1-1", "", TBarcodeMissing::CodeUnknown},
-      {"no code", "", "東京都千代田区霞が関1-3-2", "", TBarcodeMissing::NoCode},
+      {"a row that needs a person", "100-0013", "東京都千代田区霞が関1-3-2", false, "", TBarcodeMissing::NotCertain},
+      {"the municipality's representative code", "100-0000", "東京都千代田区", true, "",
+       TBarcodeMissing::Representative},
+      {"an address of another town", "100-0013", "東京都千代田区丸の内1-1", true, "",
+       TBarcodeMissing::TownNotInAddress},
+      {"a code not in the data", "999-9999", "架空県架空市1-1", true, "", TBarcodeMissing::NotCertain},
+      {"no code", "", "東京都千代田区霞が関1-3-2", true, "", TBarcodeMissing::NoCode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TBarcodeAnswer a = barcodes.Of(c.code, c.address);
+    const TBarcodeAnswer a = barcodes.Of(c.code, c.address, c.certain);
     EXPECT_EQ(a.bars, c.bars);
     EXPECT_EQ(a.missing, c.missing);
   }
@@ -236,7 +240,7 @@ TEST(LabelBarcode, FromTheCodeAndTheAddressAfterItsTown) {
 
 TEST(LabelBarcode, FromTheListsOwnColumn) {
   const std::string expected = brevanto::barcode::EncodeCustomerBarcode("1000013", "1-3-2-503").bars;
-  for (const char* info : {"1000013-1-3-2-503", "100-0013 1-3-2-503", "〒1000013 1-3-2-503"}) {
+  for (const char* info : {"10000131-3-2-503", "100-0013 1-3-2-503", "〒1000013 1-3-2-503"}) {
     SCOPED_TRACE(info);
     EXPECT_EQ(BarcodeOfInfo(info).bars, expected);
   }

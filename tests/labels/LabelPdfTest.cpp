@@ -122,7 +122,8 @@ TEST_F(LabelsCli, BarsReadBackToTheirDataAtTheManualsSize) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.err.find("7 labels on 1 sheets"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("left out: 1 rows 要確認"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("without a barcode: 1 (a code that stands for a whole municipality)"), std::string::npos)
+    EXPECT_NE(o.err.find("without a barcode: 1 (a representative code (以下に掲載がない場合) gets no barcode)"),
+              std::string::npos)
         << o.err;
     const TLabelSheet sheet = ParseSheet(s.name);
     const bar_reader::Gray page = FirstPage(pdf);
@@ -192,7 +193,7 @@ TEST_F(LabelsCli, ASheetTooSmallForTheBarsGetsNoneAndSaysSo) {
   const Outcome o = Labels({files.Path("list.csv"), "--output", pdf, "--sheet", small, "--include-unchecked"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.err.find("too small for the customer barcode at 8 point"), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("without a barcode: 8 (a label too small for the bars)"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("without a barcode: 8 (the label is too small for the bars)"), std::string::npos) << o.err;
   const TLabelSheet sheet = ParseSheet(small);
   const bar_reader::Gray page = FirstPage(pdf);
   for (int i = 0; i < 8; ++i) EXPECT_FALSE(BarsOf(page, sheet, i)) << "label " << i;
