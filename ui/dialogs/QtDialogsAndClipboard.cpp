@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -68,8 +71,24 @@ class QtDialogsAndClipboard final : public DialogsAndClipboard {
     return ChooseFile(parent, filters, state, QFileDialog::AcceptSave, QFileDialog::AnyFile);
   }
 
-  std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text,
-                                const QStringList& items, int current) override {
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
+    QPrintDialog dialog(&printer, parent);
+    // The labels are one sheet's layout: no page range nor selection.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
+  }
+
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter*)>& paint) override {
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+    dialog.resize(900, 700);
+    dialog.exec();
+  }
+
+  std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text, const QStringList& items,
+                                int current) override {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("DialogChooseItem"));
     dialog.setWindowTitle(title);

@@ -4,17 +4,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -27,11 +27,13 @@
 #include "lists/TableFile.h"
 #include "postal/Kadrel.h"
 #include "ui/ErrorText.h"
+#include "ui/WaitCursor.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
+#include "ui/list/ListModel.h"
 #include "ui/list/ListReadRun.h"
 #include "ui/list/ListSaveRun.h"
-#include "ui/list/ListModel.h"
+#include "ui/list/frmLabels.h"
 
 namespace brevanto::ui {
 
@@ -46,8 +48,7 @@ QString ColumnsRead(const lists::ColumnChoice& found) {
     return c < found.names.size() && !found.names[c].empty() ? QString::fromStdString(found.names[c])
                                                              : QStringLiteral("%1列目").arg(c + 1);
   };
-  QString s =
-      found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerLine) : QStringLiteral("　見出しなし");
+  QString s = found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerLine) : QStringLiteral("　見出しなし");
   if (!found.addressColumns.empty()) {
     QStringList parts;
     for (const size_t c : found.addressColumns) parts << name(c);
@@ -157,6 +158,9 @@ void TFormList::CreateControls() {
   connect(CheckReviewOnly, &QCheckBox::toggled, this, &TFormList::CheckReviewOnlyClick);
   ButtonSave = NewButton("ButtonSave", QStringLiteral("保存(&S)..."), this);
   connect(ButtonSave, &QPushButton::clicked, this, &TFormList::ButtonSaveClick);
+  ButtonPrint = NewButton("ButtonPrint", QStringLiteral("印刷(&P)..."), this);
+  ButtonPrint->setToolTip(QStringLiteral("宛名ラベルを印刷します（カスタマバーコード付き）"));
+  connect(ButtonPrint, &QPushButton::clicked, this, &TFormList::ButtonPrintClick);
 
   TableRows = new QTableView(this);
   TableRows->setObjectName(QStringLiteral("TableRows"));
@@ -206,6 +210,7 @@ void TFormList::CreateControls() {
   runRow->addSpacing(12);
   runRow->addWidget(CheckReviewOnly);
   runRow->addWidget(ButtonSave);
+  runRow->addWidget(ButtonPrint);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fileRow);
   layout->addLayout(columnRow);
@@ -219,7 +224,8 @@ void TFormList::CreateControls() {
   setTabOrder(ButtonRun, ButtonCancel);
   setTabOrder(ButtonCancel, CheckReviewOnly);
   setTabOrder(CheckReviewOnly, ButtonSave);
-  setTabOrder(ButtonSave, TableRows);
+  setTabOrder(ButtonSave, ButtonPrint);
+  setTabOrder(ButtonPrint, TableRows);
 }
 
 bool TFormList::eventFilter(QObject* watched, QEvent* event) {
@@ -256,6 +262,27 @@ void TFormList::UpdateControls() {
   ButtonCancel->setEnabled(running);
   CheckReviewOnly->setEnabled(Model_->Filled());
   ButtonSave->setEnabled(!running && Model_->Filled());
+  ButtonPrint->setEnabled(!running && Model_->Filled());
+}
+
+void TFormList::ButtonPrintClick() {
+  if (Running() || !Model_->Filled()) return;
+  // The barcodes are read against the data the list was filled from, or
+  // the data loaded now when that was replaced since.
+  if (!Engine_->store) {
+    const TWaitCursor wait;
+    try {
+      Engine_->store = std::make_unique<TqvKadrel>(DataDir_);
+    } catch (const std::exception& e) {
+      CurrentDialogs().ShowMessage(this,
+                                   QStringLiteral("郵便番号データを読み込めませんでした\n") + JapaneseErrorText(e));
+      return;
+    }
+  }
+  const std::shared_ptr<const TqvKadrel> store(Engine_, Engine_->store.get());
+  auto* dialog = new TFormLabels(*Model_, store, InputPath_, IniPath_, PrepareSettingsDir_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 void TFormList::ButtonOpenClick() {
@@ -304,10 +331,18 @@ void TFormList::ReadFinished() {
   RowsHaveOneWidth_ = table.rowsHaveOneWidth;
   SheetName_ = QString::fromStdString(table.sheet);
   switch (table.kind) {
-    case lists::TableKind::Xlsx: InputFormat_ = 0; break;
-    case lists::TableKind::Ods: InputFormat_ = 4; break;
-    case lists::TableKind::Tsv: InputFormat_ = 3; break;
-    case lists::TableKind::Csv: InputFormat_ = table.encoding == lists::TextEncoding::Cp932 ? 2 : 1; break;
+    case lists::TableKind::Xlsx:
+      InputFormat_ = 0;
+      break;
+    case lists::TableKind::Ods:
+      InputFormat_ = 4;
+      break;
+    case lists::TableKind::Tsv:
+      InputFormat_ = 3;
+      break;
+    case lists::TableKind::Csv:
+      InputFormat_ = table.encoding == lists::TextEncoding::Cp932 ? 2 : 1;
+      break;
   }
   Found_ = table.found;
   ReviewUnsaved_ = false;
@@ -342,9 +377,8 @@ void TFormList::FillColumnChoosers(const lists::ColumnChoice& found) {
     const QString name = Model_->ColumnName(c);
     auto* item = new QListWidgetItem(name, ListAddressColumns);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    const bool chosen =
-        std::find(found.addressColumns.begin(), found.addressColumns.end(), static_cast<size_t>(c)) !=
-        found.addressColumns.end();
+    const bool chosen = std::find(found.addressColumns.begin(), found.addressColumns.end(), static_cast<size_t>(c)) !=
+                        found.addressColumns.end();
     item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
     ComboCodeColumn->addItem(name);
   }
@@ -356,7 +390,8 @@ bool TFormList::ChosenColumns(lists::ColumnChoice& columns) {
   columns.headerRow = 0;  // the rows above the header are not the model's
   columns.addressColumns.clear();
   for (int c = 0; c < ListAddressColumns->count(); ++c)
-    if (ListAddressColumns->item(c)->checkState() == Qt::Checked) columns.addressColumns.push_back(static_cast<size_t>(c));
+    if (ListAddressColumns->item(c)->checkState() == Qt::Checked)
+      columns.addressColumns.push_back(static_cast<size_t>(c));
   const int code = ComboCodeColumn->currentIndex();
   columns.codeColumn = code > 0 ? static_cast<size_t>(code - 1) : lists::kNoColumn;
   if (columns.addressColumns.empty() && columns.codeColumn == lists::kNoColumn) {
@@ -431,8 +466,9 @@ void TFormList::RunFinished() {
   UpdateControls();
   ShowSummary();
   if (filledFromOldData)
-    CurrentDialogs().ShowMessage(this, QStringLiteral("実行中に郵便番号データが読み込み直されました。この結果は読み込み直す前の"
-                                                      "データによるものです。新しいデータで確かめるには、もう一度実行してください"));
+    CurrentDialogs().ShowMessage(
+        this, QStringLiteral("実行中に郵便番号データが読み込み直されました。この結果は読み込み直す前の"
+                             "データによるものです。新しいデータで確かめるには、もう一度実行してください"));
   emit RunEnded();
 }
 

@@ -14,7 +14,8 @@
 //     last saved and the window's place and size.
 //
 // The handlers live in frmList.cpp (layout, open, fill, close) and
-// frmListReview.cpp (summary, review, copy, save, settings).
+// frmListReview.cpp (summary, review, copy, save, settings). 印刷 opens
+// TFormLabels (frmLabels.h), the labels of the filled list.
 #pragma once
 
 #include <QString>
@@ -97,6 +98,7 @@ class TFormList : public QWidget {
   void RunFinished();
   void ReadFinished();
   void ButtonSaveClick();
+  void ButtonPrintClick();
   void ShowSaveProgress();
   void SaveFinished();
   void CheckReviewOnlyClick();
@@ -126,10 +128,11 @@ class TFormList : public QWidget {
   TListReadRun* Read_ = nullptr;
   QString ReadingPath_;  // the file of the read under way
   QTimer* SaveTimer_ = nullptr;
-  QString SavePath_;  // the file of the save under way
+  QString SavePath_;          // the file of the save under way
   bool EngineStale_ = false;  // the data changed during a run
   bool ReviewUnsaved_ = false;
-  bool CloseWhenSaved_ = false;  // closing was asked for during a save  // the person chose a code since the list was last saved
+  bool CloseWhenSaved_ =
+      false;  // closing was asked for during a save  // the person chose a code since the list was last saved
 
   // The opened file: its path, its kind and the header found in it.
   QString InputPath_;
@@ -158,6 +161,7 @@ class TFormList : public QWidget {
   QPushButton* ButtonCancel = nullptr;
   QCheckBox* CheckReviewOnly = nullptr;
   QPushButton* ButtonSave = nullptr;
+  QPushButton* ButtonPrint = nullptr;
   QTableView* TableRows = nullptr;
   QLabel* LabelSummary = nullptr;
 };
