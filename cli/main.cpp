@@ -20,6 +20,9 @@ const char kHelp[] = R"HELP(Usage:
                     [--format csv|csv-sjis|tsv|xlsx] [--split] [--barcode] FILE
   brevanto-cli barcode [--data DIR] [--bars] ADDRESS [CODE]
   brevanto-cli barcode [--data DIR] [--bars] --batch
+  brevanto-cli labels [--data DIR] [--sheet SHEET] [--name-column COLUMN]
+                      [--honorific auto|様|御中] [--start N] [--include-unchecked]
+                      [--list-sheet NAME] --output FILE.pdf LIST
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli update [--data DIR] [--area-url URL] [--org-url URL]
@@ -178,6 +181,38 @@ barcode    Prints the customer barcode's data (カスタマバーコード) of A
                the check character, (--bars) the bars, and why none
   Exit status: 0 a barcode (--batch: some line has one), 3 the address is
   found but gets none (why on standard error), 1 nothing found, 2 an error.
+
+labels     Writes the address labels of a filled list (fill's output: its
+           columns 判定, 郵便番号（結果）, 住所（結果）, and バーコード情報 when
+           filled with --barcode) as a PDF file of A4 label sheets: one label
+           a row whose code is settled (一致, 確定, 住所を補完, 確認済み), with 〒
+           and the code, the address in two lines at most (folded before the
+           building, the block numbers or after the municipality; shrunk or
+           narrowed, never cut), the name with 様 or 御中, and the customer
+           barcode under it at the postal service's size (8 to 10 point, 2 mm
+           clear around it). The face is Noto Sans CJK JP, embedded.
+  --data DIR     folder of the data files, for the barcodes of a list filled
+                 without --barcode (default: see FILES below)
+  --output FILE  the PDF file (required); it appears whole or not at all
+  --sheet SHEET  12 (2 x 6 labels of 86.4 x 42.3 mm), 18 (3 x 6, 70 x 42.3),
+                 21 (3 x 7, 70 x 38.1), 24 (3 x 8, 70 x 33.9; the default), or
+                 COLUMNSxROWS,WIDTHxHEIGHT,LEFT,TOP[,COLUMNGAP,ROWGAP] in mm
+                 ("4x10,48.5x25.4,8,21.5"); labels narrower than 67.9 mm get no
+                 barcode, and it is said
+  --name-column COLUMN  the name's column, by header name or number from 1
+                 (default: the one named 宛名, 氏名, 名前, 会社名...; 姓 and 名
+                 joined)
+  --honorific H  auto (default: 御中 after a company or another body, 様
+                 after a person), 様 or 御中
+  --start N      the first label used on the first sheet (from 1, across)
+  --include-unchecked  also the rows 要確認 (候補, 不一致, 該当なし, 不明な
+                 郵便番号), without a barcode
+  --list-sheet NAME  the sheet of a workbook (default: the one it opens on)
+  A summary goes to standard error: labels, sheets, the name column, the
+  rows left out, the labels without a barcode and why. The labels are drawn
+  by the program brevanto-labels (beside brevanto-cli, or in
+  PREFIX/libexec/brevanto), which this runs.
+  Exit status: 0 written, 2 an error (nothing is written then).
 
 normalize  Prints TEXT in its normalised form.
   --kind K     2 (default): organization text; 1: area text
