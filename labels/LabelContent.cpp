@@ -20,15 +20,20 @@ QString WithHonorific(const QString& name, THonorific honorific) {
     if (trimmed.endsWith(QString::fromUtf16(own))) return trimmed;
   bool body = honorific == THonorific::Onchu;
   if (honorific == THonorific::Auto) {
-    // Words that name a company or another body, never a person's name
-    // (single kanji such as 部 are in surnames: 阿部).
+    // Words that name a company or another body, anywhere in the name.
     static const char16_t* const words[] = {
-        u"会社", u"(株)", u"（株）", u"㈱",     u"(有)", u"（有）",   u"㈲",     u"法人",
-        u"協会", u"組合", u"事務所", u"役所",   u"役場", u"学校",     u"大学",   u"病院",
-        u"医院", u"商店", u"工業",   u"商事",   u"銀行", u"センター", u"事業所", u"営業所",
-        u"支店", u"本店", u"研究所", u"委員会", u"財団", u"社団",     u"団体",   u"クリニック"};
+        u"会社",   u"(株)",     u"（株）", u"㈱",         u"(有)", u"（有）", u"㈲",   u"法人", u"協会",   u"組合",
+        u"事務所", u"役所",     u"役場",   u"学校",       u"大学", u"病院",   u"医院", u"商店", u"工業",   u"商事",
+        u"銀行",   u"センター", u"事業所", u"営業所",     u"支店", u"本店",   u"支社", u"本社", u"研究所", u"委員会",
+        u"財団",   u"社団",     u"団体",   u"クリニック", u"放送", u"新聞",   u"基金", u"機構", u"公社",   u"公団",
+        u"郵便局", u"税務署",   u"警察",   u"消防",       u"支庁", u"事務局"};
     for (const char16_t* w : words)
       if (trimmed.contains(QString::fromUtf16(w))) body = true;
+    // A name that ends as a body's does (札幌店, 総務部, 互助会, 国税庁); a
+    // person's name does not end so, and a single kanji inside one is no
+    // sign (阿部 一郎).
+    static const char16_t ends[] = u"局庁署所会社部課係室店館院校団省府場庫";
+    if (!trimmed.isEmpty() && QStringView(ends).contains(trimmed.back())) body = true;
   }
   return trimmed + (body ? QStringLiteral(" 御中") : QStringLiteral(" 様"));
 }

@@ -141,6 +141,8 @@ TEST(LabelContent, WhichRowsGetLabelsAndTheirHonorifics) {
       {"確定", "100-0013", "東京都千代田区霞が関1-3-2", "株式会社架空商事", ""},
       {"確認済み", "1000013", "東京都千代田区霞が関1-3-2", "架空市役所 総務課", ""},
       {"住所を補完", "1000013", "東京都千代田区霞が関", "阿部 一郎", ""},
+      {"確定", "1000013", "東京都千代田区霞が関1-3-2", "NHK札幌拠点放送局", ""},
+      {"確定", "1000013", "東京都千代田区霞が関1-3-2", "北海道 石狩支庁", ""},
       {"候補", "1830000", "東京都府中市", "府中 次郎", ""},
       {"不一致", "1000005", "東京都千代田区丸の内1-1", "鈴木 様", ""},
       {"該当なし", "", "架空県架空市1-1", "架空 三郎", ""},
@@ -148,7 +150,7 @@ TEST(LabelContent, WhichRowsGetLabelsAndTheirHonorifics) {
   };
   const auto none = [](const std::string&, const std::string&, bool) { return TBarcodeAnswer{}; };
   TLabelSet set = MakeLabels(rows, {}, none);
-  ASSERT_EQ(set.labels.size(), 4u);
+  ASSERT_EQ(set.labels.size(), 6u);
   EXPECT_EQ(set.leftOutUnchecked, 3u);
   EXPECT_EQ(set.leftOutBlank, 1u);
   EXPECT_EQ(set.labels[0].code, QStringLiteral("100-0013"));
@@ -156,18 +158,20 @@ TEST(LabelContent, WhichRowsGetLabelsAndTheirHonorifics) {
   EXPECT_EQ(set.labels[1].name, QStringLiteral("株式会社架空商事 御中"));
   EXPECT_EQ(set.labels[2].name, QStringLiteral("架空市役所 総務課 御中"));
   EXPECT_EQ(set.labels[3].name, QStringLiteral("阿部 一郎 様"));  // 部 alone names no body
+  EXPECT_EQ(set.labels[4].name, QStringLiteral("NHK札幌拠点放送局 御中"));
+  EXPECT_EQ(set.labels[5].name, QStringLiteral("北海道 石狩支庁 御中"));
   TLabelChoice all;
   all.includeUnchecked = true;
   all.honorific = THonorific::Sama;
   set = MakeLabels(rows, all, none);
-  ASSERT_EQ(set.labels.size(), 7u);
+  ASSERT_EQ(set.labels.size(), 9u);
   EXPECT_EQ(set.labels[1].name, QStringLiteral("株式会社架空商事 様"));
-  EXPECT_EQ(set.labels[5].name, QStringLiteral("鈴木 様"));  // not 様 twice
-  EXPECT_TRUE(set.labels[6].code.isEmpty());
+  EXPECT_EQ(set.labels[7].name, QStringLiteral("鈴木 様"));  // not 様 twice
+  EXPECT_TRUE(set.labels[8].code.isEmpty());
   EXPECT_EQ(set.missing[static_cast<int>(TBarcodeMissing::NoCode)], 1u);
   all.bars = false;
   set = MakeLabels(rows, all, none);
-  EXPECT_EQ(set.missing[static_cast<int>(TBarcodeMissing::LabelTooSmall)], 7u);
+  EXPECT_EQ(set.missing[static_cast<int>(TBarcodeMissing::LabelTooSmall)], 9u);
   for (const TLabel& l : set.labels) EXPECT_TRUE(l.bars.empty());
 }
 
@@ -216,8 +220,7 @@ TEST(LabelBarcode, FromTheCodeAndTheAddressAfterItsTown) {
        bars("2730102", "3-20-5B604"), TBarcodeMissing::None},
       {"a town split by 丁目", "064-0804", "北海道札幌市中央区南四条西29-1524-23 第2郵便ハウス501", true,
        bars("0640804", "29-1524-23-2-501"), TBarcodeMissing::None},
-      {"a village's one code", "100-0301", "東京都利島村248", true, bars("1000301", "248"),
-       TBarcodeMissing::None},
+      {"a village's one code", "100-0301", "東京都利島村248", true, bars("1000301", "248"), TBarcodeMissing::None},
       {"an organisation's own code", "100-8307", "東京都千代田区丸の内2-2-1", true, bars("1008307", ""),
        TBarcodeMissing::None},
       {"a post-office box", "100-8691", "東京都千代田区 千代田郵便局私書箱第215号", true, bars("1008691", "215"),
