@@ -1,5 +1,7 @@
 // brevanto-cli labels, as the program brevanto-labels runs it: the labels
 // of a filled list written as a PDF file of label sheets.
+#include <sys/stat.h>
+
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include "labels/FilledList.h"
 #include "labels/LabelBarcode.h"
 #include "labels/LabelPdf.h"
+#include "lists/SafeOutput.h"
 #include "postal/Kadrel.h"
 
 namespace brevanto::cli {
@@ -66,6 +69,12 @@ int PrintLabels(const Args& args) {
     throw std::invalid_argument("labels needs a filled list (brevanto-cli labels LIST --output FILE.pdf)");
   if (output.empty()) throw std::invalid_argument("labels needs --output FILE.pdf");
   if (list == "-") throw std::invalid_argument("labels reads a list from a file, not from standard input");
+  // The PDF never replaces the list, nor anything but a regular file.
+  if (output == list || lists::SameFile(list, output))
+    throw std::invalid_argument("\"" + output + "\" is the list itself (name another file with --output)");
+  struct stat outputStat {};
+  if (::stat(output.c_str(), &outputStat) == 0 && !S_ISREG(outputStat.st_mode))
+    throw std::invalid_argument("\"" + output + "\" is not a regular file; the labels are written only to one");
   const labels::TLabelSheet sheet = labels::ParseSheet(sheetText);
   if (start > sheet.PerSheet())
     throw std::invalid_argument("--start " + std::to_string(start) + " is past the sheet's last label (" +
@@ -89,10 +98,10 @@ int PrintLabels(const Args& args) {
           "\" for the barcodes (run brevanto-cli import first, or fill the list with --barcode)");
     barcodes = std::make_unique<labels::TLabelBarcodes>(*store);
   }
-  const labels::TLabelSet set =
-      labels::MakeLabels(filled.rows, choice, [&](const std::string& c, const std::string& a, bool certain) {
-        return barcodes ? barcodes->Of(c, a, certain) : labels::TBarcodeAnswer{{}, labels::TBarcodeMissing::NotCertain};
-      });
+  const labels::TLabelSet set = labels::MakeLabels(filled.rows, choice, [&](size_t, const labels::TLabelRow& row) {
+    if (!barcodes) return labels::TBarcodeAnswer{{}, labels::TBarcodeMissing::NotCertain};
+    return barcodes->Of(row.code, row.address, !labels::NeedsPerson(row.verdict));
+  });
   if (!painter.BarsFit())
     PrintError(
         "brevanto-cli: the labels of the sheet " + sheet.Describe() +

@@ -51,9 +51,10 @@ QString CodeText(const std::string& code) {
 }  // namespace
 
 TLabelSet MakeLabels(const std::vector<TLabelRow>& rows, const TLabelChoice& choice,
-                     const std::function<TBarcodeAnswer(const std::string&, const std::string&, bool)>& barcodes) {
+                     const std::function<TBarcodeAnswer(size_t, const TLabelRow&)>& barcodes) {
   TLabelSet set;
-  for (const TLabelRow& row : rows) {
+  for (size_t index = 0; index < rows.size(); ++index) {
+    const TLabelRow& row = rows[index];
     if (row.address.empty() && row.code.empty()) {
       ++set.leftOutBlank;
       continue;
@@ -70,7 +71,7 @@ TLabelSet MakeLabels(const std::vector<TLabelRow>& rows, const TLabelChoice& cho
     if (!choice.bars) bars.missing = TBarcodeMissing::LabelTooSmall;
     else if (label.code.isEmpty()) bars.missing = TBarcodeMissing::NoCode;
     else if (choice.listHasBarcodeInfo) bars = BarcodeOfInfo(row.barcodeInfo);
-    else if (barcodes) bars = barcodes(row.code, row.address, !NeedsPerson(row.verdict));
+    else if (barcodes) bars = barcodes(index, row);
     else bars.missing = TBarcodeMissing::NotCertain;
     label.bars = std::move(bars.bars);
     ++set.missing[static_cast<int>(bars.missing)];

@@ -56,11 +56,9 @@ bool NeedsPerson(const std::string& verdict);
 // 様; nothing added to a name that already ends with 様, 殿 or 御中.
 QString WithHonorific(const QString& name, THonorific honorific);
 
-// The labels of `rows`, in order. `barcodes` gives the bars of a code and
-// an address when the list has no barcode column (may be empty: no bars);
-// `certain` is false for a row that needs a person.
-TLabelSet MakeLabels(
-    const std::vector<TLabelRow>& rows, const TLabelChoice& choice,
-    const std::function<TBarcodeAnswer(const std::string& code, const std::string& address, bool certain)>& barcodes);
+// The labels of `rows`, in order. `barcodes` gives the bars of the row at
+// an index when the list has no barcode column (may be empty: no bars).
+TLabelSet MakeLabels(const std::vector<TLabelRow>& rows, const TLabelChoice& choice,
+                     const std::function<TBarcodeAnswer(size_t index, const TLabelRow& row)>& barcodes);
 
 }  // namespace brevanto::labels

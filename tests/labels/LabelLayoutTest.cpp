@@ -148,7 +148,7 @@ TEST(LabelContent, WhichRowsGetLabelsAndTheirHonorifics) {
       {"該当なし", "", "架空県架空市1-1", "架空 三郎", ""},
       {"", "", "", "空行", ""},
   };
-  const auto none = [](const std::string&, const std::string&, bool) { return TBarcodeAnswer{}; };
+  const auto none = [](size_t, const TLabelRow&) { return TBarcodeAnswer{}; };
   TLabelSet set = MakeLabels(rows, {}, none);
   ASSERT_EQ(set.labels.size(), 6u);
   EXPECT_EQ(set.leftOutUnchecked, 3u);

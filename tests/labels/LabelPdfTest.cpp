@@ -227,6 +227,10 @@ TEST_F(LabelsCli, RefusesWithoutWritingAnything) {
       {"a name column not there", {files.Path("list.csv"), "--name-column", "宛名"}, "no column \"宛名\""},
       {"a list that is not there", {files.Path("missing.csv")}, "missing.csv"},
       {"no --output", {files.Path("list.csv"), "--output", ""}, "needs --output"},
+      {"the list itself as the output",
+       {files.Path("list.csv"), "--output", files.Path("list.csv")},
+       "is the list itself"},
+      {"a device as the output", {files.Path("list.csv"), "--output", "/dev/null"}, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +242,7 @@ TEST_F(LabelsCli, RefusesWithoutWritingAnything) {
     EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     EXPECT_FALSE(brevanto::FileFound(files.Path("out.pdf")));
   }
+  EXPECT_EQ(brevanto::ReadFileBytes(files.Path("list.csv")), FilledList()) << "the list is as it was";
   // A folder that cannot be written: nothing is left there.
   const Outcome o = Labels({files.Path("list.csv"), "--output", files.Path("no/such/folder/out.pdf")});
   EXPECT_EQ(o.status, 2);

@@ -209,9 +209,16 @@ void TFormLabels::Rebuild() {
     choice.includeUnchecked = CheckUnchecked->isChecked();
     choice.honorific = static_cast<labels::THonorific>(ComboHonorific->currentIndex());
     choice.bars = Painter_->BarsFit();
-    Set_ = labels::MakeLabels(rows, choice, [this](const std::string& c, const std::string& a, bool certain) {
-      return Barcodes_ ? Barcodes_->Of(c, a, certain) : labels::TBarcodeAnswer{{}, labels::TBarcodeMissing::NotCertain};
-    });
+    if (BarsColumn_ != addressColumn) {
+      const TWaitCursor wait;
+      Bars_.assign(rows.size(), labels::TBarcodeAnswer{{}, labels::TBarcodeMissing::NotCertain});
+      if (Barcodes_)
+        for (size_t i = 0; i < rows.size(); ++i)
+          if (!rows[i].code.empty())
+            Bars_[i] = Barcodes_->Of(rows[i].code, rows[i].address, !labels::NeedsPerson(rows[i].verdict));
+      BarsColumn_ = addressColumn;
+    }
+    Set_ = labels::MakeLabels(rows, choice, [this](size_t i, const labels::TLabelRow&) { return Bars_[i]; });
   }
   // What the labels will be, said before anything is printed.
   QString info;

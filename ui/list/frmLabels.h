@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "labels/FilledList.h"
+#include "labels/LabelBarcode.h"
 #include "labels/LabelContent.h"
 #include "labels/LabelSheet.h"
 
@@ -77,6 +78,10 @@ class TFormLabels : public QDialog {
   std::unique_ptr<labels::TLabelPainter> Painter_;
   std::vector<labels::TNameColumns> NameChoices_;  // by the name combo's index
   labels::TLabelSet Set_;
+  // Each row's barcode for the address column it was made from (-1 for
+  // 住所（結果）): made once, not at every change of the sheet.
+  std::vector<labels::TBarcodeAnswer> Bars_;
+  int BarsColumn_ = -2;
   QString PdfFolder_;
 
   // Controls; their object names are these names.
