@@ -103,11 +103,10 @@ int PrintLabels(const Args& args) {
     return barcodes->Of(row.code, row.address, !labels::NeedsPerson(row.verdict));
   });
   if (!painter.BarsFit())
-    PrintError(
-        "brevanto-cli: the labels of the sheet " + sheet.Describe() +
-        " are too small for the customer barcode at 8 point (it needs a label of at least " +
-        std::to_string(static_cast<int>(labels::TBarSize{labels::kBarMinPoint}.Length() + 2 * labels::kBarClear + 1)) +
-        " mm wide with room under the name): the labels have none\n");
+    PrintError("brevanto-cli: the labels of the sheet " + sheet.Describe() +
+               " are too small for the customer barcode at 8 point (it needs a label of at least " +
+               QString::number(labels::NarrowestLabelForBars(), 'f', 1).toStdString() +
+               " mm wide with room under the name): the labels have none\n");
   if (set.labels.empty())
     throw std::invalid_argument("no row of \"" + list + "\" gets a label" +
                                 (set.leftOutUnchecked ? " (" + std::to_string(set.leftOutUnchecked) +

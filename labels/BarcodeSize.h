@@ -21,6 +21,13 @@ struct TBarSize {
   double Length() const { return (kBarCount - 1) * Pitch() + Width(); }
 };
 
+// The narrowest label (mm, to a tenth) with room for the bars at 8 point
+// and their clear zone: 67.9.
+inline double NarrowestLabelForBars() {
+  const double mm = TBarSize{kBarMinPoint}.Length() + 2 * kBarClear;
+  return static_cast<double>(static_cast<long>(mm * 10 + 0.999)) / 10;
+}
+
 // The size for a space `width` mm wide (the clear zone inside it): the
 // preferred 10 point, smaller where the space is narrower, never under 8;
 // 0 when even 8 point does not fit.

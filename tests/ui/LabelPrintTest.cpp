@@ -176,7 +176,8 @@ TEST_F(LabelPrintTest, ASheetTooSmallForTheBarsIsSaidBeforePrinting) {
   EXPECT_FALSE(In<QPushButton>(dialog, "ButtonPrint")->isEnabled());
   numbers->setText(QStringLiteral("4x10,48.5x25.4,8,21.5"));
   const QString info = In<QLabel>(dialog, "LabelInfo")->text();
-  EXPECT_TRUE(info.contains(QStringLiteral("小さすぎるため、バーコードなしで印刷します"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("小さすぎます（8ポイントで幅67.9mm以上が必要）"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("バーコードなしで印刷します"))) << info.toStdString();
   EXPECT_TRUE(In<QPushButton>(dialog, "ButtonPrint")->isEnabled());
   EXPECT_EQ(dialog->Labels().missing[static_cast<int>(brevanto::labels::TBarcodeMissing::LabelTooSmall)], 3u);
   // The rows 要確認 asked for too: 府中市's likeliest code, without bars.

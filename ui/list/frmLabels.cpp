@@ -111,6 +111,9 @@ void TFormLabels::CreateControls() {
   LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
   LabelInfo->setWordWrap(true);
   LabelInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Room for what it may say: the labels, the barcodes, two warnings.
+  LabelInfo->setMinimumHeight(LabelInfo->fontMetrics().lineSpacing() * 4);
+  LabelInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   auto button = [this](const char* name, const QString& caption, void (TFormLabels::*click)()) {
     auto* b = new QPushButton(caption, this);
@@ -147,7 +150,7 @@ void TFormLabels::CreateControls() {
   layout->addWidget(LabelInfo);
   layout->addStretch(1);
   layout->addLayout(buttons);
-  resize(620, sizeHint().height());
+  resize(680, sizeHint().height());
 
   connect(ComboSheet, &QComboBox::currentIndexChanged, this, &TFormLabels::Rebuild);
   connect(EditSheet, &QLineEdit::textChanged, this, &TFormLabels::Rebuild);
@@ -230,10 +233,9 @@ void TFormLabels::Rebuild() {
                .arg(Painter_->Pages(Set_.labels.size(), start));
     if (Set_.leftOutUnchecked) info += QStringLiteral("　要確認の%1行は印刷しません").arg(Set_.leftOutUnchecked);
     if (!Painter_->BarsFit()) {
-      problems << QStringLiteral(
-                      "このラベルはカスタマバーコード（8ポイントで幅%1mm以上が必要）には小さすぎるため、"
-                      "バーコードなしで印刷します")
-                      .arg(labels::TBarSize{labels::kBarMinPoint}.Length() + 2 * labels::kBarClear, 0, 'f', 1);
+      problems << QStringLiteral("このラベルはカスタマバーコードには小さすぎます（8ポイントで幅%1mm以上が必要）。")
+                      .arg(labels::NarrowestLabelForBars(), 0, 'f', 1)
+               << QStringLiteral("バーコードなしで印刷します");
     } else {
       info += QStringLiteral("\nバーコード %1枚（%2ポイント）")
                   .arg(Set_.labels.size() - Set_.WithoutBars())
