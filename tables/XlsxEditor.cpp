@@ -3,19 +3,19 @@
 // the new cells inserted at those places. The parser is suspended at each
 // row until the filler has said what that row gets, so that nothing but
 // the row under way is held.
-#include "lists/XlsxEditor.h"
+#include "tables/XlsxEditor.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 
 #include "files/StoreError.h"
-#include "lists/SafeOutput.h"
-#include "lists/TableError.h"
-#include "lists/XlsxBook.h"
-#include "lists/XmlStream.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableError.h"
+#include "tables/XlsxBook.h"
+#include "tables/XmlStream.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -335,4 +335,4 @@ std::unique_ptr<TableWriter> CreateXlsxEditor(const OutputOptions& outputOptions
   return std::make_unique<XlsxEditor>(outputOptions, path);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -1,20 +1,20 @@
 // OpenDocument spreadsheets: content.xml streamed through expat for the
 // reader and the editor alike; what is held is one row (and the rows looked
 // at ahead), as for a workbook's sheet.
-#include "lists/OdsTable.h"
+#include "tables/OdsTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 
 #include "files/StoreError.h"
-#include "lists/SafeOutput.h"
-#include "lists/TableError.h"
-#include "lists/XlsxBook.h"
-#include "lists/XmlStream.h"
-#include "lists/ZipArchive.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableError.h"
+#include "tables/XlsxBook.h"
+#include "tables/XmlStream.h"
+#include "tables/ZipArchive.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -556,4 +556,4 @@ std::unique_ptr<TableWriter> CreateOdsEditor(const OutputOptions& outputOptions,
   return std::make_unique<OdsEditor>(outputOptions, path);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables
