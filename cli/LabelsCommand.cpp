@@ -13,7 +13,7 @@
 #include "labels/FilledList.h"
 #include "labels/LabelBarcode.h"
 #include "labels/LabelPdf.h"
-#include "lists/SafeOutput.h"
+#include "tables/SafeOutput.h"
 #include "postal/Kadrel.h"
 
 namespace brevanto::cli {
@@ -70,7 +70,7 @@ int PrintLabels(const Args& args) {
   if (output.empty()) throw std::invalid_argument("labels needs --output FILE.pdf");
   if (list == "-") throw std::invalid_argument("labels reads a list from a file, not from standard input");
   // The PDF never replaces the list, nor anything but a regular file.
-  if (output == list || lists::SameFile(list, output))
+  if (output == list || tables::SameFile(list, output))
     throw std::invalid_argument("\"" + output + "\" is the list itself (name another file with --output)");
   struct stat outputStat {};
   if (::stat(output.c_str(), &outputStat) == 0 && !S_ISREG(outputStat.st_mode))

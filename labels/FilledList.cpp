@@ -5,7 +5,7 @@
 
 #include <deque>
 #include "lists/Columns.h"
-#include "lists/TableFile.h"
+#include "tables/TableFile.h"
 
 namespace brevanto::labels {
 
@@ -81,13 +81,13 @@ TNameColumns FindNameColumns(const std::vector<std::string>& names, const std::s
 }
 
 TFilledList ReadFilledList(const std::string& path, const std::string& nameColumn, const std::string& sheet) {
-  lists::OpenedTable table = lists::OpenTable(path, sheet);
-  lists::TableReader& reader = *table.reader;
-  const lists::TextEncoding encoding = reader.Encoding();
+  tables::OpenedTable table = tables::OpenTable(path, sheet);
+  tables::TableReader& reader = *table.reader;
+  const tables::TextEncoding encoding = reader.Encoding();
   // The header is the row that names the columns fill adds; title rows
   // above it are skipped.
   constexpr size_t kHeaderSearchRows = 30;
-  const std::deque<lists::TableRow>& first = reader.Peek(kHeaderSearchRows);
+  const std::deque<tables::TableRow>& first = reader.Peek(kHeaderSearchRows);
   std::vector<std::string> names;
   size_t headerAt = first.size();
   size_t verdict = kNoNameColumn, code = kNoNameColumn, address = kNoNameColumn, info = kNoNameColumn;
@@ -113,7 +113,7 @@ TFilledList ReadFilledList(const std::string& path, const std::string& nameColum
   list.hasBarcodeInfo = info != kNoNameColumn;
   if (name.first != kNoNameColumn)
     list.nameColumn = names[name.first] + (name.second != kNoNameColumn ? "＋" + names[name.second] : "");
-  lists::TableRow row;
+  tables::TableRow row;
   for (size_t skip = headerAt + 1; skip > 0 && reader.Next(row);) --skip;
   auto field = [&](size_t i) {
     return i < row.fields.size() ? lists::FieldUtf8(row.fields[i], encoding) : std::string();

@@ -32,7 +32,7 @@ struct TFilledList {
 
 // Reads the list at `path` (CSV, TSV, .xlsx, .ods; `sheet` of a workbook,
 // empty for the one it opens on). Throws std::invalid_argument (not a
-// filled list, a name column that is not there), lists::TableError and
+// filled list, a name column that is not there), tables::TableError and
 // StoreError as reading a list does.
 TFilledList ReadFilledList(const std::string& path, const std::string& nameColumn, const std::string& sheet);
 

@@ -87,8 +87,8 @@ class QtDialogsAndClipboard final : public DialogsAndClipboard {
     dialog.exec();
   }
 
-  std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text, const QStringList& items,
-                                int current) override {
+  std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text,
+                                const QStringList& items, int current) override {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("DialogChooseItem"));
     dialog.setWindowTitle(title);

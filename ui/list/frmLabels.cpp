@@ -187,12 +187,12 @@ void TFormLabels::Rebuild() {
     rows.reserve(Model_.Rows().size());
     const labels::TNameColumns name = NameChoices_[static_cast<size_t>(std::max(0, ComboName->currentIndex()))];
     const int addressColumn = ComboAddress->currentIndex() - 1;  // -1: 住所（結果）
-    const lists::TextEncoding encoding = Model_.Encoding();
-    auto field = [&](const lists::TableRow& row, size_t c) {
+    const tables::TextEncoding encoding = Model_.Encoding();
+    auto field = [&](const tables::TableRow& row, size_t c) {
       return c < row.fields.size() ? lists::FieldUtf8(row.fields[c], encoding) : std::string();
     };
     for (size_t r = 0; r < Model_.Rows().size(); ++r) {
-      const lists::TableRow& row = Model_.Rows()[r];
+      const tables::TableRow& row = Model_.Rows()[r];
       const TRowState& state = Model_.State(static_cast<int>(r));
       labels::TLabelRow label;
       if (state.added.size() > 2) {

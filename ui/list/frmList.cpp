@@ -4,17 +4,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -23,17 +23,17 @@
 #include <stdexcept>
 
 #include "files/StoreError.h"
-#include "lists/TableError.h"
-#include "lists/TableFile.h"
 #include "postal/Kadrel.h"
+#include "tables/TableError.h"
+#include "tables/TableFile.h"
 #include "ui/ErrorText.h"
-#include "ui/WaitCursor.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
 #include "ui/list/ListModel.h"
+#include "ui/list/frmLabels.h"
+#include "ui/WaitCursor.h"
 #include "ui/list/ListReadRun.h"
 #include "ui/list/ListSaveRun.h"
-#include "ui/list/frmLabels.h"
 
 namespace brevanto::ui {
 
@@ -48,7 +48,8 @@ QString ColumnsRead(const lists::ColumnChoice& found) {
     return c < found.names.size() && !found.names[c].empty() ? QString::fromStdString(found.names[c])
                                                              : QStringLiteral("%1列目").arg(c + 1);
   };
-  QString s = found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerLine) : QStringLiteral("　見出しなし");
+  QString s =
+      found.header ? QStringLiteral("　見出し: %1行目").arg(found.headerLine) : QStringLiteral("　見出しなし");
   if (!found.addressColumns.empty()) {
     QStringList parts;
     for (const size_t c : found.addressColumns) parts << name(c);
@@ -274,8 +275,7 @@ void TFormList::ButtonPrintClick() {
     try {
       Engine_->store = std::make_unique<TqvKadrel>(DataDir_);
     } catch (const std::exception& e) {
-      CurrentDialogs().ShowMessage(this,
-                                   QStringLiteral("郵便番号データを読み込めませんでした\n") + JapaneseErrorText(e));
+      CurrentDialogs().ShowMessage(this, QStringLiteral("郵便番号データを読み込めませんでした\n") + JapaneseErrorText(e));
       return;
     }
   }
@@ -331,18 +331,10 @@ void TFormList::ReadFinished() {
   RowsHaveOneWidth_ = table.rowsHaveOneWidth;
   SheetName_ = QString::fromStdString(table.sheet);
   switch (table.kind) {
-    case lists::TableKind::Xlsx:
-      InputFormat_ = 0;
-      break;
-    case lists::TableKind::Ods:
-      InputFormat_ = 4;
-      break;
-    case lists::TableKind::Tsv:
-      InputFormat_ = 3;
-      break;
-    case lists::TableKind::Csv:
-      InputFormat_ = table.encoding == lists::TextEncoding::Cp932 ? 2 : 1;
-      break;
+    case tables::TableKind::Xlsx: InputFormat_ = 0; break;
+    case tables::TableKind::Ods: InputFormat_ = 4; break;
+    case tables::TableKind::Tsv: InputFormat_ = 3; break;
+    case tables::TableKind::Csv: InputFormat_ = table.encoding == tables::TextEncoding::Cp932 ? 2 : 1; break;
   }
   Found_ = table.found;
   ReviewUnsaved_ = false;
@@ -377,8 +369,9 @@ void TFormList::FillColumnChoosers(const lists::ColumnChoice& found) {
     const QString name = Model_->ColumnName(c);
     auto* item = new QListWidgetItem(name, ListAddressColumns);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    const bool chosen = std::find(found.addressColumns.begin(), found.addressColumns.end(), static_cast<size_t>(c)) !=
-                        found.addressColumns.end();
+    const bool chosen =
+        std::find(found.addressColumns.begin(), found.addressColumns.end(), static_cast<size_t>(c)) !=
+        found.addressColumns.end();
     item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
     ComboCodeColumn->addItem(name);
   }
@@ -390,8 +383,7 @@ bool TFormList::ChosenColumns(lists::ColumnChoice& columns) {
   columns.headerRow = 0;  // the rows above the header are not the model's
   columns.addressColumns.clear();
   for (int c = 0; c < ListAddressColumns->count(); ++c)
-    if (ListAddressColumns->item(c)->checkState() == Qt::Checked)
-      columns.addressColumns.push_back(static_cast<size_t>(c));
+    if (ListAddressColumns->item(c)->checkState() == Qt::Checked) columns.addressColumns.push_back(static_cast<size_t>(c));
   const int code = ComboCodeColumn->currentIndex();
   columns.codeColumn = code > 0 ? static_cast<size_t>(code - 1) : lists::kNoColumn;
   if (columns.addressColumns.empty() && columns.codeColumn == lists::kNoColumn) {
@@ -466,9 +458,8 @@ void TFormList::RunFinished() {
   UpdateControls();
   ShowSummary();
   if (filledFromOldData)
-    CurrentDialogs().ShowMessage(
-        this, QStringLiteral("実行中に郵便番号データが読み込み直されました。この結果は読み込み直す前の"
-                             "データによるものです。新しいデータで確かめるには、もう一度実行してください"));
+    CurrentDialogs().ShowMessage(this, QStringLiteral("実行中に郵便番号データが読み込み直されました。この結果は読み込み直す前の"
+                                                      "データによるものです。新しいデータで確かめるには、もう一度実行してください"));
   emit RunEnded();
 }
 

@@ -8,7 +8,7 @@
 //     the fill and the review; the table shows it through TReviewFilter.
 //   - TListFillRun fills on a worker thread; the store and the filler it
 //     makes are kept (TFillEngine) for the next run and for the review.
-//   - Files are read and written by lists/; dialogs and the clipboard go
+//   - Files are read and written by tables/; dialogs and the clipboard go
 //     through ui/dialogs, so tests can stand in for the person.
 //   - Its own section of the settings file keeps the folders, the format
 //     last saved and the window's place and size.
@@ -128,11 +128,10 @@ class TFormList : public QWidget {
   TListReadRun* Read_ = nullptr;
   QString ReadingPath_;  // the file of the read under way
   QTimer* SaveTimer_ = nullptr;
-  QString SavePath_;          // the file of the save under way
+  QString SavePath_;  // the file of the save under way
   bool EngineStale_ = false;  // the data changed during a run
   bool ReviewUnsaved_ = false;
-  bool CloseWhenSaved_ =
-      false;  // closing was asked for during a save  // the person chose a code since the list was last saved
+  bool CloseWhenSaved_ = false;  // closing was asked for during a save  // the person chose a code since the list was last saved
 
   // The opened file: its path, its kind and the header found in it.
   QString InputPath_;
