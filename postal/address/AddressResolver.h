@@ -26,8 +26,8 @@
 namespace brevanto::address {
 
 class MergedMunicipalities;
-struct MergedMunicipality;
 struct FoldMarks;
+struct MunicipalityReading;
 
 class AddressResolver {
  public:
@@ -65,19 +65,13 @@ class AddressResolver {
     const Municipality* municipality;
     std::string folded;
   };
-  struct Reading;
-  // The municipalities that `text` names from `from` on (of `prefecture`
-  // when it is not -1), and the former ones when none of today is named.
-  void AddReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
-  void AddFormerReadings(std::string_view text, size_t from, int prefecture, std::vector<Reading>& out) const;
+  // The municipalities of today that `text` names from `from` on (of
+  // `prefecture` when it is not -1).
+  void AddReadings(std::string_view text, size_t from, int prefecture, std::vector<MunicipalityReading>& out) const;
+  // The table of mergers (FormerMunicipalityReading.h).
   const MergedMunicipalities& Mergers() const;
   // Resolve on the normalised text.
   AddressAnswer ResolveNormal(const std::string& normal) const;
-  // A former municipality written alone (大門町75) whose name towns of today
-  // bear too (a city's own 大門町): those towns first, and candidates, not
-  // the merger's reading alone.
-  void TodaysTownsFirst(std::string_view name, AddressAnswer& answer) const;
-  static constexpr size_t kMostTodaysTowns = 10;
 
   TownIndex index_;
   // The municipalities by the first two bytes of their folded names (with
@@ -97,7 +91,7 @@ class AddressResolver {
   // The municipalities whose name `text` writes in kana from `from` on
   // (さっぽろし中央区: its reading, then perhaps the rest of its name).
   void AddKanaReadings(std::string_view text, size_t from, int prefecture, const FoldMarks& marks,
-                       std::string_view source, std::vector<Reading>& out) const;
+                       std::string_view source, std::vector<MunicipalityReading>& out) const;
 };
 
 }  // namespace brevanto::address
