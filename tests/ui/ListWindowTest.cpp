@@ -17,9 +17,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "lists/TableFile.h"
-#include "tests/lists/TableText.h"
 #include "postal/Kadrel.h"
+#include "tables/TableFile.h"
+#include "tests/lists/TableText.h"
 #include "tests/ui/LivenessProbe.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/list/ListModel.h"
@@ -33,11 +33,11 @@ namespace {
 
 // Every row of a table file, as the program reads it back (UTF-8 fields of
 // a CP932 file converted).
-Table ReadBack(const std::string& path, brevanto::lists::TextEncoding* encoding = nullptr) {
-  auto table = brevanto::lists::OpenTable(path);
+Table ReadBack(const std::string& path, brevanto::tables::TextEncoding* encoding = nullptr) {
+  auto table = brevanto::tables::OpenTable(path);
   if (encoding) *encoding = table.reader->Encoding();
   Table rows;
-  brevanto::lists::TableRow row;
+  brevanto::tables::TableRow row;
   while (table.reader->Next(row)) {
     for (auto& f : row.fields) f = brevanto::lists::FieldUtf8(f, table.reader->Encoding());
     rows.push_back(row.fields);
@@ -354,7 +354,7 @@ TEST_F(ListWindowTest, SavesInEachFormatAndKeepsTheFolderAndFormat) {
   QTest::keyClick(Table_(), Qt::Key_Return);
   ASSERT_EQ(Model().State(kCandidatesRow).added[0], "確認済み");
 
-  using brevanto::lists::TextEncoding;
+  using brevanto::tables::TextEncoding;
   const struct {
     const char* filter;
     const char* file;
@@ -613,8 +613,8 @@ TEST_F(ListWindowTest, FillsTheCountrysOrganisationsAndStaysLive) {
   std::string bytes = brevanto::Utf8ToCp932("名称,郵便番号,住所\r\n");
   size_t rows = 0;
   {
-    auto table = brevanto::lists::OpenTable(std::string(csv) + "/JIGYOSYO.CSV");
-    brevanto::lists::TableRow row;
+    auto table = brevanto::tables::OpenTable(std::string(csv) + "/JIGYOSYO.CSV");
+    brevanto::tables::TableRow row;
     while (table.reader->Next(row)) {
       const auto& f = row.fields;
       if (f.size() < 11 || f[10] != "0") continue;
