@@ -17,7 +17,7 @@ enum class Role : uint8_t {
   NumberSuffix,     // a kanji numeral right before it is read as digits
 };
 
-struct SpecialCharacter {
+struct CharacterRule {
   char32_t character;
   Role role;
   uint16_t value;
@@ -28,7 +28,7 @@ struct SpecialCharacter {
 // rows marked true are the readings chosen where the manual is open: they
 // are those its worked examples need or that a typed address plainly
 // means, and the manual page lists them.
-constexpr SpecialCharacter kSpecial[] = {
+constexpr CharacterRule kCharacterRules[] = {
     // Deleted: the manual's four, and the half-width middle dot.
     {U'&', Role::Deleted, 0, false},
     {U'/', Role::Deleted, 0, false},
@@ -78,19 +78,19 @@ constexpr SpecialCharacter kSpecial[] = {
 };
 
 // The table sorted by character once, for a lookup per character of a list's every row.
-const SpecialCharacter* Special(char32_t c) {
-  static const std::vector<SpecialCharacter> sorted = [] {
-    std::vector<SpecialCharacter> v(std::begin(kSpecial), std::end(kSpecial));
+const CharacterRule* RuleOf(char32_t c) {
+  static const std::vector<CharacterRule> sorted = [] {
+    std::vector<CharacterRule> v(std::begin(kCharacterRules), std::end(kCharacterRules));
     std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.character < b.character; });
     return v;
   }();
   const auto it = std::lower_bound(sorted.begin(), sorted.end(), c,
-                                   [](const SpecialCharacter& s, char32_t x) { return s.character < x; });
+                                   [](const CharacterRule& s, char32_t x) { return s.character < x; });
   return it != sorted.end() && it->character == c ? &*it : nullptr;
 }
 
 bool Is(char32_t c, Role role) {
-  const SpecialCharacter* s = Special(c);
+  const CharacterRule* s = RuleOf(c);
   return s && s->role == role;
 }
 
@@ -140,13 +140,13 @@ std::string KanjiNumberDigits(const std::vector<char32_t>& run) {
     if (Is(c, Role::KanjiMultiplier)) positional = false;
   std::string digits;
   if (positional) {
-    for (char32_t c : run) digits += static_cast<char>('0' + Special(c)->value);
+    for (char32_t c : run) digits += static_cast<char>('0' + RuleOf(c)->value);
     return digits;
   }
   unsigned total = 0, pending = 0;
   bool hasPending = false;
   for (char32_t c : run) {
-    const SpecialCharacter* s = Special(c);
+    const CharacterRule* s = RuleOf(c);
     if (s->role == Role::KanjiDigit) {
       pending = pending * 10 + s->value;
       hasPending = true;

@@ -172,14 +172,15 @@ TEST_F(BarcodeCli, FillAddsTheBarcodeColumnAndSaysWhyARowHasNone) {
       "四\t\t1008798\r\n"
       "五\t\t1000013\r\n"
       "六\t東京都千代田区架空町1-2\t\r\n"
-      "七\t宮城県仙台市青葉区 仙台中央郵便局私書箱第215号\t980-8691\r\n";
+      "七\t宮城県仙台市青葉区 仙台中央郵便局私書箱第215号\t980-8691\r\n"
+      "八\t\t100-0000\r\n";
   const Outcome o = Run({"fill", "--barcode", "-"}, list);
   EXPECT_EQ(o.status, 3) << o.err;
-  EXPECT_NE(o.err.find("with barcode data (バーコード情報)\t4 of 7"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("with barcode data (バーコード情報)\t4 of 8"), std::string::npos) << o.err;
   std::string out = o.out;
   if (out.rfind("\xEF\xBB\xBF", 0) == 0) out.erase(0, 3);
   const Lines rows = Split(out, '\n');
-  ASSERT_EQ(rows.size(), 8u) << out;
+  ASSERT_EQ(rows.size(), 9u) << out;
   const Lines header = Fields(rows[0].substr(0, rows[0].size() - 1));
   ASSERT_EQ(header.size(), 8u);
   EXPECT_EQ(header[7], "バーコード情報");
@@ -194,6 +195,7 @@ TEST_F(BarcodeCli, FillAddsTheBarcodeColumnAndSaysWhyARowHasNone) {
       {"", "住所がなく住所表示番号が取れないためバーコード情報なし"},
       {"", "郵便番号が確かでないためバーコード情報なし"},
       {"9808691215", ""},
+      {"", "代表の郵便番号（以下に掲載がない場合）にはバーコードを付けない"},
   };
   for (size_t r = 1; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r]);
