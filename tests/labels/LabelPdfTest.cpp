@@ -249,4 +249,15 @@ TEST_F(LabelsCli, RefusesWithoutWritingAnything) {
   EXPECT_NE(o.err.find("cannot write"), std::string::npos) << o.err;
 }
 
+// The labels' Qt is loaded by brevanto-labels alone: a search starts
+// without it.
+TEST_F(LabelsCli, OnlyTheLabelsProgramLoadsQt) {
+  const Outcome cli = Tool("ldd", {BREVANTO_CLI});
+  ASSERT_EQ(cli.status, 0) << cli.err;
+  EXPECT_EQ(cli.out.find("libQt"), std::string::npos) << cli.out;
+  const Outcome labels = Tool("ldd", {BREVANTO_LABELS});
+  ASSERT_EQ(labels.status, 0) << labels.err;
+  EXPECT_NE(labels.out.find("libQt6PrintSupport"), std::string::npos) << labels.out;
+}
+
 }  // namespace
