@@ -13,8 +13,8 @@
 #include "labels/FilledList.h"
 #include "labels/LabelBarcode.h"
 #include "labels/LabelPdf.h"
-#include "tables/SafeOutput.h"
 #include "postal/Kadrel.h"
+#include "tables/SafeOutput.h"
 
 namespace brevanto::cli {
 
@@ -26,6 +26,9 @@ labels::THonorific HonorificArgument(const std::string& s) {
   if (s == "御中" || s == "onchu") return labels::THonorific::Onchu;
   throw std::invalid_argument("--honorific takes auto, 様 or 御中, not \"" + s + "\"");
 }
+
+// "1 label", "3 labels".
+std::string Count(size_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
 
 }  // namespace
 
@@ -114,21 +117,21 @@ int PrintLabels(const Args& args) {
                                                       : std::string()));
   labels::WriteLabelPdf(QString::fromStdString(output), painter, set.labels, start - 1);
 
-  std::string summary = "brevanto-cli: " + std::to_string(set.labels.size()) + " labels on " +
-                        std::to_string(painter.Pages(set.labels.size(), start - 1)) + " sheets of " + sheet.Describe() +
-                        " written to \"" + output + "\"\n";
+  std::string summary = "brevanto-cli: " + Count(set.labels.size(), "label") + " on " +
+                        Count(static_cast<size_t>(painter.Pages(set.labels.size(), start - 1)), "sheet") + " of " +
+                        sheet.Describe() + " written to \"" + output + "\"\n";
   summary +=
       "  name: " +
       (filled.nameColumn.empty() ? std::string("none found (name the column with --name-column)") : filled.nameColumn) +
       "\n";
   if (set.leftOutUnchecked)
-    summary += "  left out: " + std::to_string(set.leftOutUnchecked) +
-               " rows 要確認 (候補, 不一致, 該当なし, 不明な郵便番号; --include-unchecked prints them)\n";
+    summary += "  left out: " + Count(set.leftOutUnchecked, "row") +
+               " 要確認 (候補, 不一致, 該当なし, 不明な郵便番号; --include-unchecked prints them)\n";
   if (painter.BarsFit()) {
     char point[16];
     std::snprintf(point, sizeof point, "%.1f", painter.BarPoint());
-    summary += "  barcode: " + std::to_string(set.labels.size() - set.WithoutBars()) + " labels, at " + point +
-               " point" + (filled.hasBarcodeInfo ? " (from the list's バーコード情報)" : "") + "\n";
+    summary += "  barcode: " + Count(set.labels.size() - set.WithoutBars(), "label") + ", at " + point + " point" +
+               (filled.hasBarcodeInfo ? " (from the list's バーコード情報)" : "") + "\n";
   }
   for (int i = 1; i < labels::kBarcodeMissingCount; ++i)
     if (set.missing[i])

@@ -22,6 +22,9 @@ constexpr double kLineSpacing = 1.25;
 constexpr double kCodePoint = 9, kAddressPoint = 10, kNamePoint = 12;
 // Below this share of them the bars give their room to the text.
 constexpr double kSmallestShare = 0.75;
+// A large label's text grows a little, no more: the label is read at arm's
+// length, and a long address keeps its two lines.
+constexpr double kLargestShare = 1.2;
 // How far the address and the name may shrink on a long one.
 constexpr double kShrink = 0.7;
 constexpr double kGapAfterCode = 0.8, kGapBeforeName = 1.2;  // mm
@@ -68,10 +71,10 @@ TLabelPainter::TLabelPainter(const TLabelSheet& sheet) : sheet_(sheet) {
   bars_.point = BarPointFor(w);
   if (bars_.point > 0) {
     const double room = h - padTop_ - (kBarClear + bars_.Long() + kBarClear);
-    share = std::min(1.0, room / text);
+    share = std::min(kLargestShare, room / text);
     if (share < kSmallestShare) bars_.point = 0;  // too low a label for the bars and the text
   }
-  if (bars_.point == 0) share = std::min(1.0, (h - 2 * padTop_) / text);
+  if (bars_.point == 0) share = std::min(kLargestShare, (h - 2 * padTop_) / text);
   share = std::max(share, 0.3);
   codePoint_ = kCodePoint * share;
   addressPoint_ = kAddressPoint * share;

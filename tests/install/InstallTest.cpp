@@ -307,7 +307,7 @@ TEST_F(Installed, ProgramsRunFromTheInstalledData) {
        QString::fromStdString(lists.Path("labels.pdf"))},
       person.Environment());
   EXPECT_EQ(labels.status, 0) << labels.err.toStdString();
-  EXPECT_TRUE(labels.err.contains(QStringLiteral("barcode: 1 labels"))) << labels.err.toStdString();
+  EXPECT_TRUE(labels.err.contains(QStringLiteral("barcode: 1 label,"))) << labels.err.toStdString();
   EXPECT_EQ(brevanto::ReadFileBytes(lists.Path("labels.pdf")).substr(0, 5), "%PDF-");
 
   // The window program starts, is asked to end as a session ends it, and

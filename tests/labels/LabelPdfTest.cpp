@@ -120,8 +120,8 @@ TEST_F(LabelsCli, BarsReadBackToTheirDataAtTheManualsSize) {
     const std::string pdf = files.Path(std::string("labels") + s.name + ".pdf");
     const Outcome o = Labels({files.Path("list.csv"), "--output", pdf, "--sheet", s.name});
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.err.find("7 labels on 1 sheets"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("left out: 1 rows 要確認"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("7 labels on 1 sheet of"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("left out: 1 row 要確認"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("without a barcode: 1 (a representative code (以下に掲載がない場合) gets no barcode)"),
               std::string::npos)
         << o.err;
