@@ -10,9 +10,7 @@ namespace brevanto::labels {
 
 void WriteLabelPdf(const QString& path, const TLabelPainter& labelPainter, const std::vector<TLabel>& labels,
                    int start) {
-  auto fail = [&](const QString& why) {
-    throw std::runtime_error(("cannot write \"" + path + "\": " + why).toStdString());
-  };
+  auto fail = [&](const QString& why) { throw TLabelPdfError(path, why); };
   // Written beside the file and renamed over it once complete.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
@@ -21,7 +19,7 @@ void WriteLabelPdf(const QString& path, const TLabelPainter& labelPainter, const
     PrepareWriter(writer);
     writer.setTitle(QStringLiteral("宛名ラベル"));
     QPainter painter;
-    if (!painter.begin(&writer)) fail(QStringLiteral("the PDF could not be started"));
+    if (!painter.begin(&writer)) fail(QStringLiteral("PDF"));
     labelPainter.Paint(painter, writer, labels, start);
     painter.end();
   }

@@ -162,6 +162,14 @@ TEST_F(LabelPrintTest, SaysWhatWillBePrintedAndPreviewsAndPrintsIt) {
   ASSERT_TRUE(bars);
   EXPECT_EQ(bar_reader::Decode(bars->bars), "10000131-3-2-503CC4CC4CC4CC4/9");
   EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
+
+  // A folder that is not there: said, and nothing written.
+  platform.SaveAnswers.push_back(QString::fromStdString(files.Path("no/such/labels.pdf")));
+  Click(In<QPushButton>(dialog, "ButtonPdf"));
+  ASSERT_EQ(platform.Messages.size(), 1);
+  EXPECT_TRUE(platform.Messages[0].startsWith(
+      QStringLiteral("「%1」を保存できませんでした\n").arg(QString::fromStdString(files.Path("no/such/labels.pdf")))))
+      << platform.Messages[0].toStdString();
 }
 
 TEST_F(LabelPrintTest, ASheetTooSmallForTheBarsIsSaidBeforePrinting) {

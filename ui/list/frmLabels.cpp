@@ -302,9 +302,9 @@ void TFormLabels::ButtonPdfClick() {
   try {
     const TWaitCursor wait;
     labels::WriteLabelPdf(path, *Painter_, Set_.labels, SpinStart->value() - 1);
-  } catch (const std::exception& e) {
-    CurrentDialogs().ShowMessage(this, QStringLiteral("「%1」を保存できませんでした\n%2")
-                                           .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
+  } catch (const labels::TLabelPdfError& e) {
+    CurrentDialogs().ShowMessage(
+        this, QStringLiteral("「%1」を保存できませんでした\n%2").arg(QDir::toNativeSeparators(path), e.reason));
   }
 }
 
