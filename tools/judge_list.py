@@ -48,7 +48,7 @@ KANJI_DIGITS = {"〇": 0, "一": 1, "二": 2, "三": 3, "四": 4, "五": 5, "六
 # Characters written either way in place names: both sides are folded to one.
 VARIANTS = (("ヶ", "ケ"), ("ヵ", "ケ"), ("が", "ケ"), ("ガ", "ケ"), ("之", "の"), ("ノ", "の"), ("リ", "り"),
             ("舟", "船"), ("舩", "船"), ("舘", "館"), ("螢", "蛍"), ("渕", "淵"), ("莵", "菟"), ("曾", "曽"),
-            ("嶋", "島"), ("鴬", "鶯"), ("鷗", "鴎"), ("澤", "沢"), ("邊", "辺"), ("邉", "辺"), ("齋", "斎"),
+            ("鴬", "鶯"), ("鷗", "鴎"), ("澤", "沢"), ("邊", "辺"), ("邉", "辺"), ("齋", "斎"),
             ("槇", "槙"), ("檜", "桧"), ("冨", "富"), ("藪", "薮"), ("廣", "広"), ("國", "国"), ("瀨", "瀬"),
             ("髙", "高"), ("﨑", "崎"), ("嵜", "崎"), ("濱", "浜"), ("濵", "浜"), ("龍", "竜"), ("櫻", "桜"),
             ("條", "条"), ("惠", "恵"), ("‐", "-"), ("−", "-"), ("ー", "-"), ("―", "-"), ("－", "-"))
@@ -326,9 +326,14 @@ class Postal:
                 return self._longest(towns, rest[m.end():]), rest[m.end():]
         found = self._longest(towns, rest)
         # A 地域自治区 or similar area name (玉山区, 水沢区, 紀伊長島区) before the town.
+        # KEN_ALL writes some without 区 (水沢区中町 is 水沢中町).
         m = re.match(r"\D{1,5}?区", rest)
-        if m and len(found or "") < m.end() and self._longest(towns, rest[m.end():]):
-            return self._longest(towns, rest[m.end():]), rest[m.end():]
+        if m and len(found or "") < m.end():
+            joined = rest[:m.end() - 1] + rest[m.end():]
+            if len(self._longest(towns, joined) or "") > m.end() - 1:
+                return self._longest(towns, joined), joined
+            if self._longest(towns, rest[m.end():]):
+                return self._longest(towns, rest[m.end():]), rest[m.end():]
         if found or strict:
             return found, rest
         # 町 written where KEN_ALL has none (岩滑町中町 for 岩滑中町), or left out
@@ -338,9 +343,10 @@ class Postal:
             found = self._longest(towns, dropped)
             if found and len(found) > rest.index("町"):
                 return found, dropped
+        # Only before a number: 稲田上野 is no 稲田上町.
         short = {t[:-1]: t for t in towns if t.endswith("町") and len(t) >= 3}
         found = self._longest(short, rest)
-        if found:
+        if found and re.match(r"[0-9\-]|$", rest[len(found):]):
             return short[found], short[found] + rest[len(found):]
         if kyoto:
             for t in sorted(towns, key=len, reverse=True):
@@ -360,6 +366,8 @@ class Postal:
         # 緑区与瀬): a town found must then be more than that name.
         formers = set(self.former_names.get(place.keys, ())) | ({place.former} if place.former else set())
         texts = ([place.former + rest] if place.former else []) + [rest]
+        if re.search(r"..[町村]$", place.former):  # 由比町今宿 is 静岡市清水区由比今宿
+            texts.append(place.former[:-1] + rest)
         texts += [rest[len(f):] for f in formers if f and rest.startswith(f) and len(rest) > len(f)]
         found = None
         for strict in (True, False):
@@ -384,9 +392,10 @@ class Postal:
         if found is not None:
             codes = set(towns[found])
             after = rest[len(found):]
-            # 「町（番地のみ）」: the town followed by a number only.
+            # 「町（番地のみ）」: the town followed by a number only. With a code
+            # of one of the town's sub-areas the number may lie there.
             only = set().union(*(self.number_only.get((k[0], k[1], found), set()) for k in place.keys))
-            if only and re.match(r"\d", after):
+            if only and re.match(r"\d", after) and not code_hint:
                 codes = only
         elif number_next and re.match(r"\d", rest):
             codes = number_next  # 「…の次に番地がくる場合」
