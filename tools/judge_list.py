@@ -51,7 +51,7 @@ VARIANTS = (("ヶ", "ケ"), ("ヵ", "ケ"), ("が", "ケ"), ("ガ", "ケ"), ("�
             ("鴬", "鶯"), ("鷗", "鴎"), ("澤", "沢"), ("邊", "辺"), ("邉", "辺"), ("齋", "斎"),
             ("槇", "槙"), ("檜", "桧"), ("冨", "富"), ("藪", "薮"), ("廣", "広"), ("國", "国"), ("瀨", "瀬"),
             ("髙", "高"), ("﨑", "崎"), ("嵜", "崎"), ("濱", "浜"), ("濵", "浜"), ("龍", "竜"), ("櫻", "桜"),
-            ("條", "条"), ("惠", "恵"), ("‐", "-"), ("−", "-"), ("ー", "-"), ("―", "-"), ("－", "-"))
+            ("條", "条"), ("惠", "恵"), ("嶋", "島"), ("‐", "-"), ("−", "-"), ("ー", "-"), ("―", "-"), ("－", "-"))
 
 # 浜松市's wards before 2024: today the address lies in one of its wards.
 HAMAMATSU_OLD_WARDS = ("中区", "東区", "西区", "南区", "北区", "浜北区")
@@ -77,7 +77,9 @@ def kanji_number(s):
     return total + current
 
 
-def norm(s):
+def norm(s, town=True):
+    """Folded for comparison; town=False keeps 嶋 apart from 島 so that
+    municipalities stay apart (鹿嶋市, 鹿島市)."""
     s = unicodedata.normalize("NFKC", s or "")
     s = re.sub(r"[\s\u3000]+", "", s)
     # 大字/字 name no place of their own: 大字川字東山 is KEN_ALL's 川東山.
@@ -86,7 +88,8 @@ def norm(s):
                lambda m: str(kanji_number(m.group(0))), s)
     s = re.sub(r"第(\d+地割)", r"\1", s)  # 第23地割 and 23地割 alike
     for a, b in VARIANTS:
-        s = s.replace(a, b)
+        if town or a != "嶋":
+            s = s.replace(a, b)
     return s
 
 
@@ -217,18 +220,18 @@ class Postal:
     def _index_places(self):
         wards = {}
         for pref, city in self.towns:
-            for name in {norm(city), norm(strip_county(city))}:
+            for name in {norm(city, False), norm(strip_county(city), False)}:
                 self._add_place(name, Place(pref, [(pref, city)]))
             m = re.fullmatch(r"(.+?市)(.+区)", city)
             if m and pref != "東京都":
                 wards.setdefault((pref, m.group(1)), []).append((pref, city))
         # A designated city written without its ward: the towns of every ward.
         for (pref, city), keys in wards.items():
-            self._add_place(norm(city), Place(pref, keys))
+            self._add_place(norm(city, False), Place(pref, keys))
             if city == "浜松市":
                 for ward in HAMAMATSU_OLD_WARDS:
                     if (pref, city + ward) not in self.towns:
-                        self._add_place(norm(city + ward), Place(pref, keys))
+                        self._add_place(norm(city + ward, False), Place(pref, keys))
 
     def _read_merged(self):
         """data/merged-town-names: each former municipality reads as the one
@@ -245,24 +248,24 @@ class Postal:
                     before, after = (re.split(r"[（(]", x.strip(), 1)[0] for x in r[1:3])
                     before = before[len(pref):] if before.startswith(pref) else before
                     after = after[len(pref):] if after.startswith(pref) else after
-                    if norm(before) != norm(after):
-                        steps.append((pref, norm(before), norm(after), strip_county(before)))
+                    if norm(before, False) != norm(after, False):
+                        steps.append((pref, norm(before, False), norm(after, False), strip_county(before)))
         became = {}
         for pref, before, after, _ in steps:
-            for name in {before, norm(strip_county(before))}:
+            for name in {before, norm(strip_county(before), False)}:
                 became.setdefault((pref, name), set()).add(after)
 
         def today(pref, name, depth=0):
             found = [p for p in self.places.get(name, []) if p.pref == pref and not p.former]
             if not found:
-                found = [p for p in self.places.get(norm(strip_county(name)), []) if p.pref == pref and not p.former]
+                found = [p for p in self.places.get(norm(strip_county(name), False), []) if p.pref == pref and not p.former]
             if found or depth > 5:
                 return found
             return [p for nxt in became.get((pref, name), ()) for p in today(pref, nxt, depth + 1)]
 
         for pref, before, after, short in steps:
             for place in today(pref, after):
-                for name in {before, norm(strip_county(before))}:
+                for name in {before, norm(strip_county(before), False)}:
                     if not any(p.pref == pref and not p.former for p in self.places.get(name, [])):
                         self._add_place(name, Place(pref, place.keys, norm(short)))
                 self.former_names.setdefault(place.keys, set()).add(norm(short))
@@ -270,7 +273,7 @@ class Postal:
     def place(self, address, code_hint):
         """The Place the address names and the rest of the address after it;
         the code's municipality when the address names none."""
-        a = norm(address)
+        a = norm(address, False)
         pref = None
         for p in self.prefs:
             if a.startswith(p):
@@ -288,16 +291,16 @@ class Postal:
             rest = a[n:]
             if rest.startswith(a[:n]):  # the municipality written twice
                 rest = rest[n:]
-            return (entries[0] if len(entries) == 1 else None), rest
+            return (entries[0] if len(entries) == 1 else None), norm(rest)
         if code_hint in self.by_code:  # a local list: the code's municipality
             places = {(p, c) for p, c, _ in self.by_code[code_hint]}
             if len(places) == 1 and (pref is None or next(iter(places))[0] == pref):
                 key = next(iter(places))
-                return Place(key[0], [key]), a
+                return Place(key[0], [key]), norm(a)
         if code_hint in self.orgs:
             p, c, _ = self.orgs[code_hint]
-            return Place(p, [(p, c)]), a
-        return None, a
+            return Place(p, [(p, c)]), norm(a)
+        return None, norm(a)
 
     def towns_of(self, place):
         if place.keys not in self._merged_towns:
@@ -343,10 +346,11 @@ class Postal:
             found = self._longest(towns, dropped)
             if found and len(found) > rest.index("町"):
                 return found, dropped
-        # Only before a number: 稲田上野 is no 稲田上町.
+        # Only before a number (稲田上野 is no 稲田上町), or in a merged
+        # municipality whose 大字 became towns (幡豆町大字鳥羽 is 西尾市鳥羽町).
         short = {t[:-1]: t for t in towns if t.endswith("町") and len(t) >= 3}
         found = self._longest(short, rest)
-        if found and re.match(r"[0-9\-]|$", rest[len(found):]):
+        if found and (re.match(r"[0-9\-]|$", rest[len(found):]) or place.former):
             return short[found], short[found] + rest[len(found):]
         if kyoto:
             for t in sorted(towns, key=len, reverse=True):
@@ -378,6 +382,14 @@ class Postal:
                     break
             if found:
                 break
+        if found is None:
+            # A town split into parts KEN_ALL lists (南有馬町甲, 南有馬町乙) and
+            # a 小字 after it: any of its parts.
+            for n in range(min(len(rest), 12), 2, -1):
+                if rest[n - 1] in "町村":
+                    parts = [t for t in towns if t.startswith(rest[:n]) and len(t) > n]
+                    if parts:
+                        return set().union(*(towns[t] for t in parts)), rest[:n]
         if found is None:
             # A town written short or without its last part (美山町 for
             # 美山町西/東/南, 三右衛門新 for 三右衛門新田): the towns it begins.
