@@ -16,18 +16,41 @@ header row and the header itself are not judged. Prints one line:
     unplaced=U
 
 The rule, as a careful person applies it:
-- The address's town: the prefecture (optional), the municipality (when
-  missing, the given code's), then the longest town of that municipality
-  the rest begins with (大字/字 aside, kanji numerals as digits, ケ/ヶ/が
-  alike); when none, the municipality's record for the towns not listed.
-  Its codes are the address's codes; an organisation's own code is one of
-  them when the organisation lies in that town.
+- The address's municipality: the prefecture (optional), then the longest
+  municipality name the address begins with, as KEN_ALL writes it, with or
+  without its county; a designated city written without its ward stands
+  for all its wards, and so do 浜松市's wards of before 2024 (中区 東区 西区
+  南区 北区 浜北区); a municipality merged since (data/merged-town-names,
+  followed through later changes) stands for the one it became, its own
+  name (with or without 町/村) kept as a possible first part of the town.
+  The municipality written twice counts once. When the address names none:
+  the given code's.
+- The address's town: the longest town of that municipality (of all its
+  wards) the rest begins with, also read without a merged municipality's
+  name after today's, without an area name ending in 区 before the town
+  (玉山区好摩, 水沢区中町 = 水沢中町), after the last 上る/下る/入る of a Kyoto
+  street address, with a 町 written where KEN_ALL has none or left out
+  before a number. Towns are compared folded: 大字/字 dropped wherever they
+  stand, kanji numerals as digits, 第N地割 as N地割, and variant characters
+  alike (ケ/ヶ/が/ガ, 之/ノ/の, 舟/船, 舘/館, 蛍/螢, 渕/淵, 曾/曽, 嶋/島 ...). KEN_ALL's
+  bracketed sub-area names count as towns of their own (三里塚御料牧場), and
+  so does each 地割 of a range (種市第22地割～第23地割). When none: the towns
+  of a town split into parts the text names (南有馬町 for 南有馬町甲, 乙...),
+  or that the text begins (美山町 for 美山町西/東/南), else the municipality's
+  record for the towns not listed (「…の次に番地がくる場合」 when a number
+  follows the municipality). A town's 「（番地のみ）」 record alone when a
+  number follows it and no code is given. The town's codes are the
+  address's codes; an organisation's own code is one of them when the
+  organisation lies in that town.
 - A given code among them: 一致 (住所を補完 without an address).
 - A given code not among them: 不一致 proposing one of them, or 候補 when
-  the town has several codes.
+  the town has several codes. So a 一致 on a catch-all code (NNN-0000, the
+  「以下に掲載がない場合」 record) for an address that names a town with
+  codes of its own is confident wrong.
 - No code: 確定 with one of them, or 候補 when the town has several.
-- An address the rule cannot place: only a verdict that asks a person
-  (候補, 該当なし, 不明な郵便番号) agrees.
+- An address the rule cannot place is counted in unplaced only: neither in
+  agree (whatever the verdict) nor in confident_wrong. (Before, a flagged
+  verdict on such a row counted as agreeing.)
 """
 
 import argparse
@@ -84,12 +107,12 @@ def norm(s, town=True):
     s = re.sub(r"[\s\u3000]+", "", s)
     # 大字/字 name no place of their own: 大字川字東山 is KEN_ALL's 川東山.
     s = s.replace("大字", "").replace("字", "")
-    s = re.sub(r"[〇一二三四五六七八九十百千]+(?=(丁目|条|線|番町|丁|地割|号|区))",
-               lambda m: str(kanji_number(m.group(0))), s)
-    s = re.sub(r"第(\d+地割)", r"\1", s)  # 第23地割 and 23地割 alike
     for a, b in VARIANTS:
         if town or a != "嶋":
             s = s.replace(a, b)
+    s = re.sub(r"[〇一二三四五六七八九十百千]+(?=(丁目|条|線|番町|丁|地割|号|区))",
+               lambda m: str(kanji_number(m.group(0))), s)
+    s = re.sub(r"第(\d+地割)", r"\1", s)  # 第23地割 and 23地割 alike
     return s
 
 
