@@ -396,15 +396,23 @@ class Postal:
         if re.search(r"..[町村]$", place.former):  # 由比町今宿 is 静岡市清水区由比今宿
             texts.append(place.former[:-1] + rest)
         texts += [rest[len(f):] for f in formers if f and rest.startswith(f) and len(rest) > len(f)]
-        found = None
+        # The former municipality's name alone (三好町, now a town of みよし市)
+        # only when nothing more is found (三好町黒笹 is みよし市黒笹).
+        found = fallback = None
         for strict in (True, False):
             for text in texts:
                 name, text = self.find_town(place, towns, text, strict)
-                if name and not any(text.startswith(f) and len(name) < len(f) for f in formers if f):
-                    found, rest = name, text
-                    break
+                if not name or any(text.startswith(f) and len(name) < len(f) for f in formers if f):
+                    continue
+                if any(name == f for f in formers) and len(text) > len(name):
+                    fallback = fallback or (name, text)
+                    continue
+                found, rest = name, text
+                break
             if found:
                 break
+        if found is None and fallback:
+            found, rest = fallback
         if found is None:
             # A town split into parts KEN_ALL lists (南有馬町甲, 南有馬町乙) and
             # a 小字 after it: any of its parts.
