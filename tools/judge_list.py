@@ -100,13 +100,14 @@ def kanji_number(s):
     return total + current
 
 
-def norm(s, town=True):
+def norm(s, town=True, aza=False):
     """Folded for comparison; town=False keeps 嶋 apart from 島 so that
-    municipalities stay apart (鹿嶋市, 鹿島市)."""
+    municipalities stay apart (鹿嶋市, 鹿島市); aza=True keeps 大字/字."""
     s = unicodedata.normalize("NFKC", s or "")
     s = re.sub(r"[\s\u3000]+", "", s)
     # 大字/字 name no place of their own: 大字川字東山 is KEN_ALL's 川東山.
-    s = s.replace("大字", "").replace("字", "")
+    if not aza:
+        s = s.replace("大字", "").replace("字", "")
     for a, b in VARIANTS:
         if town or a != "嶋":
             s = s.replace(a, b)
@@ -414,10 +415,13 @@ class Postal:
         if found is None and fallback:
             found, rest = fallback
         if found is None:
-            # A town split into parts KEN_ALL lists (南有馬町甲, 南有馬町乙) and
-            # a 小字 after it: any of its parts.
-            for n in range(min(len(rest), 12), 2, -1):
-                if rest[n - 1] in "町村":
+            # A town split into parts KEN_ALL lists (南有馬町甲, 南有馬町乙; 大津甲,
+            # 大津乙) and a 小字 after it: any of its parts. The name must
+            # end in 町/村 or be marked a 大字 (大字中条, 大津字関): 稲田上野
+            # is none of 稲田上町, 稲田新町...
+            marked = norm(address, aza=True)
+            for n in range(min(len(rest), 12), 1, -1):
+                if rest[n - 1] in "町村" or rest[:n] + "字" in marked or "大字" + rest[:n] in marked:
                     parts = [t for t in towns if t.startswith(rest[:n]) and len(t) > n]
                     if parts:
                         return set().union(*(towns[t] for t in parts)), rest[:n]
