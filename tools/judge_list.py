@@ -34,11 +34,12 @@ The rule, as a careful person applies it:
   stand, kanji numerals as digits, 第N地割 as N地割, and variant characters
   alike (ケ/ヶ/が/ガ, 之/ノ/の, 舟/船, 舘/館, 蛍/螢, 渕/淵, 曾/曽, 嶋/島 ...). KEN_ALL's
   bracketed sub-area names count as towns of their own (三里塚御料牧場), and
-  so does each 地割 of a range (種市第22地割～第23地割). When none: the towns
-  of a town split into parts the text names (南有馬町 for 南有馬町甲, 乙...),
-  or that the text begins (美山町 for 美山町西/東/南), else the municipality's
-  record for the towns not listed (「…の次に番地がくる場合」 when a number
-  follows the municipality). A town's 「（番地のみ）」 record alone when a
+  so does each 地割 of a range (種市第22地割～第23地割). When none: the parts
+  of a town split in KEN_ALL whose name the text begins with, that name
+  ending in 町/村 or marked a 大字 (南有馬町 for 南有馬町甲, 乙...; 大津字関 for
+  大津甲, 大津乙), or the towns the text begins (美山町 for 美山町西/東/南),
+  else the municipality's record for the towns not listed (「…の次に番地が
+  くる場合」 when a number follows the municipality). A town's 「（番地のみ）」 record alone when a
   number follows it and no code is given. The town's codes are the
   address's codes; an organisation's own code is one of them when the
   organisation lies in that town.
@@ -49,8 +50,9 @@ The rule, as a careful person applies it:
   codes of its own is confident wrong.
 - No code: 確定 with one of them, or 候補 when the town has several.
 - An address the rule cannot place is counted in unplaced only: neither in
-  agree (whatever the verdict) nor in confident_wrong. (Before, a flagged
-  verdict on such a row counted as agreeing.)
+  agree (whatever the verdict) nor in confident_wrong; it still counts in
+  rows, so P is the share of all rows judged. (Before, a flagged verdict on
+  such a row counted as agreeing.)
 """
 
 import argparse
