@@ -1,7 +1,5 @@
 // brevanto-cli labels, as the program brevanto-labels runs it: the labels
 // of a filled list written as a PDF file of label sheets.
-#include <sys/stat.h>
-
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
@@ -10,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/RemoveOnSignal.h"
 #include "labels/FilledList.h"
 #include "labels/LabelBarcode.h"
 #include "labels/LabelPdf.h"
@@ -72,12 +71,10 @@ int PrintLabels(const Args& args) {
     throw std::invalid_argument("labels needs a filled list (brevanto-cli labels LIST --output FILE.pdf)");
   if (output.empty()) throw std::invalid_argument("labels needs --output FILE.pdf");
   if (list == "-") throw std::invalid_argument("labels reads a list from a file, not from standard input");
-  // The PDF never replaces the list, nor anything but a regular file.
+  // The PDF never replaces the list (nor, SafeOutput sees to it, anything
+  // but a regular file).
   if (output == list || tables::SameFile(list, output))
     throw std::invalid_argument("\"" + output + "\" is the list itself (name another file with --output)");
-  struct stat outputStat {};
-  if (::stat(output.c_str(), &outputStat) == 0 && !S_ISREG(outputStat.st_mode))
-    throw std::invalid_argument("\"" + output + "\" is not a regular file; the labels are written only to one");
   const labels::TLabelSheet sheet = labels::ParseSheet(sheetText);
   if (start > sheet.PerSheet())
     throw std::invalid_argument("--start " + std::to_string(start) + " is past the sheet's last label (" +
@@ -115,7 +112,20 @@ int PrintLabels(const Args& args) {
                                 (set.leftOutUnchecked ? " (" + std::to_string(set.leftOutUnchecked) +
                                                             " rows need a person: --include-unchecked prints them)"
                                                       : std::string()));
-  labels::WriteLabelPdf(QString::fromStdString(output), painter, set.labels, start - 1);
+  {
+    // Ctrl-C, SIGTERM or a closed terminal while it is written: no partial
+    // PDF left beside it.
+    RemoveOnSignal removeOnSignal;
+    tables::OutputFileOptions options;
+    options.temporaryChanged = &RemoveOnSignal::Set;
+    std::unique_ptr<tables::SafeOutput> pdf;
+    {
+      const RemoveOnSignal::Deferred deferred;  // made and registered before a signal is taken
+      pdf = std::make_unique<tables::SafeOutput>(output, options);
+    }
+    labels::WriteLabelPdf(*pdf, painter, set.labels, start - 1);
+    pdf->Commit();
+  }
 
   std::string summary = "brevanto-cli: " + Count(set.labels.size(), "label") + " on " +
                         Count(static_cast<size_t>(painter.Pages(set.labels.size(), start - 1)), "sheet") + " of " +

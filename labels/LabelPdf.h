@@ -1,27 +1,29 @@
 // Label sheets written as a PDF file, with the Japanese face embedded. The
-// file appears whole or not at all.
+// file appears whole or not at all (tables/SafeOutput.h: a temporary file
+// beside it, renamed over it when complete; only ever a regular file).
 #pragma once
 
 #include <QString>
-#include <stdexcept>
 #include <vector>
 
 #include "labels/LabelContent.h"
 #include "labels/LabelPainter.h"
 
+namespace brevanto::tables {
+class SafeOutput;
+}
+
 namespace brevanto::labels {
 
-// Why a PDF file could not be written: the English message names the file;
-// `reason` is the system's (as Qt words it), for a caller that words the
-// rest in its own language.
-class TLabelPdfError : public std::runtime_error {
- public:
-  TLabelPdfError(const QString& path, const QString& why)
-      : std::runtime_error(("cannot write \"" + path + "\": " + why).toStdString()), reason(why) {}
-  QString reason;
-};
-
-// Throws TLabelPdfError when the file cannot be written.
+// Draws the labels as PDF into `output`, which the caller commits (a
+// program that removes the temporary file should a signal end it makes the
+// output itself). Throws StoreError naming the file when it cannot be
+// written.
+void WriteLabelPdf(tables::SafeOutput& output, const TLabelPainter& painter, const std::vector<TLabel>& labels,
+                   int start);
+// The same into the file at `path`, put in place once complete. Throws
+// StoreError (a target that is not a regular file, a folder that is not
+// there, a full disk).
 void WriteLabelPdf(const QString& path, const TLabelPainter& painter, const std::vector<TLabel>& labels, int start);
 
 }  // namespace brevanto::labels

@@ -246,7 +246,7 @@ TEST_F(LabelsCli, RefusesWithoutWritingAnything) {
   // A folder that cannot be written: nothing is left there.
   const Outcome o = Labels({files.Path("list.csv"), "--output", files.Path("no/such/folder/out.pdf")});
   EXPECT_EQ(o.status, 2);
-  EXPECT_NE(o.err.find("cannot write"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("cannot create file"), std::string::npos) << o.err;
 }
 
 // The labels' Qt is loaded by brevanto-labels alone: a search starts

@@ -167,9 +167,8 @@ TEST_F(LabelPrintTest, SaysWhatWillBePrintedAndPreviewsAndPrintsIt) {
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("no/such/labels.pdf")));
   Click(In<QPushButton>(dialog, "ButtonPdf"));
   ASSERT_EQ(platform.Messages.size(), 1);
-  EXPECT_TRUE(platform.Messages[0].startsWith(
-      QStringLiteral("「%1」を保存できませんでした\n").arg(QString::fromStdString(files.Path("no/such/labels.pdf")))))
-      << platform.Messages[0].toStdString();
+  EXPECT_TRUE(platform.Messages[0].startsWith(QStringLiteral("PDFを保存できませんでした\n")));
+  EXPECT_TRUE(platform.Messages[0].contains(QStringLiteral("labels.pdf"))) << platform.Messages[0].toStdString();
 }
 
 TEST_F(LabelPrintTest, ASheetTooSmallForTheBarsIsSaidBeforePrinting) {

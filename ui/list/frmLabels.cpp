@@ -302,9 +302,8 @@ void TFormLabels::ButtonPdfClick() {
   try {
     const TWaitCursor wait;
     labels::WriteLabelPdf(path, *Painter_, Set_.labels, SpinStart->value() - 1);
-  } catch (const labels::TLabelPdfError& e) {
-    CurrentDialogs().ShowMessage(
-        this, QStringLiteral("「%1」を保存できませんでした\n%2").arg(QDir::toNativeSeparators(path), e.reason));
+  } catch (const std::exception& e) {
+    CurrentDialogs().ShowMessage(this, QStringLiteral("PDFを保存できませんでした\n") + JapaneseErrorText(e));
   }
 }
 
