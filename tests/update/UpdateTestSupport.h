@@ -12,12 +12,14 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/TempDir.h"
+#include "update/PostalUpdate.h"
 
 extern char** environ;
 
@@ -86,7 +88,7 @@ inline int ClosedPort() {
 // Writes a zip archive holding `text` as `entry`, modified at noon of `date`
 // ("YYYY-MM-DD"), as the postal service packs its files.
 inline void WriteZip(const std::string& path, const std::string& entry, const std::string& text,
-                     const std::string& date) {
+                     const std::string& date, bool stored = false) {
   std::tm tm{};
   tm.tm_year = std::stoi(date.substr(0, 4)) - 1900;
   tm.tm_mon = std::stoi(date.substr(5, 2)) - 1;
@@ -99,6 +101,7 @@ inline void WriteZip(const std::string& path, const std::string& entry, const st
   if (!z) throw std::runtime_error("cannot create a zip archive");
   zip_source_t* s = zip_source_buffer(z, text.data(), text.size(), 0);
   const zip_int64_t i = zip_file_add(z, entry.c_str(), s, ZIP_FL_ENC_UTF_8);
+  if (stored) zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
   zip_file_set_mtime(z, static_cast<zip_uint64_t>(i), when, 0);
   if (zip_close(z) != 0) throw std::runtime_error("cannot write a zip archive");
 }
@@ -128,16 +131,50 @@ const std::string kJuneOrg = kMayOrg +
                              "0,0,0\r\n";
 // clang-format on
 
+// An update refuses a set smaller than the whole country could be, so each
+// month is the records above and as many more as that takes: towns of
+// 札幌市中央区 with codes 0600000 on, and organizations with codes 0700000 on.
+constexpr size_t kFillerAreas = brevanto::kAreaRecordsFloor;
+constexpr size_t kFillerOrgs = brevanto::kOrgRecordsFloor;
+
+inline std::string FillerAreas(size_t count, size_t from = 0) {
+  std::string text;
+  text.reserve(count * 120);
+  for (size_t i = from; i < from + count; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%07zu", 600000 + i);
+    text += std::string("01101,\"060  \",\"") + code +
+            "\",\"ホッカイドウ\",\"サッポロシチュウオウク\",\"シケン\",\"北海道\",\"札幌市中央区\",\"試験\",0,0,0,0,0,"
+            "0\r\n";
+  }
+  return text;
+}
+
+inline std::string FillerOrgs(size_t count) {
+  std::string text;
+  text.reserve(count * 150);
+  for (size_t i = 0; i < count; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%07zu", 700000 + i);
+    text += std::string("01101,\"ｼｹﾝｼﾖｳｼﾞ\",\"試験商事\",\"北海道\",\"札幌市中央区\",\"北一条西\",\"２丁目\",\"") +
+            code + "\",\"070  \",\"札幌中央\",0,0,0\r\n";
+  }
+  return text;
+}
+
 // Puts one month's archives into the server's folder.
 inline void PublishMonth(const TempDir& served, bool june) {
-  WriteZip(served.Path("utf_ken_all.zip"), "utf_ken_all.csv", june ? kJuneArea : kMayArea,
+  WriteZip(served.Path("utf_ken_all.zip"), "utf_ken_all.csv", (june ? kJuneArea : kMayArea) + FillerAreas(kFillerAreas),
            june ? "2026-06-26" : "2026-05-22");
-  WriteZip(served.Path("jigyosyo.zip"), "JIGYOSYO.CSV", june ? kJuneOrg : kMayOrg, june ? "2026-06-26" : "2026-05-26");
+  WriteZip(served.Path("jigyosyo.zip"), "JIGYOSYO.CSV", (june ? kJuneOrg : kMayOrg) + FillerOrgs(kFillerOrgs),
+           june ? "2026-06-26" : "2026-05-26");
 }
 
 // Makes a self-signed certificate for 127.0.0.1 with openssl; false when it cannot.
 inline bool MakeSelfSignedCert(const TempDir& dir) {
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
-                              dir.Path("key.pem") + "' -out '" + dir.Path("cert.pem") + "' >/dev/null 2>&1";
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
+      "-keyout '" +
+      dir.Path("key.pem") + "' -out '" + dir.Path("cert.pem") + "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
