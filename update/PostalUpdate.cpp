@@ -42,20 +42,19 @@ struct SetOfData {
   const char* downloadName;
   std::vector<std::string> csvNames;
   UpdateStep step;
-  size_t linesPerRecord, floor, ceiling;
+  size_t linesPerRecord, ceiling;
   const char* what;  // for the sentences
 };
 
-const SetOfData kArea{kAreaFileName,
-                      kAreaDownloadName,
-                      {"utf_ken_all.csv", "KEN_ALL.CSV"},
-                      UpdateStep::FetchArea,
-                      kAreaRecordLines,
-                      kAreaRecordsFloor,
-                      kAreaRecordsCeiling,
-                      "地域の郵便番号（全国で約 12 万件）"};
-const SetOfData kOrg{kOrgFileName,    kOrgDownloadName, {"JIGYOSYO.CSV"},   UpdateStep::FetchOrg,
-                     kOrgRecordLines, kOrgRecordsFloor, kOrgRecordsCeiling, "事業所の郵便番号（全国で約 2 万件）"};
+const SetOfData kArea{kAreaFileName,    kAreaDownloadName,   {"utf_ken_all.csv", "KEN_ALL.CSV"},  UpdateStep::FetchArea,
+                      kAreaRecordLines, kAreaRecordsCeiling, "地域の郵便番号（全国で約 12 万件）"};
+const SetOfData kOrg{kOrgFileName,
+                     kOrgDownloadName,
+                     {"JIGYOSYO.CSV"},
+                     UpdateStep::FetchOrg,
+                     kOrgRecordLines,
+                     kOrgRecordsCeiling,
+                     "事業所の郵便番号（全国で約 2 万件）"};
 
 // The download's temporary file, told to the watcher while it lasts.
 class WatchedDownload {
@@ -151,7 +150,7 @@ size_t CurrentRecords(const std::string& dataDir, const SetOfData& set) {
 // archive's date. The CSV is read as the import reads it, so that the date
 // and the count are the import's own.
 std::string CheckAgainstData(const std::string& dataDir, const SetOfData& set, const Fetched& got,
-                             const std::string& url, bool allowOlder) {
+                             const std::string& url, bool allowOlder, size_t floor) {
   const std::string shown = "「" + AddressShown(url) + "」";
   // Many times the country is refused on the count of its line ends, before
   // it is read whole.
@@ -175,12 +174,12 @@ std::string CheckAgainstData(const std::string& dataDir, const SetOfData& set, c
                            "--allow-older で取り込めます）。");
   const size_t count = lines.Count();
   const std::string counted = shown + "の CSV ファイルは " + std::to_string(count) + " 行で、";
-  if (count < set.floor || count > set.ceiling)
+  if (count < floor || count > set.ceiling)
     throw TUpdateError(UpdateErrorKind::Refused, counted + set.what + "のデータとしては" +
-                                                     (count < set.floor ? "少なすぎる" : "多すぎる") +
+                                                     (count < floor ? "少なすぎる" : "多すぎる") +
                                                      "ため、取り込みませんでした。");
   const size_t current = CurrentRecords(dataDir, set);
-  if (current >= set.floor && (count * 2 < current || count * 2 > current * 3))
+  if (current >= floor && (count * 2 < current || count * 2 > current * 3))
     throw TUpdateError(UpdateErrorKind::Refused,
                        counted + "今のデータ（" + std::to_string(current) + " 件）の" +
                            (count * 2 < current ? "半分に満たない" : " 1.5 倍を超える") +
@@ -249,8 +248,9 @@ TUpdateOutcome UpdatePostalData(const std::string& dataDir, const TUpdateSource&
   std::optional<Fetched> org = FetchSet(dataDir, kOrg, source.OrgUrl, limits, progress, downloads);
   TUpdateOutcome out;
   std::string areaDate, orgDate;
-  if (area) areaDate = CheckAgainstData(dataDir, kArea, *area, source.AreaUrl, source.AllowOlder);
-  if (org) orgDate = CheckAgainstData(dataDir, kOrg, *org, source.OrgUrl, source.AllowOlder);
+  if (area)
+    areaDate = CheckAgainstData(dataDir, kArea, *area, source.AreaUrl, source.AllowOlder, source.MinAreaRecords);
+  if (org) orgDate = CheckAgainstData(dataDir, kOrg, *org, source.OrgUrl, source.AllowOlder, source.MinOrgRecords);
   const std::string areaBefore = ReadDataDate(dataDir, kAreaFileName);
   const std::string orgBefore = ReadDataDate(dataDir, kOrgFileName);
 

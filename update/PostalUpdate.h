@@ -18,14 +18,6 @@ namespace brevanto {
 extern const char* const kDefaultAreaUrl;
 extern const char* const kDefaultOrgUrl;
 
-struct TUpdateSource {
-  std::string AreaUrl = kDefaultAreaUrl;  // "" skips the set (not both)
-  std::string OrgUrl = kDefaultOrgUrl;
-  // An archive of an older month than the data's is refused (a stale mirror
-  // would roll the data back) unless the person asks for it.
-  bool AllowOlder = false;
-};
-
 // What a fetched set must hold to replace the data: whatever the data, at
 // least the floor and at most the ceiling of CSV lines (the whole country
 // has about 124,500 areas and 22,400 organizations); and, when the data it
@@ -34,6 +26,18 @@ struct TUpdateSource {
 // refused before anything is written.
 constexpr size_t kAreaRecordsFloor = 50000, kAreaRecordsCeiling = 250000;
 constexpr size_t kOrgRecordsFloor = 8000, kOrgRecordsCeiling = 45000;
+
+struct TUpdateSource {
+  std::string AreaUrl = kDefaultAreaUrl;  // "" skips the set (not both)
+  std::string OrgUrl = kDefaultOrgUrl;
+  // An archive of an older month than the data's is refused (a stale mirror
+  // would roll the data back) unless the person asks for it.
+  bool AllowOlder = false;
+  // The fewest CSV lines each set may have (below). The country's floors
+  // unless a caller knows its sets are smaller (the tests' small months).
+  size_t MinAreaRecords = kAreaRecordsFloor;
+  size_t MinOrgRecords = kOrgRecordsFloor;
+};
 
 // The largest archive taken: a zip holding a CSV entry at the import's
 // limit (ImportSource.h), and room for its headers.

@@ -61,7 +61,7 @@ TEST_F(UpdateMenu, TakesTheNewMonthAndThenSaysTheDataIsCurrent) {
             QStringLiteral("郵便番号データを更新しました（データ 2026-06-26）。暗号化されない http "
                            "のアドレスから取得しました。続いて再読み込みを実施します"));
   EXPECT_TRUE(c->LabelDataDate->text().startsWith(QStringLiteral("データ 2026-06-26")));
-  EXPECT_EQ(c->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計%1件）").arg(2 + kFillerOrgs));
+  EXPECT_EQ(c->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計%1件）").arg(3 + kFillerOrgs));
   EXPECT_FALSE(Finds(QStringLiteral("1000002")));
   EXPECT_TRUE(Finds(QStringLiteral("1000004")));
   EXPECT_FALSE(form->statusBar()->isVisible());

@@ -62,7 +62,7 @@ TEST(UpdateCommand, FetchesANewerMonthAndSaysWhenTheDataIsCurrent) {
   EXPECT_NE(o.out.find("area 2026-06-26, org 2026-06-26"), std::string::npos) << o.out;
   o = Cli({"info", "--data", data.Path()}, scratch);
   EXPECT_EQ(o.out, "area\t" + std::to_string(2 + kFillerAreas) + "\t2026-06-26\t" + data.Path("KadrelA.txt") +
-                       "\norg\t" + std::to_string(2 + kFillerOrgs) + "\t2026-06-26\t" + data.Path("KadrelO.txt") +
+                       "\norg\t" + std::to_string(3 + kFillerOrgs) + "\t2026-06-26\t" + data.Path("KadrelO.txt") +
                        "\n");
   o = Cli({"search", "--data", data.Path(), "--mode", "code7", "1000004"}, scratch);
   EXPECT_EQ(o.status, 0);
@@ -200,7 +200,9 @@ TEST(UpdateCommand, ASignalMidDownloadLeavesNoDownload) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-    if (sig != SIGKILL) EXPECT_FALSE(HoldsHiddenFiles(data));
+    if (sig != SIGKILL) {
+      EXPECT_FALSE(HoldsHiddenFiles(data));
+    }
   }
   ASSERT_TRUE(HoldsHiddenFiles(data));  // SIGKILL's
   const Outcome o = Cli({"import", "--data", data.Path()}, scratch);

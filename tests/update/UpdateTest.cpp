@@ -40,11 +40,13 @@ bool Finds(TqvKadrel& store, const std::string& code) {
 class Update : public ::testing::Test {
  protected:
   void SetUp() override {
-    PublishMonth(served, false);
+    PublishMonth(served, false, MonthSize::Small);
     source.AreaUrl = server.Url("/files/utf_ken_all.zip");
     source.OrgUrl = server.Url("/files/jigyosyo.zip");
     limits.MaxBytes = kMaxArchiveBytes;
     limits.ConnectSeconds = limits.StallSeconds = 2;
+    // Months of a few records: the record counts are checked below.
+    LowerFloors(source);
   }
 
   TempDir served, data;
@@ -81,7 +83,7 @@ TEST_F(Update, TakesANewerMonthAndLeavesTheSameMonthAlone) {
   EXPECT_EQ(Inode(data.Path(kFetchStateFileName)), stateInode);
 
   // June: a record gone, one new, an organization added.
-  PublishMonth(served, true);
+  PublishMonth(served, true, MonthSize::Small);
   EXPECT_TRUE(NewerDataPublished(data.Path(), source, limits));
   const TUpdateOutcome june = UpdatePostalData(data.Path(), source, limits);
   EXPECT_TRUE(june.AreaFetched && june.OrgFetched);
@@ -90,7 +92,7 @@ TEST_F(Update, TakesANewerMonthAndLeavesTheSameMonthAlone) {
   TqvKadrel store(data.Path());
   EXPECT_FALSE(Finds(store, "1000002"));
   EXPECT_TRUE(Finds(store, "1000004"));
-  EXPECT_EQ(store.OrgCount(), 2 + static_cast<int>(kFillerOrgs));
+  EXPECT_EQ(store.OrgCount(), 3);
   EXPECT_EQ(store.AreaDate(), "2026-06-26");
   // Only the data files, their date, readings, town index and validators.
   for (const auto& name : data.Entries()) EXPECT_NE(name[0], '.') << name;
@@ -118,7 +120,7 @@ TEST_F(Update, ARedirectIsFollowed) {
 // nothing left behind.
 TEST_F(Update, EachFailureLeavesTheDataAsItWas) {
   UpdatePostalData(data.Path(), source, limits);
-  PublishMonth(served, true);  // so that a download that works would change the data
+  PublishMonth(served, true, MonthSize::Small);  // so that a download that works would change the data
   served.Write("not-a-zip.zip", "<html>login</html>");
   TempDir certs;
   const bool tls = MakeSelfSignedCert(certs);
@@ -232,6 +234,9 @@ TEST_F(Update, APasswordInTheAddressIsNeverWrittenOut) {
 // smaller or larger than the data, or than the country, and an older month,
 // are refused before anything is written.
 TEST_F(Update, SetsThatWouldMakeTheDataWorseAreRefused) {
+  source = TUpdateSource();  // the country's floors
+  source.AreaUrl = server.Url("/files/utf_ken_all.zip");
+  source.OrgUrl = "";
   // Data of the country's size (120,002 areas).
   const std::string country = kMayArea + FillerAreas(120000);
   WriteZip(served.Path("utf_ken_all.zip"), "utf_ken_all.csv", country, "2026-05-22");
@@ -274,6 +279,7 @@ TEST_F(Update, SetsThatWouldMakeTheDataWorseAreRefused) {
     // The large ones stored, as they are written faster.
     WriteZip(served.Path(name), c.org ? "JIGYOSYO.CSV" : "utf_ken_all.csv", c.text(), c.date, true);
     TUpdateSource s = source;
+    if (c.org) s.AreaUrl = "";
     (c.org ? s.OrgUrl : s.AreaUrl) = server.Url("/files/" + name);
     try {
       UpdatePostalData(data.Path(), s, limits);
@@ -311,7 +317,7 @@ TEST_F(Update, AnHttpsDownloadNeverGoesOnOverHttp) {
   source.AreaUrl = tlsServer.Url("/redirect/utf_ken_all.zip");
   EXPECT_TRUE(UpdatePostalData(data.Path(), source, limits).AreaFetched);
 
-  PublishMonth(served, true);
+  PublishMonth(served, true, MonthSize::Small);
   const auto before = Snapshot(data);
   const std::string plain = server.Url("/files/utf_ken_all.zip");
   source.AreaUrl = tlsServer.Url("/goto/" + plain);
@@ -333,7 +339,7 @@ TEST_F(Update, AnHttpsDownloadNeverGoesOnOverHttp) {
 // are kept for the set, so the next update fetches it again.
 TEST_F(Update, AReadingsFileThatCannotBeWrittenIsAFailure) {
   UpdatePostalData(data.Path(), source, limits);
-  PublishMonth(served, true);
+  PublishMonth(served, true, MonthSize::Small);
   ::unlink(data.Path(kAreaReadingsFileName).c_str());
   ASSERT_EQ(::mkdir(data.Path(kAreaReadingsFileName).c_str(), 0755), 0);
   try {
@@ -384,7 +390,7 @@ TEST(UpdateAddresses, BothEmptyIsAnErrorNotCurrent) {
 
 TEST_F(Update, StoppingTheDownloadChangesNothing) {
   UpdatePostalData(data.Path(), source, limits);
-  PublishMonth(served, true);
+  PublishMonth(served, true, MonthSize::Small);
   const auto before = Snapshot(data);
   try {
     UpdatePostalData(data.Path(), source, limits,

@@ -108,7 +108,8 @@ inline void WriteZip(const std::string& path, const std::string& entry, const st
 
 // Two months of the postal service's files (the UTF-8 edition of the area
 // codes, the organizations): in June 1000002 (皇居外苑) is gone and 1000004
-// (大手町) is new, and an organization is added.
+// (大手町) is new, and a third organization is added (no more than one and a
+// half times May's, which an update would refuse).
 // clang-format off: one record a line, as in the postal service's files
 const std::string kMayArea =
     "13101,\"100  "
@@ -124,7 +125,9 @@ const std::string kJuneArea =
     "0\r\n";
 const std::string kMayOrg =
     "13101,\"ﾆﾎﾝｼﾖｳｼﾞ\",\"日本商事\",\"東京都\",\"千代田区\",\"大手町\",\"１－１\",\"1008798\",\"100  "
-    "\",\"大手町\",0,0,0\r\n";
+    "\",\"大手町\",0,0,0\r\n"
+    "13101,\"ﾆﾎﾝｷﾞﾝｺｳ\",\"日本銀行\",\"東京都\",\"中央区\",\"日本橋本石町\",\"２－１－１\",\"1038660\",\"103  "
+    "\",\"日本橋\",0,0,0\r\n";
 const std::string kJuneOrg = kMayOrg +
                              "13101,\"ｶ)ｴｲﾋﾞｰｼｰ\",\"株式会社　ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\","
                              "\"１丁目２－３\",\"1008799\",\"100  \",\"丸の内\","
@@ -162,11 +165,21 @@ inline std::string FillerOrgs(size_t count) {
   return text;
 }
 
+// The months as an update with the country's floors takes them, or only
+// the records above, for tests that lower the floors (TUpdateSource's
+// MinAreaRecords and MinOrgRecords) and run faster.
+enum class MonthSize { Country, Small };
+
+inline void LowerFloors(brevanto::TUpdateSource& source) { source.MinAreaRecords = source.MinOrgRecords = 1; }
+
 // Puts one month's archives into the server's folder.
-inline void PublishMonth(const TempDir& served, bool june) {
-  WriteZip(served.Path("utf_ken_all.zip"), "utf_ken_all.csv", (june ? kJuneArea : kMayArea) + FillerAreas(kFillerAreas),
+inline void PublishMonth(const TempDir& served, bool june, MonthSize size = MonthSize::Country) {
+  const bool country = size == MonthSize::Country;
+  WriteZip(served.Path("utf_ken_all.zip"), "utf_ken_all.csv",
+           (june ? kJuneArea : kMayArea) + (country ? FillerAreas(kFillerAreas) : std::string()),
            june ? "2026-06-26" : "2026-05-22");
-  WriteZip(served.Path("jigyosyo.zip"), "JIGYOSYO.CSV", (june ? kJuneOrg : kMayOrg) + FillerOrgs(kFillerOrgs),
+  WriteZip(served.Path("jigyosyo.zip"), "JIGYOSYO.CSV",
+           (june ? kJuneOrg : kMayOrg) + (country ? FillerOrgs(kFillerOrgs) : std::string()),
            june ? "2026-06-26" : "2026-05-26");
 }
 
