@@ -5,6 +5,8 @@
 // workbook with macros comes back as one.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <map>
@@ -67,20 +69,9 @@ size_t Repeat(const XML_Char** a, const char* name) {
   return n ? std::strtoul(n, nullptr, 10) : 1;
 }
 
-// The table `name` of `path` as LibreOffice Calc, headless, reads it: the
-// file converted to a flat OpenDocument file and that read.
-CalcTable ReadByCalc(const std::string& path, const std::string& name) {
-  TempDir profile, out;
-  const Outcome o = RunProgram("/usr/bin/timeout",
-                               {"120", "soffice", "-env:UserInstallation=file://" + profile.Path(), "--headless",
-                                "--convert-to", "fods", "--outdir", out.Path(), path},
-                               profile, environ);
+// The table `name` of a flat OpenDocument file.
+CalcTable ReadFlatTable(const std::string& path, const std::string& name) {
   CalcTable table;
-  const std::vector<std::string> written = out.Entries();
-  if (o.status != 0 || written.size() != 1) {
-    table.failure = "LibreOffice wrote nothing: " + o.out + o.err;
-    return table;
-  }
   bool in = false, text = false;  // in the table, in a paragraph
   int paragraphs = 0;
   size_t row = 0, rowRepeat = 0, column = 0, cellRepeat = 1;
@@ -124,10 +115,33 @@ CalcTable ReadByCalc(const std::string& path, const std::string& name) {
       [&](const char* s, int length) {
         if (in && text) cell.append(s, static_cast<size_t>(length));
       });
-  const std::string bytes = brevanto::ReadFileBytes(out.Path(written[0]));
-  xml.Feed(bytes, false, path, "fods");
+  xml.Feed(brevanto::ReadFileBytes(path), false, path, "fods");
   xml.Feed({}, true, path, "fods");
   return table;
+}
+
+// The table `name` of each of `paths` (of names unlike but for their
+// extensions) as LibreOffice Calc, headless, reads it: converted to flat
+// OpenDocument files, all at one start of the program.
+std::vector<CalcTable> ReadByCalc(const std::vector<std::string>& paths, const std::string& name) {
+  TempDir profile, out;
+  std::vector<std::string> args{"300",        "soffice",      "-env:UserInstallation=file://" + profile.Path(),
+                                "--headless", "--convert-to", "fods",
+                                "--outdir",   out.Path()};
+  args.insert(args.end(), paths.begin(), paths.end());
+  const Outcome o = RunProgram("/usr/bin/timeout", args, profile, environ);
+  std::vector<CalcTable> tables;
+  for (const std::string& path : paths) {
+    const size_t slash = path.rfind('/'), dot = path.rfind('.');
+    const std::string flat = out.Path(path.substr(slash + 1, dot - slash - 1) + ".fods");
+    if (o.status == 0 && ::access(flat.c_str(), R_OK) == 0) {
+      tables.push_back(ReadFlatTable(flat, name));
+    } else {
+      tables.emplace_back();
+      tables.back().failure = "LibreOffice wrote no " + flat + ": " + o.out + o.err;
+    }
+  }
+  return tables;
 }
 const char* const kAdded[] = {"判定", "郵便番号（結果）", "住所（結果）", "備考"};
 
@@ -291,10 +305,13 @@ TEST_F(WorkbookPlacement, TheAddedColumnsShowRightOfTheValuesOutsideEveryMerge) 
        5,
        {{0, 2, 3}}},
   };
+  std::vector<std::string> outputs;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string in = files.Path(c.file);
-    const std::string out = files.Path(std::string("out_") + c.file);
+    std::string out = std::string("out_") + c.file;
+    out = files.Path(out.replace(out.rfind('.'), 1, "_") + std::string(c.file).substr(std::string(c.file).rfind('.')));
+    outputs.push_back(out);
     c.make(in, bordered);
     const Outcome o = Fill({in, "--output", out});
     ASSERT_EQ(o.status, 0) << o.err;
@@ -303,8 +320,12 @@ TEST_F(WorkbookPlacement, TheAddedColumnsShowRightOfTheValuesOutsideEveryMerge) 
     ASSERT_GE(back.size(), 2u);
     ASSERT_EQ(back[0].size(), c.verdictColumn + 4) << "no cell right of the added ones holds a value";
     EXPECT_EQ(back[1][c.verdictColumn + 1], "100-0005");
-
-    const CalcTable calc = ReadByCalc(out, "名簿");
+  }
+  const std::vector<CalcTable> calcs = ReadByCalc(outputs, "名簿");
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    const CalcTable& calc = calcs[k];
+    SCOPED_TRACE(c.name);
     ASSERT_TRUE(calc.failure.empty()) << calc.failure;
     EXPECT_EQ(calc.ColumnOf(0, "判定"), static_cast<long>(c.verdictColumn));
     for (size_t i = 0; i < 4; ++i) {
@@ -317,12 +338,12 @@ TEST_F(WorkbookPlacement, TheAddedColumnsShowRightOfTheValuesOutsideEveryMerge) 
   }
   // The formatting around the added cells kept: the bordered cells after
   // them, the added data cells bordered as the cells they took the place of.
-  const std::string sheet = ZipEntry(files.Path("out_bordered.xlsx"), "xl/worksheets/sheet1.xml");
+  const std::string sheet = ZipEntry(files.Path("out_bordered_xlsx.xlsx"), "xl/worksheets/sheet1.xml");
   std::smatch style;
   ASSERT_TRUE(std::regex_search(sheet, style, std::regex("<c r=\"Z2\" s=\"([0-9]+)\"/>"))) << sheet;
   EXPECT_NE(sheet.find("<c r=\"C2\" s=\"" + style[1].str() + "\" t=\"inlineStr\">"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<c r=\"G2\" s=\"" + style[1].str() + "\"/>"), std::string::npos) << sheet;
-  const std::string content = ZipEntry(files.Path("out_bordered.ods"), "content.xml");
+  const std::string content = ZipEntry(files.Path("out_bordered_ods.ods"), "content.xml");
   EXPECT_NE(content.find("<table:table-cell office:value-type=\"string\" table:style-name=\"ce2\"><text:p>確定"),
             std::string::npos)
       << content;
@@ -331,7 +352,7 @@ TEST_F(WorkbookPlacement, TheAddedColumnsShowRightOfTheValuesOutsideEveryMerge) 
             std::string::npos)
       << content;
   // The hidden columns after the added ones stay hidden.
-  const std::string hidden = ZipEntry(files.Path("out_hidden.xlsx"), "xl/worksheets/sheet1.xml");
+  const std::string hidden = ZipEntry(files.Path("out_hidden_xlsx.xlsx"), "xl/worksheets/sheet1.xml");
   EXPECT_NE(hidden.find("min=\"10\" max=\"16384\""), std::string::npos) << hidden;
 }
 
@@ -357,7 +378,7 @@ TEST_F(WorkbookPlacement, AWorkbookWithMacrosComesBackWithThem) {
             std::string::npos);
   EXPECT_EQ(ZipEntry(out, "xl/vbaProject.bin"), "macros of the office, kept as they are");
   EXPECT_NE(ZipEntry(out, "xl/_rels/workbook.xml.rels").find("vbaProject.bin"), std::string::npos);
-  const CalcTable calc = ReadByCalc(out, "名簿");
+  const CalcTable calc = ReadByCalc({out}, "名簿")[0];
   ASSERT_TRUE(calc.failure.empty()) << calc.failure;
   EXPECT_EQ(calc.At(1, 3), "100-0005");
 

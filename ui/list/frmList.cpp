@@ -262,7 +262,7 @@ void TFormList::UpdateControls() {
 void TFormList::ButtonOpenClick() {
   TFileDialogState state;
   state.Directory = OpenFolder_;
-  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.ods)"),
+  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.xlsm *.ods)"),
                             QStringLiteral("すべてのファイル (*)")};
   const std::optional<TFileChoice> choice = CurrentDialogs().OpenFile(this, filters, state);
   if (!choice) return;
