@@ -224,6 +224,8 @@ int RunFill(const Args& args) {
         std::unique_ptr<TableWriter> writer;
         {
           const RemoveOnSignal::Deferred deferred;
+          // The workbook's sheet is parsed once: its reader tells the editor where the rows end.
+          outputOptions.sheetLayout = outputOptions.sourceWorkbook.empty() ? nullptr : table.layout;
           writer = CreateWriter(outputOptions, output, inputEncoding);
         }
         summary = filler.Fill(*table.reader, *writer, options);

@@ -62,6 +62,7 @@ void ZipReader::Open(const std::string& entry, EntryUse use) {
   if (unzOpenCurrentFile(archive_) != UNZ_OK) throw TableError(path_, 0, "the workbook's archive is damaged");
   left_ = info.uncompressed_size;
   size_ = info.uncompressed_size;
+  crc_ = static_cast<uint32_t>(info.crc);
 }
 
 std::string_view ZipReader::Read() {
