@@ -99,6 +99,41 @@ TEST(WorkbookEdit, ThePlacesTheReaderFoundEditTheSheetAsItsOwnParseDoes) {
   }
 }
 
+// A sheet whose layout asks for more than insertions at its rows' ends
+// (columns hidden over the added ones, a merge in their way, cells with a
+// style alone where they go): the reader's places are handed to a parse,
+// and both editors place the added columns alike.
+TEST(WorkbookEdit, ASheetThatAsksForMoreIsEditedByAParseEitherWay) {
+  TempDir dir;
+  const std::string sheet =
+      "<worksheet><cols><col min=\"3\" max=\"16384\" hidden=\"1\" style=\"5\"/></cols>"
+      "<sheetData><row r=\"1\">" +
+      Cell("A1", "住所") + Cell("B1", "備考") + "<c r=\"E1\" s=\"3\"/><c r=\"Z1\" s=\"3\"/></row><row r=\"2\">" +
+      Cell("A2", "丸の内") + "<c r=\"D2\" s=\"3\"></c><c r=\"XFD2\" s=\"3\"/></row>" +
+      "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"B1:C1\"/></mergeCells></worksheet>";
+  WriteZip(dir.Path("in.xlsx"), WorkbookParts(sheet));
+  Fill(dir.Path("in.xlsx"), dir.Path("once.xlsx"), true, 0);
+  Fill(dir.Path("in.xlsx"), dir.Path("twice.xlsx"), false, 0);
+  const std::string edited = ZipEntry(dir.Path("once.xlsx"), kSheet);
+  EXPECT_EQ(edited, ZipEntry(dir.Path("twice.xlsx"), kSheet));
+  // Right of the merge B1:C1, shown, the hidden columns split around them.
+  EXPECT_NE(edited.find("<col min=\"3\" max=\"3\" hidden=\"1\" style=\"5\"/><col min=\"4\" max=\"4\""),
+            std::string::npos)
+      << edited;
+  EXPECT_NE(edited.find("<col min=\"7\" max=\"16384\" hidden=\"1\" style=\"5\"/>"), std::string::npos) << edited;
+  // The styled cells they land on give them their style, in column order.
+  EXPECT_NE(edited.find("<c r=\"D1\" t=\"inlineStr\">"), std::string::npos) << edited;
+  EXPECT_NE(
+      edited.find("<c r=\"E1\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">郵便番号</t></is></c>"
+                  "<c r=\"F1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">備考</t></is></c><c r=\"Z1\" s=\"3\"/>"),
+      std::string::npos)
+      << edited;
+  EXPECT_NE(edited.find("<c r=\"D2\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">一致</t>"),
+            std::string::npos)
+      << edited;
+  EXPECT_NE(edited.find("</c><c r=\"XFD2\" s=\"3\"/></row>"), std::string::npos) << edited;
+}
+
 TEST(WorkbookEdit, ASheetThatChangedAfterItWasReadIsRefusedAndNothingWritten) {
   TempDir dir;
   const std::string sheet = "<worksheet><sheetData><row r=\"1\">" + Cell("A1", "住所") + "</row><row r=\"2\">" +
