@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <limits>
 
 #include "files/StoreError.h"
 #include "tables/SafeOutput.h"
