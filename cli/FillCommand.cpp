@@ -55,7 +55,7 @@ std::string DefaultOutput(const std::string& input, const std::string& ext) {
   const size_t slash = input.rfind('/');
   const size_t dot = input.rfind('.');
   const size_t stemEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : input.size();
-  return input.substr(0, stemEnd) + "_郵便番号." + ext;
+  return input.substr(0, stemEnd) + kFilledListMark + ext;
 }
 
 // Shows how far the fill is on a terminal's standard error, a few times a second.
@@ -167,6 +167,7 @@ int RunFill(const Args& args) {
       outputOptions.file.widestMode = inputStat.st_mode & 0777;
     RemoveOnSignal removeOnSignal;
     outputOptions.file.temporaryChanged = &RemoveOnSignal::Set;
+    outputOptions.file.othersOfItsKind = NamedAsFilledList;
     // A workbook filled as a workbook is the same workbook, its sheet edited.
     outputOptions.ods = format == "ods";
     if ((outputOptions.xlsx && table.kind == TableKind::Xlsx) || outputOptions.ods) outputOptions.sourceWorkbook = f.input;

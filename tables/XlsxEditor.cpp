@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <limits>
 
 #include "files/StoreError.h"
 #include "tables/AddedColumnsPlace.h"

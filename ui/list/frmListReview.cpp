@@ -208,7 +208,8 @@ void TFormList::ButtonSaveClick() {
   const QStringList filters = SaveFilters(workbook);
   TFileDialogState state;
   state.Directory = !SaveFolder_.isEmpty() && QFileInfo(SaveFolder_).isDir() ? SaveFolder_ : input.absolutePath();
-  state.FileName = input.completeBaseName() + QStringLiteral("_郵便番号.") + SaveExtensions(format, workbook)[0];
+  state.FileName =
+      input.completeBaseName() + QString::fromUtf8(lists::kFilledListMark) + SaveExtensions(format, workbook)[0];
   state.Filter = filters[format];
   const std::optional<TFileChoice> choice = CurrentDialogs().SaveFile(this, filters, state);
   if (!choice) return;
@@ -247,6 +248,7 @@ void TFormList::ButtonSaveClick() {
   // A copy of the list is never more open than the list.
   struct stat inputStat {};
   if (::stat(in.c_str(), &inputStat) == 0) outputOptions.file.widestMode = inputStat.st_mode & 0777;
+  outputOptions.file.othersOfItsKind = lists::NamedAsFilledList;
   // Written on a worker thread: a workbook of a few hundred thousand rows
   // takes seconds, and the window stays live meanwhile.
   SavePath_ = path;
