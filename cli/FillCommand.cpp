@@ -15,6 +15,7 @@
 #include "tables/SafeOutput.h"
 #include "tables/TableError.h"
 #include "tables/TableFile.h"
+#include "tables/XlsxEditor.h"
 
 namespace brevanto::cli {
 
@@ -54,7 +55,7 @@ std::string DefaultOutput(const std::string& input, const std::string& ext) {
   const size_t slash = input.rfind('/');
   const size_t dot = input.rfind('.');
   const size_t stemEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : input.size();
-  return input.substr(0, stemEnd) + "_郵便番号." + ext;
+  return input.substr(0, stemEnd) + kFilledListMark + ext;
 }
 
 // Shows how far the fill is on a terminal's standard error, a few times a second.
@@ -146,6 +147,7 @@ int RunFill(const Args& args) {
     if (format.empty() && !f.output.empty() && f.output != "-") {
       const std::string ext = LowerExtension(f.output);
       if (ext == "xlsx" || ext == "tsv" || ext == "csv" || ext == "ods") format = ext;
+      if (ext == "xlsm") format = "xlsx";
     }
     if (format.empty())
       format = table.kind == TableKind::Xlsx ? "xlsx" : table.kind == TableKind::Ods ? "ods" : table.kind == TableKind::Tsv ? "tsv" : "csv";
@@ -165,15 +167,26 @@ int RunFill(const Args& args) {
       outputOptions.file.widestMode = inputStat.st_mode & 0777;
     RemoveOnSignal removeOnSignal;
     outputOptions.file.temporaryChanged = &RemoveOnSignal::Set;
+    outputOptions.file.othersOfItsKind = NamedAsFilledList;
     // A workbook filled as a workbook is the same workbook, its sheet edited.
     outputOptions.ods = format == "ods";
     if ((outputOptions.xlsx && table.kind == TableKind::Xlsx) || outputOptions.ods) outputOptions.sourceWorkbook = f.input;
 
     std::string output = f.output;
-    // Unicode text saved as .txt keeps its extension.
+    // Unicode text saved as .txt keeps its extension; a workbook with
+    // macros stays one (.xlsm), its macros kept.
     const bool text = format == "tsv" && LowerExtension(f.input) == "txt";
+    const std::string workbook = outputOptions.sourceWorkbook.empty() || !outputOptions.xlsx
+                                     ? std::string("xlsx")
+                                     : EditedWorkbookExtension(outputOptions.sourceWorkbook);
     if (output.empty())
-      output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : outputOptions.ods ? "ods" : text ? "txt" : format == "tsv" ? "tsv" : "csv");
+      output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? workbook : outputOptions.ods ? "ods" : text ? "txt" : format == "tsv" ? "tsv" : "csv");
+    // A workbook named as the other kind is one a spreadsheet program refuses.
+    if (const std::string ext = LowerExtension(output);
+        outputOptions.xlsx && (ext == "xlsx" || ext == "xlsm") && ext != workbook)
+      return Fail(workbook == "xlsm"
+                      ? "\"" + output + "\": the workbook holds macros, which the filled copy keeps; name it .xlsm"
+                      : "\"" + output + "\": the workbook written holds no macros; name it .xlsx");
     if ((outputOptions.xlsx || outputOptions.ods) && output == "-")
       return Fail("a workbook cannot go to standard output (name a file with --output)");
     if (!standardInput && output != "-" && (output == f.input || SameFile(f.input, output)))
@@ -215,6 +228,8 @@ int RunFill(const Args& args) {
         std::unique_ptr<TableWriter> writer;
         {
           const RemoveOnSignal::Deferred deferred;
+          // The workbook's sheet is parsed once: its reader tells the editor where the rows end.
+          outputOptions.sheetLayout = outputOptions.sourceWorkbook.empty() ? nullptr : table.layout;
           writer = CreateWriter(outputOptions, output, inputEncoding);
         }
         summary = filler.Fill(*table.reader, *writer, options);

@@ -56,6 +56,8 @@ bool FillSummary::NeedsPerson() const {
   return false;
 }
 
+bool NamedAsFilledList(const std::string& fileName) { return fileName.find(kFilledListMark) != std::string::npos; }
+
 std::vector<std::string> AddedColumnNames(bool split, bool barcode) {
   std::vector<std::string> names{"判定", "郵便番号（結果）", "住所（結果）", "備考"};
   if (split) names.insert(names.end(), {"都道府県", "市区町村", "町域", "番地以降"});

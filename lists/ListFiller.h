@@ -71,6 +71,12 @@ struct FillSummary {
 // The added columns' names (UTF-8).
 std::vector<std::string> AddedColumnNames(bool split, bool barcode = false);
 
+// A filled list is named for its list, NAME_郵便番号.EXT, beside it.
+constexpr char kFilledListMark[] = "_郵便番号.";
+// True for the name of a filled list (of any list), whose temporary files
+// a killed fill may leave (OutputFileOptions::othersOfItsKind).
+bool NamedAsFilledList(const std::string& fileName);
+
 // What filling wrote for one row, for a caller that shows rows itself.
 struct FilledRow {
   Judgement judgement;

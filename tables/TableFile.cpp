@@ -44,7 +44,7 @@ OpenedTable Open(ByteSource source, const std::string& path, const std::string& 
       return table;
     }
     table.kind = TableKind::Xlsx;
-    table.reader = ReadXlsxTable(path, sheet, &table.sheet);
+    table.reader = ReadXlsxTable(path, sheet, &table.sheet, &table.layout);
     return table;
   }
   const std::string ext = standardInput ? std::string() : LowerExtension(path);

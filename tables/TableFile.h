@@ -11,12 +11,17 @@
 
 namespace brevanto::tables {
 
+struct SheetLayout;
+
 enum class TableKind { Csv, Tsv, Xlsx, Ods };
 
 struct OpenedTable {
   std::unique_ptr<TableReader> reader;
   TableKind kind = TableKind::Csv;
   std::string sheet;  // the sheet read, for a workbook
+  // For an .xlsx workbook: what the reader learns of its sheet, for the
+  // editor that writes the rows read back into it (OutputOptions).
+  std::shared_ptr<const SheetLayout> layout;
 };
 
 // Throws TableError (an empty file, not a table), StoreError (cannot be read).

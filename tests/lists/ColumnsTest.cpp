@@ -19,7 +19,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 std::deque<TableRow> Table(const Rows& r) {
   std::deque<TableRow> out;
-  for (const auto& f : r) out.push_back(TableRow{f, {}, 0});
+  for (const auto& f : r) out.push_back(TableRow{f, {}, 0, 0, {}});
   return out;
 }
 
@@ -160,7 +160,7 @@ TEST(CodeField, ReadAsPeopleAndSpreadsheetsWriteIt) {
 TEST(Columns, FoundFromTheHeaderOrTheValues) {
   const auto rows = [](const Rows& r) {
     std::deque<TableRow> out;
-    for (const auto& f : r) out.push_back(TableRow{f, {}, 0});
+    for (const auto& f : r) out.push_back(TableRow{f, {}, 0, 0, {}});
     return out;
   };
   const struct {

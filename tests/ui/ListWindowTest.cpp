@@ -14,7 +14,10 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QUrl>
+#include <zip.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "postal/Kadrel.h"
@@ -166,7 +169,7 @@ TEST_F(ListWindowTest, OpensAListWithQuotedLineBreaksAndFindsItsColumns) {
   EXPECT_EQ(list->windowTitle(), QStringLiteral("一覧ファイルの郵便番号"));
   ASSERT_EQ(platform.FileDialogs.size(), 1);
   EXPECT_EQ(platform.FileDialogs[0].filters,
-            QStringList({QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.ods)"), QStringLiteral("すべてのファイル (*)")}));
+            QStringList({QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.xlsm *.ods)"), QStringLiteral("すべてのファイル (*)")}));
   EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
 
   // The header is the table's header; the note's line break stays in its cell.
@@ -456,6 +459,45 @@ TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {
   EXPECT_EQ(again[0][8], "判定") << "the new results after the columns the workbook had";
   ASSERT_GE(again[1].size(), 9u);
   EXPECT_EQ(again[1][8], "一致");
+
+  // A workbook with macros (made from the one saved: its content type
+  // macro-enabled, a vbaProject.bin added) is saved as one: offered as
+  // .xlsm, a name typed .xlsm kept so, another given .xlsm.
+  const std::string xlsm = files.Path("macros.xlsm");
+  std::filesystem::copy_file(files.Path("again.xlsx"), xlsm);
+  {
+    int error = 0;
+    zip_t* z = zip_open(xlsm.c_str(), 0, &error);
+    ASSERT_NE(z, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, "[Content_Types].xml", 0, &st), 0);
+    std::string types(st.size, '\0');
+    zip_file_t* f = zip_fopen(z, "[Content_Types].xml", 0);
+    zip_fread(f, types.data(), st.size);
+    zip_fclose(f);
+    const std::string plain = "spreadsheetml.sheet.main+xml";
+    ASSERT_NE(types.find(plain), std::string::npos) << types;
+    types.replace(types.find(plain), plain.size(), "ms-excel.sheet.macroEnabled.main+xml");
+    zip_file_add(z, "[Content_Types].xml", zip_source_buffer(z, types.data(), types.size(), 0), ZIP_FL_OVERWRITE);
+    const char vba[] = "the office's macros";
+    zip_file_add(z, "xl/vbaProject.bin", zip_source_buffer(z, vba, sizeof vba - 1, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  ASSERT_TRUE(OpenPath(xlsm));
+  Fill();
+  const QString macroFilter = QStringLiteral("Excel マクロ有効ブック (*.xlsm)");
+  for (const char* name : {"typed.xlsm", "named"}) {
+    platform.SaveAnswers.push_back(QString::fromStdString(files.Path(name)));
+    platform.SaveFilterAnswers.push_back(macroFilter);
+    Save();
+    EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_EQ(platform.SaveDialogs.back().fileName, QStringLiteral("macros_郵便番号.xlsm"));
+  EXPECT_EQ(platform.SaveDialogs.back().filter, macroFilter);
+  EXPECT_TRUE(std::filesystem::exists(files.Path("typed.xlsm")));
+  EXPECT_FALSE(std::filesystem::exists(files.Path("typed.xlsm.xlsx")));
+  EXPECT_TRUE(std::filesystem::exists(files.Path("named.xlsm")));
+  EXPECT_EQ(ReadBack(files.Path("named.xlsm"), nullptr)[1][12], "一致");
 
   // Closed while a save is under way, the window lets it end first, live
   // meanwhile (the GUI thread never waits for it), and closes then.

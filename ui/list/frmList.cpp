@@ -26,6 +26,7 @@
 #include "postal/Kadrel.h"
 #include "tables/TableError.h"
 #include "tables/TableFile.h"
+#include "tables/XlsxEditor.h"
 #include "ui/ErrorText.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
@@ -288,7 +289,7 @@ void TFormList::ButtonPrintClick() {
 void TFormList::ButtonOpenClick() {
   TFileDialogState state;
   state.Directory = OpenFolder_;
-  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.ods)"),
+  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.xlsm *.ods)"),
                             QStringLiteral("すべてのファイル (*)")};
   const std::optional<TFileChoice> choice = CurrentDialogs().OpenFile(this, filters, state);
   if (!choice) return;
@@ -330,6 +331,16 @@ void TFormList::ReadFinished() {
   InputPath_ = QFileInfo(path).absoluteFilePath();
   RowsHaveOneWidth_ = table.rowsHaveOneWidth;
   SheetName_ = QString::fromStdString(table.sheet);
+  InputWorkbookExtension_ = QStringLiteral("xlsx");
+  if (table.kind == tables::TableKind::Xlsx) {
+    // A workbook with macros is saved as one (.xlsm), its macros kept. The
+    // file was just read: should it be gone already, saving says so.
+    try {
+      InputWorkbookExtension_ =
+          QString::fromStdString(tables::EditedWorkbookExtension(QFile::encodeName(path).toStdString()));
+    } catch (const std::exception&) {
+    }
+  }
   switch (table.kind) {
     case tables::TableKind::Xlsx: InputFormat_ = 0; break;
     case tables::TableKind::Ods: InputFormat_ = 4; break;

@@ -136,6 +136,7 @@ class TFormList : public QWidget {
   // The opened file: its path, its kind and the header found in it.
   QString InputPath_;
   int InputFormat_ = 0;  // the save format that matches it (an index of the save filters)
+  QString InputWorkbookExtension_ = QStringLiteral("xlsx");  // of its copy: "xlsm" for a workbook with macros
   bool RowsHaveOneWidth_ = true;
   QString SheetName_;
   lists::ColumnChoice Found_;
