@@ -52,6 +52,11 @@ QString ColumnsRead(const lists::ColumnChoice& found) {
     QStringList parts;
     for (const size_t c : found.addressColumns) parts << name(c);
     s += QStringLiteral("　住所: ") + parts.join(QStringLiteral("＋"));
+    // The split columns that complete an address leaving out its city.
+    QStringList completing;
+    for (const size_t c : {found.prefectureColumn, found.municipalityColumn})
+      if (c != lists::kNoColumn) completing << name(c);
+    if (!completing.isEmpty()) s += QStringLiteral("（補う列: ") + completing.join(QStringLiteral("＋")) + QStringLiteral("）");
   }
   if (found.codeColumn != lists::kNoColumn) s += QStringLiteral("　郵便番号: ") + name(found.codeColumn);
   return s;
