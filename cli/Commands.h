@@ -15,6 +15,7 @@ int RunImport(const Args& args);
 int RunInfo(const Args& args);
 int RunResolve(const Args& args);
 int RunFill(const Args& args);
+int RunBarcode(const Args& args);
 // Runs the program brevanto-update with `args` in place of this one.
 int RunUpdate(const Args& args);
 // What brevanto-update does: the update itself.

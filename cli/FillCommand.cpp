@@ -27,6 +27,7 @@ struct FillArgs {
   std::string dataDir, input, output, format, sheet, municipality;
   ColumnRequest columns;
   bool split = false;
+  bool barcode = false;
 };
 
 // Splits "A,B,C" (names or numbers) at its commas.
@@ -100,6 +101,7 @@ int ParseFill(const Args& args, FillArgs& f) {
     else if (a == "--output" && hasValue) f.output = args[++i];
     else if (a == "--format" && hasValue) f.format = args[++i];
     else if (a == "--split") f.split = true;
+    else if (a == "--barcode") f.barcode = true;
     else if (a == "--") {
       for (++i; i < args.size(); ++i) {
         if (haveInput) return Fail("fill takes one FILE");
@@ -249,6 +251,7 @@ int RunFill(const Args& args) {
     FillOptions options;
     options.columns = columns;
     options.split = f.split;
+    options.barcode = f.barcode;
     options.municipality = municipality;
     options.progress = [&](size_t rows, double fraction) {
       if (rows >= 1000) progress.Show(rows, fraction);
@@ -292,6 +295,9 @@ int RunFill(const Args& args) {
       if (verdict == Verdict::Blank) continue;
       report += "  " + std::string(VerdictWord(verdict)) + "\t" + std::to_string(summary.Count(verdict)) + "\n";
     }
+    if (f.barcode)
+      report += "  with barcode data (バーコード情報)\t" + std::to_string(summary.barcodes) + " of " +
+                std::to_string(summary.rows) + " (the others say why in 備考)\n";
     if (summary.blank) report += "  empty rows (left as they were)\t" + std::to_string(summary.blank) + "\n";
     if (summary.ragged) report += "  rows with another number of fields (flagged in 備考)\t" + std::to_string(summary.ragged) + "\n";
     const size_t wrong = summary.Count(Verdict::Mismatch) + summary.Count(Verdict::NotFound);

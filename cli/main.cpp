@@ -17,7 +17,9 @@ const char kHelp[] = R"HELP(Usage:
   brevanto-cli fill [--data DIR] [--address COLUMN[,COLUMN...]] [--code COLUMN]
                     [--header-row N | --no-header] [--in MUNICIPALITY]
                     [--sheet NAME] [--output FILE]
-                    [--format csv|csv-sjis|tsv|xlsx] [--split] FILE
+                    [--format csv|csv-sjis|tsv|xlsx] [--split] [--barcode] FILE
+  brevanto-cli barcode [--data DIR] [--bars] ADDRESS [CODE]
+  brevanto-cli barcode [--data DIR] [--bars] --batch
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli update [--data DIR] [--area-url URL] [--org-url URL]
@@ -153,12 +155,37 @@ fill       Reads a list (a customer list, a member register) and writes it
                  workbooks, CP932 for CP932, but UTF-8 with a warning when a
                  field needs a character CP932 lacks) and CR LF line ends
   --split        also add 都道府県, 市区町村, 町域 and 番地以降
+  --barcode      also add バーコード情報, last: the customer barcode's data as
+                 label programs take it, the code's 7 digits and the address
+                 number with nothing between, uncut (10000131-3-2-503;
+                 1008798 for an organisation's own code); only where the code
+                 is certain (一致, 確定, an organisation's 住所を補完), else
+                 empty and 備考 says why
   A summary goes to standard error: the header row and the columns read,
   the list's municipality, the rows, the count of each 判定, the data's
   date, and a hint to name the columns when most rows are 不一致 or 該当なし; a progress bar too when it is a terminal and the list is long.
   Exit status: 0 every row is 一致, 確定 or 住所を補完; 3 some row needs a
   person; 2 an error (a file that is not a table, an unterminated quote:
   named with its line; nothing is written then).
+
+barcode    Prints the customer barcode's data (カスタマバーコード) of ADDRESS, by
+           the postal service's 郵便番号・バーコードマニュアル: "code", "number"
+           (住所表示番号, taken from what follows the town), "data" (the 20
+           characters, control codes written CC1..CC8) and "check", one a
+           line. The address's code when it decides one, else CODE (one of
+           the address's codes). An organisation's own code gives the code
+           and 13 CC4; a post-office box group code (***-8691) the box number
+           after 私書箱; a representative code (以下に掲載がない場合) none. The
+           readings taken where the manual is silent are in the manual page.
+  --data DIR   folder of the data files (default: see FILES below)
+  --bars       also print "bars": the 67 bars as 1 long, 2 semi-long up, 3
+               semi-long down, 4 timing, start and stop included
+  --batch      read an address a line (its code after a tab when given);
+               write one line for each, fields separated by a tab: the
+               address and code as read, the code used, the number, the data,
+               the check character, (--bars) the bars, and why none
+  Exit status: 0 a barcode (--batch: some line has one), 3 the address is
+  found but gets none (why on standard error), 1 nothing found, 2 an error.
 
 normalize  Prints TEXT in its normalised form.
   --kind K     2 (default): organization text; 1: area text
@@ -259,6 +286,7 @@ int Run(brevanto::cli::Args args) {
     if (command == "info") return RunInfo(args);
     if (command == "resolve") return RunResolve(args);
     if (command == "fill") return RunFill(args);
+    if (command == "barcode") return RunBarcode(args);
     if (command == "update") return RunUpdate(args);
   } catch (const std::exception& e) {
     return Fail(e.what());

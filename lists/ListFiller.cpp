@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "lists/AddressBarcode.h"
 #include "lists/CodeField.h"
 #include "lists/ResultAddress.h"
 #include "postal/Kadrel.h"
@@ -55,9 +56,10 @@ bool FillSummary::NeedsPerson() const {
   return false;
 }
 
-std::vector<std::string> AddedColumnNames(bool split) {
+std::vector<std::string> AddedColumnNames(bool split, bool barcode) {
   std::vector<std::string> names{"判定", "郵便番号（結果）", "住所（結果）", "備考"};
   if (split) names.insert(names.end(), {"都道府県", "市区町村", "町域", "番地以降"});
+  if (barcode) names.push_back("バーコード情報");
   return names;
 }
 
@@ -605,12 +607,31 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
                                std::to_string(width) + "と違う";
     prefix(raggedNote);
   }
+  std::string barcodeField;
+  if (options.barcode) {
+    BarcodeFacts b;
+    const uint32_t given = CodeNumber(facts.code.digits);
+    // 住所を補完: the code is the data's, but only an organisation's needs no address.
+    b.certain = j.verdict == Verdict::Match || j.verdict == Verdict::Confirmed || j.verdict == Verdict::AddressFilled;
+    b.code = j.code;
+    b.organisation = AreaRecords(CodeNumber(j.code)).empty() && OrgOf(CodeNumber(j.code)) != nullptr;
+    b.representative = !b.organisation && IsRepresentativeAreaCode(j.code);
+    b.hasAddress = facts.hasAddress;
+    b.townFound = j.record >= 0 && parts.townFound;
+    b.afterTown = parts.afterTown;
+    if (given != kNoCode && facts.code.areaRecords.empty() && !OrgOf(given)) b.givenOutsideData = facts.code.digits;
+    b.written = written;
+    const AddressBarcode made = BarcodeOf(b);
+    if (made.why == NoBarcode::None) barcodeField = BarcodeField(made.barcode);
+    else note = note.empty() ? NoBarcodeNote(made.why) : note + "。" + NoBarcodeNote(made.why);
+  }
   out.added = {VerdictWord(j.verdict), Dashed(j.code), haveParts ? parts.WholeUtf8() : std::string(), note};
   if (options.split) {
     for (const std::string* p : {&parts.prefecture, &parts.municipality, &parts.town})
       out.added.push_back(haveParts ? Cp932ToUtf8(*p) : std::string());
     out.added.push_back(haveParts ? parts.rest : std::string());
   }
+  if (options.barcode) out.added.push_back(barcodeField);
   for (auto& a : out.added) a = Inert(std::move(a));
   return out;
 }
@@ -638,7 +659,7 @@ FillSummary ListFiller::Fill(tables::TableReader& reader, tables::TableWriter& w
   }
   listPlace_ = Utf8ToCp932(summary.municipality);
   const size_t width = columns.width;
-  const std::vector<std::string> noResults(AddedColumnNames(options.split).size());
+  const std::vector<std::string> noResults(AddedColumnNames(options.split, options.barcode).size());
   tables::TableRow row;
   size_t index = 0;
   size_t done = 0;
@@ -653,7 +674,7 @@ FillSummary ListFiller::Fill(tables::TableReader& reader, tables::TableWriter& w
       continue;
     }
     if (columns.header && index == headerAt) {
-      writer.WriteRow(row, width, AddedColumnNames(options.split));
+      writer.WriteRow(row, width, AddedColumnNames(options.split, options.barcode));
       continue;
     }
     if (row.IsBlank()) {
@@ -667,6 +688,7 @@ FillSummary ListFiller::Fill(tables::TableReader& reader, tables::TableWriter& w
     ++summary.counts[static_cast<int>(filled.judgement.verdict)];
     if (ragged) ++summary.ragged;
     if (filled.toCheck) ++summary.toCheck;
+    if (options.barcode && !filled.added.back().empty()) ++summary.barcodes;
     writer.WriteRow(row, width, filled.added);
     if (options.progress && ++done % 256 == 0) options.progress(summary.rows, reader.Progress());
   }

@@ -40,6 +40,7 @@ class ResultAddresses;
 struct FillOptions {
   ColumnChoice columns;
   bool split = false;  // add 都道府県, 市区町村, 町域, 番地以降
+  bool barcode = false;  // add バーコード情報 (the customer barcode's data) last
   // Called every few hundred rows and at the end: rows done, and how far
   // through the input (0 to 1). On the filling thread.
   std::function<void(size_t rows, double fraction)> progress;
@@ -56,6 +57,7 @@ struct FillSummary {
   size_t counts[kVerdictCount] = {};
   size_t blank = 0;
   size_t ragged = 0;  // rows with another number of fields than the first row
+  size_t barcodes = 0;  // rows given バーコード情報 (with FillOptions::barcode)
   size_t aboveHeader = 0;          // title and blank rows above the header, written back as they were
   size_t toCheck = 0;              // rows a person must check whatever their verdict (要確認)
   std::string municipality;        // the list's own municipality (UTF-8), "" when none
@@ -68,7 +70,7 @@ struct FillSummary {
 };
 
 // The added columns' names (UTF-8).
-std::vector<std::string> AddedColumnNames(bool split);
+std::vector<std::string> AddedColumnNames(bool split, bool barcode = false);
 
 // What filling wrote for one row, for a caller that shows rows itself.
 struct FilledRow {
