@@ -11,6 +11,7 @@
 #include "cli/RemoveOnSignal.h"
 #include "files/StoreError.h"
 #include "lists/ListFiller.h"
+#include "lists/ListSheet.h"
 #include "postal/Kadrel.h"
 #include "tables/SafeOutput.h"
 #include "tables/TableError.h"
@@ -207,26 +208,12 @@ int RunFill(const Args& args) {
       if (table.sheet.empty()) throw;
       const std::string opened = table.sheet;
       if (!f.sheet.empty()) throw std::invalid_argument("sheet \"" + opened + "\": " + e.what());
-      std::vector<std::string> holding;
-      for (const std::string& other : VisibleSheets(f.input, table.kind)) {
-        if (other == opened) continue;
-        OpenedTable candidate = OpenTable(f.input, other);
-        try {
-          ChooseColumns(candidate.reader->Peek(looked), candidate.reader->Encoding(), f.columns);
-          holding.push_back(other);
-        } catch (const std::invalid_argument&) {
-        }
-      }
+      const std::vector<std::string> holding =
+          SheetsHoldingAList(f.input, table.kind, opened, f.columns, looked);
       if (holding.empty())
         throw std::invalid_argument("sheet \"" + opened + "\" (the one the workbook opens on) and every other visible sheet: " +
                                     e.what());
-      if (holding.size() > 1) {
-        std::string names;
-        for (const auto& h : holding) names += (names.empty() ? "\"" : ", \"") + h + "\"";
-        throw std::invalid_argument("sheet \"" + opened +
-                                    "\", the one the workbook opens on, holds no address or postal-code column; "
-                                    "sheets " + names + " do: name one with --sheet");
-      }
+      if (holding.size() > 1) throw std::invalid_argument(SeveralSheetsMessage(opened, holding));
       table = OpenTable(f.input, holding[0]);
       outputOptions.sheetName = table.sheet;
       columns = ChooseColumns(table.reader->Peek(looked), inputEncoding, f.columns);

@@ -262,15 +262,21 @@ std::string ListFiller::Completed(const std::string& written, const std::string&
   const std::string restCp932 = Utf8ToCp932(rest);
   const AddressAnswer a = store_.ResolveAddress(Utf8ToCp932(prefecture) + restCp932);
   const std::string column = Utf8ToCp932(prefecture + municipality);
-  std::string named;
+  std::string named, namedMunicipality;  // CP932
   if (!a.formerMunicipality.empty()) named = a.currentMunicipality;
   for (size_t i = 0; i < a.records.size() && named.empty(); ++i) {
     const AddressParts& p = addresses_->Of(a.records[i]);
     const std::string m = Cp932ToUtf8(p.municipality);
-    if (BeginsWith(rest, m) || BeginsWith(rest, WithoutCounty(m))) named = p.prefecture + p.municipality;
+    if (BeginsWith(rest, m) || BeginsWith(rest, WithoutCounty(m))) {
+      named = p.prefecture + p.municipality;
+      namedMunicipality = p.municipality;
+    }
   }
   if (named.empty()) return prefecture + municipality + rest;  // it names none: the columns complete it
-  if (named == column || (prefecture.empty() && EndsWith(named, Utf8ToCp932(municipality)))) return withPrefecture;
+  // The same municipality, or a column that holds more than its name (岩国市周東町祖生…).
+  if (named == column || (prefecture.empty() && EndsWith(named, Utf8ToCp932(municipality))) ||
+      (!namedMunicipality.empty() && BeginsWith(municipality, Cp932ToUtf8(namedMunicipality))))
+    return withPrefecture;
   if (disagreement)
     *disagreement = "住所の「" + Cp932ToUtf8(named) + "」と列「" + municipalityColumn + "」の「" + municipalityField +
                     "」が違う";

@@ -320,8 +320,13 @@ void TFormList::ReadFinished() {
   Model_->SetRowsAbove(std::move(table.above));
   Model_->SetTable(std::move(table.header), std::move(table.rows), table.encoding);
   Model_->SetHeaderLine(table.headerLine);
+  const QString sheetFound =
+      table.openedOn.empty()
+          ? QString()
+          : QStringLiteral("　シート: %1（開くシート「%2」に一覧がない）")
+                .arg(QString::fromStdString(table.sheet), QString::fromStdString(table.openedOn));
   LabelFile->setText(QDir::toNativeSeparators(InputPath_) + QStringLiteral("（%1行）").arg(Model_->rowCount()) +
-                     ColumnsRead(Found_));
+                     sheetFound + ColumnsRead(Found_));
   FillColumnChoosers(Found_);
   FitColumns();
   UpdateControls();
