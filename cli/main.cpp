@@ -23,6 +23,7 @@ const char kHelp[] = R"HELP(Usage:
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli update [--data DIR] [--area-url URL] [--org-url URL]
+                      [--allow-older] [--time-limit SECONDS]
   brevanto-cli info [--data DIR]
   brevanto-cli --help
   brevanto-cli --version
@@ -219,11 +220,25 @@ update     Fetches the postal service's current files and imports them, in
                   edition, https://www.post.japanpost.jp/zipcode/dl/utf/zip/
                   utf_ken_all.zip); http:// also, for a mirror; "" skips it
   --org-url URL   the organizations (default: https://www.post.japanpost.jp/
-                  zipcode/dl/jigyosyo/zip/jigyosyo.zip)
-  A failure (no network, a name that does not resolve, a server that does
-  not answer, an error status, a download cut off or too large, a web page
-  where an archive was expected, a redirect loop, a TLS error) is one
-  Japanese sentence on standard error, and the data files stay as they were.
+                  zipcode/dl/jigyosyo/zip/jigyosyo.zip); not both empty
+  --allow-older   take an archive of an older month than the data's, which
+                  is refused otherwise; the output says "rolled back: ..."
+  --time-limit SECONDS
+                  the longest each download may take (default 600)
+  An update is a new month of the same country, or nothing: a set of an
+  older month, or with fewer than half or more than one and a half times the
+  records of the data it replaces, or far fewer or more than the whole
+  country (below 50,000 areas or 8,000 organizations, above 250,000 or
+  45,000), is refused before anything is written. Redirects stay on https://
+  (an http:// address given may go to either, and the output says "over
+  unencrypted http"). A failure (no network, a name that does not resolve, a
+  server that does not answer, an error status, a download cut off, too
+  large or past the time limit, a web page where an archive was expected, a
+  redirect loop or to another kind of address, a TLS error, a set refused, a
+  data file or its readings that cannot be written) is one Japanese sentence
+  on standard error; the data files stay as they were, except a set written
+  before a later file failed, which the next update fetches again.
+  Ctrl-C, SIGTERM or SIGHUP removes the download under way.
   BREVANTO_UPDATE_TIMEOUT=SECONDS sets how long to wait for the connection
   and for a stalled answer (default 30 and 60).
   Exit status: 0 updated or already current, 2 an error.
