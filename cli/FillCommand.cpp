@@ -11,6 +11,7 @@
 #include "cli/RemoveOnSignal.h"
 #include "files/StoreError.h"
 #include "lists/ListFiller.h"
+#include "lists/ListSheet.h"
 #include "postal/Kadrel.h"
 #include "tables/SafeOutput.h"
 #include "tables/TableError.h"
@@ -187,6 +188,11 @@ int RunFill(const Args& args) {
       return Fail(workbook == "xlsm"
                       ? "\"" + output + "\": the workbook holds macros, which the filled copy keeps; name it .xlsm"
                       : "\"" + output + "\": the workbook written holds no macros; name it .xlsx");
+    // A link found where the default output goes was put there by someone
+    // (a shared folder): the list is never written through it.
+    struct stat outputStat {};
+    if (f.output.empty() && !standardInput && ::lstat(output.c_str(), &outputStat) == 0 && S_ISLNK(outputStat.st_mode))
+      return Fail("\"" + output + "\" is a symbolic link where the filled list would go; it is not written through (remove it, or name the output with --output)");
     if ((outputOptions.xlsx || outputOptions.ods) && output == "-")
       return Fail("a workbook cannot go to standard output (name a file with --output)");
     if (!standardInput && output != "-" && (output == f.input || SameFile(f.input, output)))
@@ -204,11 +210,40 @@ int RunFill(const Args& args) {
     f.columns.codeFitsAddress = [&filler](const std::string& digits, const std::string& address) {
       return filler.CodeFitsAddress(digits, address);
     };
-    ColumnChoice columns = ChooseColumns(table.reader->Peek(looked), inputEncoding, f.columns);
+    // The list: on the sheet the workbook opens on, else on the one other
+    // visible sheet that holds one (a cover sheet first, or a document
+    // converted without a sheet to open on).
+    ColumnChoice columns;
+    std::string sheetNote;
+    try {
+      columns = ChooseColumns(table.reader->Peek(looked), inputEncoding, f.columns);
+    } catch (const std::invalid_argument& e) {
+      if (table.sheet.empty()) throw;
+      const std::string opened = table.sheet;
+      if (!f.sheet.empty()) throw std::invalid_argument("sheet \"" + opened + "\": " + e.what());
+      const std::vector<std::string> holding =
+          SheetsHoldingAList(f.input, table.kind, opened, f.columns, looked);
+      if (holding.empty())
+        throw std::invalid_argument("sheet \"" + opened + "\" (the one the workbook opens on) and every other visible sheet: " +
+                                    e.what());
+      if (holding.size() > 1) throw std::invalid_argument(SeveralSheetsMessage(opened, holding));
+      table = OpenTable(f.input, holding[0]);
+      outputOptions.sheetName = table.sheet;
+      columns = ChooseColumns(table.reader->Peek(looked), inputEncoding, f.columns);
+      sheetNote = "sheet \"" + table.sheet + "\" (the workbook opens on \"" + opened + "\", which holds no list)";
+    }
+    if (!f.sheet.empty() || !sheetNote.empty()) f.sheet = table.sheet;  // read again as it was chosen
     if (columns.codeColumn != kNoColumn) outputOptions.textColumns.push_back(columns.codeColumn);
     std::string municipality;
     if (!f.municipality.empty()) {
       municipality = filler.MunicipalityNamed(f.municipality);
+      const std::vector<std::string> wards = filler.WardsNamed(f.municipality);
+      if (wards.size() > 1) {
+        std::string names;
+        for (const auto& w : wards) names += (names.empty() ? "" : ", ") + w;
+        return Fail("--in \"" + f.municipality + "\" is a ward of several cities (" + names +
+                    "): name the city too (--in 札幌市中央区)");
+      }
       if (municipality.empty())
         return Fail("--in \"" + f.municipality + "\" names no one municipality in the postal data");
     }
@@ -247,7 +282,7 @@ int RunFill(const Args& args) {
     progress.End();
 
     // What was read, then what was found.
-    std::string report = "brevanto-cli: read " + DescribeColumns(columns);
+    std::string report = "brevanto-cli: read " + (sheetNote.empty() ? std::string() : sheetNote + ", ") + DescribeColumns(columns);
     if (!summary.municipality.empty())
       report += "; rows naming no municipality read in " + summary.municipality +
                 (summary.municipalityFound ? " (where most of the first rows lie)" : "");

@@ -125,14 +125,20 @@ fill       Reads a list (a customer list, a member register) and writes it
            names the columns (title and blank rows above it are written back
            as they were; names compare without blanks, any width); the
            address is the column named 住所, 所在地, address... (of several,
-           such as 自宅住所 and 勤務先住所, the one most filled, and it is said),
-           else the split columns 都道府県, 市区町村, 町域, 番地, 建物... joined in
-           order, never a column named for a code, ID, number, reading or
-           phone; the code is the column named 郵便番号, 〒, zip, postal...; else
-           the columns whose values look like addresses and codes (bare 7
-           digits only when they are the codes of the rows' towns). An
-           address that names no prefecture nor municipality is read first
-           in the municipality of the row's code, else of the list.
+           such as 自宅住所 and 勤務先住所, the one most filled, and it is said;
+           of two with the same name, the first that holds anything: never
+           joined), with the columns after it whose header is merged into it
+           or left empty while the rows hold values there (the block after
+           the town); else the split columns 都道府県, 市区町村, 町域, 番地,
+           建物... joined in order, never a column named for a code, ID,
+           number, reading or phone; the code is the column named 郵便番号, 〒,
+           zip, postal...; else the columns whose values look like addresses
+           and codes (bare 7 digits only when they are the codes of the
+           rows' towns; never a column named 電話, TEL, FAX, ID, 番号 or No).
+           An address that names no prefecture nor municipality is completed
+           by the row's own 都道府県 and 市区町村 columns when it has them (when
+           they name another place, 備考 says so and the row is 候補), else
+           read first in the municipality of the row's code, else of the list.
   --data DIR     folder of the data files (default: see FILES below)
   --address COLUMN[,COLUMN...]  the address column(s), by header name or by
                  number from 1, joined in the order given
@@ -142,7 +148,9 @@ fill       Reads a list (a customer list, a member register) and writes it
   --in MUNICIPALITY  the list's own municipality (岐阜県高山市): rows that name
                  none and give no usable code are read there first (by
                  default, the one where most of the first 200 rows lie)
-  --sheet NAME   the sheet of a workbook (default: the first)
+  --sheet NAME   the sheet of a workbook (default: the active sheet, the one
+                 it opens on; when that holds no list and exactly one other
+                 visible sheet does, that one, named in the summary)
   --output FILE  where to write (default: NAME_郵便番号.EXT beside the input);
                  never the input itself. The file appears whole or not at all
   --format F     csv, csv-sjis (CP932), tsv or xlsx; by default the kind the

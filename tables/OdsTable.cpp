@@ -606,6 +606,15 @@ std::unique_ptr<TableReader> ReadOdsTable(const std::string& path, const std::st
   return std::make_unique<OdsTableReader>(std::move(book), table);
 }
 
+std::vector<std::string> OdsVisibleSheets(const std::string& path) {
+  ZipReader book(path, "an .ods document");
+  const OdsTables tables = ReadTables(book);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < tables.names.size(); ++i)
+    if (!tables.hidden[i]) names.push_back(tables.names[i]);
+  return names;
+}
+
 std::unique_ptr<TableWriter> CreateOdsEditor(const OutputOptions& outputOptions, const std::string& path) {
   return std::make_unique<OdsEditor>(outputOptions, path);
 }

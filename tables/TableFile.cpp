@@ -65,6 +65,12 @@ OpenedTable OpenTable(const std::string& path, const std::string& sheet) {
   return Open(ByteSource::File(path), path, sheet);
 }
 
+std::vector<std::string> VisibleSheets(const std::string& path, TableKind kind) {
+  if (kind == TableKind::Ods) return OdsVisibleSheets(path);
+  if (kind == TableKind::Xlsx) return XlsxVisibleSheets(path);
+  return {};
+}
+
 OpenedTable OpenTextTable(ByteSource source) { return Open(std::move(source), std::string(), std::string()); }
 
 }  // namespace brevanto::tables

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tables/ByteSource.h"
 #include "tables/TableRow.h"
@@ -26,6 +27,10 @@ struct OpenedTable {
 
 // Throws TableError (an empty file, not a table), StoreError (cannot be read).
 OpenedTable OpenTable(const std::string& path, const std::string& sheet = {});
+// The sheets of a workbook (.xlsx or .ods) that are not hidden, in order.
+// Throws TableError, StoreError.
+std::vector<std::string> VisibleSheets(const std::string& path, TableKind kind);
+
 // The same for bytes already read (standard input, read once so that a
 // table can be read again): `source` is taken as text, or refused when it
 // is a workbook.

@@ -254,6 +254,14 @@ std::vector<std::string> XlsxSheetNames(const std::string& path) {
   return names;
 }
 
+std::vector<std::string> XlsxVisibleSheets(const std::string& path) {
+  ZipReader book(path);
+  std::vector<std::string> names;
+  for (const auto& s : ReadBookInfo(book).sheets)
+    if (!s.hidden) names.push_back(s.name);
+  return names;
+}
+
 std::unique_ptr<TableReader> ReadXlsxTable(const std::string& path, const std::string& sheet, std::string* chosen,
                                            std::shared_ptr<const SheetLayout>* layout) {
   auto book = std::make_unique<ZipReader>(path);

@@ -31,5 +31,7 @@ std::unique_ptr<TableReader> ReadXlsxTable(const std::string& path, const std::s
 
 // The sheets' names in workbook order.
 std::vector<std::string> XlsxSheetNames(const std::string& path);
+// Those of the sheets that are not hidden.
+std::vector<std::string> XlsxVisibleSheets(const std::string& path);
 
 }  // namespace brevanto::tables

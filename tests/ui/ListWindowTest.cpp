@@ -435,6 +435,19 @@ TEST_F(ListWindowTest, AListBelowItsTitleIsReadInItsCodesTownAndSavedWithItsTitl
   EXPECT_EQ(back[3][3], "一致");
 }
 
+TEST_F(ListWindowTest, ShowsTheSplitColumnsThatCompleteTheAddress) {
+  files.Write("施設.csv", CsvText({{"名称", "所在地_連結表記", "所在地_都道府県", "所在地_市区町村"},
+                                  {"a", "丸の内1-9-1", "東京都", "千代田区"}}));
+  OpenWithDialog(files.Path("施設.csv"));
+  EXPECT_NE(Find<QLabel>("LabelFile")->text().indexOf(
+                QStringLiteral("住所: 所在地_連結表記（補う列: 所在地_都道府県＋所在地_市区町村）")),
+            -1)
+      << Find<QLabel>("LabelFile")->text().toStdString();
+  Fill();
+  EXPECT_EQ(Cell(0, QStringLiteral("判定")), QStringLiteral("確定"));
+  EXPECT_EQ(Cell(0, QStringLiteral("郵便番号（結果）")), QStringLiteral("100-0005"));
+}
+
 TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {
   OpenAndFill();
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("book.xlsx")));

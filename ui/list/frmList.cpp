@@ -55,6 +55,11 @@ QString ColumnsRead(const lists::ColumnChoice& found) {
     QStringList parts;
     for (const size_t c : found.addressColumns) parts << name(c);
     s += QStringLiteral("　住所: ") + parts.join(QStringLiteral("＋"));
+    // The split columns that complete an address leaving out its city.
+    QStringList completing;
+    for (const size_t c : {found.prefectureColumn, found.municipalityColumn})
+      if (c != lists::kNoColumn) completing << name(c);
+    if (!completing.isEmpty()) s += QStringLiteral("（補う列: ") + completing.join(QStringLiteral("＋")) + QStringLiteral("）");
   }
   if (found.codeColumn != lists::kNoColumn) s += QStringLiteral("　郵便番号: ") + name(found.codeColumn);
   return s;
@@ -353,8 +358,13 @@ void TFormList::ReadFinished() {
   Model_->SetRowsAbove(std::move(table.above));
   Model_->SetTable(std::move(table.header), std::move(table.rows), table.encoding);
   Model_->SetHeaderLine(table.headerLine);
+  const QString sheetFound =
+      table.openedOn.empty()
+          ? QString()
+          : QStringLiteral("　シート: %1（開くシート「%2」に一覧がない）")
+                .arg(QString::fromStdString(table.sheet), QString::fromStdString(table.openedOn));
   LabelFile->setText(QDir::toNativeSeparators(InputPath_) + QStringLiteral("（%1行）").arg(Model_->rowCount()) +
-                     ColumnsRead(Found_));
+                     sheetFound + ColumnsRead(Found_));
   FillColumnChoosers(Found_);
   FitColumns();
   UpdateControls();
