@@ -492,11 +492,13 @@ class EditSpool {
   }
   // False at the end of what was written.
   bool Get(uint64_t& value) { return Get(&value, sizeof value); }
-  void Get(std::string& text) {
+  // The rest of an entry begun: a file that ends inside it is an error.
+  void Need(uint64_t& value) { Need(&value, sizeof value); }
+  void Need(std::string& text) {
     uint64_t size = 0;
-    Get(size);
+    Need(size);
     text.resize(size);
-    Get(text.data(), size);
+    Need(text.data(), size);
   }
 
  private:
@@ -508,6 +510,9 @@ class EditSpool {
     if (got == size) return true;
     if (got == 0 && std::feof(file_)) return false;
     throw StoreError(StoreErrorKind::Read, "a temporary file", errno);
+  }
+  void Need(void* bytes, size_t size) {
+    if (!Get(bytes, size)) throw StoreError(StoreErrorKind::Read, "a temporary file", 0, 0, "it ended early");
   }
 
   std::FILE* file_;
@@ -610,12 +615,12 @@ class LaidOutXlsxEditor : public WorkbookCopy {
   bool NextRow(uint64_t& rowEnd, RowEdit& edit, std::string& style) {
     if (!spool_->Get(rowEnd)) return false;
     uint64_t line = 0, count = 0;
-    spool_->Get(line);
-    spool_->Get(style);
-    spool_->Get(count);
+    spool_->Need(line);
+    spool_->Need(style);
+    spool_->Need(count);
     edit.line = line;
     edit.added.resize(count);
-    for (auto& a : edit.added) spool_->Get(a);
+    for (auto& a : edit.added) spool_->Need(a);
     return true;
   }
 
