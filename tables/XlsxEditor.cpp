@@ -690,11 +690,11 @@ class LaidOutOrParsedXlsxEditor : public TableWriter {
     TableRow row;
     std::vector<std::string> added;
     while (spool->Get(rowEnd)) {
-      spool->Get(line);
-      spool->Get(style);
-      spool->Get(count);
+      spool->Need(line);
+      spool->Need(style);
+      spool->Need(count);
       added.resize(count);
-      for (auto& a : added) spool->Get(a);
+      for (auto& a : added) spool->Need(a);
       row.line = line;
       editor.WriteRow(row, 0, added);
     }
