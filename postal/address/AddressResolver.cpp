@@ -12,7 +12,9 @@
 #include "postal/address/KanaMunicipality.h"
 #include "postal/address/KanjiLotNumber.h"
 #include "postal/address/MergedMunicipalities.h"
+#include "postal/address/NamesWrittenTwice.h"
 #include "postal/address/TownReading.h"
+#include "postal/address/WardLeftOut.h"
 
 namespace brevanto::address {
 
@@ -27,6 +29,10 @@ struct ResolverWords {
 const ResolverWords& W() {
   static const ResolverWords w;
   return w;
+}
+
+bool EndsWithTownOrVillage(std::string_view name) {
+  return EndsWith(name, Words().machi) || EndsWith(name, Words().mura);
 }
 
 // A leading postal code ("〒100-0005", "1000005") is dropped.
@@ -81,14 +87,16 @@ const PrefectureNames& Prefs() {
 
 AddressResolver::AddressResolver(std::string_view areaText) : AddressResolver(TownIndex(areaText)) {}
 
-AddressResolver::AddressResolver(TownIndex index) : index_(std::move(index)) {
+AddressResolver::AddressResolver(TownIndex index)
+    : index_(std::move(index)), cities_(std::make_unique<CitiesOfWards>(index_)) {
   const std::string gun = W().gun;
   for (const auto& m : index_.Municipalities()) {
     byStart_[StartOf(m.Folded())].push_back({&m, std::string(m.Folded())});
     // Without the county, also where that name is not unique: every
-    // municipality it may be is a candidate.
+    // municipality it may be is a candidate. A county holds towns and
+    // villages: the 郡 of a city's name (小郡市, 郡山市) is none.
     const size_t g = m.Folded().find(gun);
-    if (g == std::string::npos || g == 0 || g % 2 != 0) continue;
+    if (g == std::string::npos || g == 0 || g % 2 != 0 || !EndsWithTownOrVillage(m.Folded())) continue;
     const std::string bare(m.Folded().substr(g + gun.size()));
     if (!bare.empty()) byStart_[StartOf(bare)].push_back({&m, bare});
   }
@@ -115,6 +123,21 @@ void AddressResolver::AddKanaReadings(std::string_view text, size_t from, int pr
 const MergedMunicipalities& AddressResolver::Mergers() const {
   std::call_once(mergersRead_, [this] { mergers_ = std::make_unique<MergedMunicipalities>(index_); });
   return *mergers_;
+}
+
+void AddressResolver::AddCityReadings(std::string_view text, size_t from, int prefecture,
+                                      std::vector<MunicipalityReading>& out) const {
+  for (const CityOfWards* city : cities_->NamedAt(text, from, prefecture)) {
+    MunicipalityReading r{nullptr, from + city->folded.size(), nullptr, {}};
+    r.city = city;
+    out.push_back(std::move(r));
+  }
+  const CityOfWards* tokyo = cities_->Tokyo();
+  if (out.empty() && tokyo && prefecture == tokyo->prefecture) {
+    MunicipalityReading r{nullptr, from, nullptr, {}};
+    r.city = tokyo;
+    out.push_back(std::move(r));
+  }
 }
 
 void AddressResolver::AddReadings(std::string_view text, size_t from, int prefecture,
@@ -179,13 +202,21 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
         starts.push_back({static_cast<int>(p), start + prefs.bare[p].size()});
     starts.push_back({-1, start});
   }
+  // Names written twice are read once (吹田市吹田市, 大阪府大阪府).
+  for (auto& [pref, at] : starts) at = PastNamesWrittenTwice(text, at, pref >= 0 ? prefs.full[pref] : std::string());
   std::vector<MunicipalityReading> readings;
   for (const auto& [pref, at] : starts) AddReadings(text, at, pref, readings);
+  for (MunicipalityReading& r : readings)
+    r.townAt = PastMunicipalityWrittenTwice(*r.municipality, text, r.townAt, prefs.full[r.municipality->Prefecture()]);
   // A municipality in kana (さっぽろし中央区).
   if (readings.empty())
     for (const auto& [pref, at] : starts) AddKanaReadings(text, at, pref, marks, normal, readings);
   if (readings.empty())
-    for (const auto& [pref, at] : starts) AddFormerReadings(Mergers(), text, at, pref, readings);
+    for (const auto& [pref, at] : starts) AddFormerReadings(Mergers(), *cities_, text, at, pref, readings);
+  // A city with wards and no ward (札幌市北8条西5丁目), after the old names
+  // that begin as its own do (浜松市中区).
+  if (readings.empty())
+    for (const auto& [pref, at] : starts) AddCityReadings(text, at, pref, readings);
   if (readings.empty()) return none;
 
   // The towns' readings only when a town may be written in kana.
@@ -200,7 +231,7 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
     std::vector<std::pair<TownAnswer, const MunicipalityReading*>> answers;
     for (const MunicipalityReading& r : readings) {
       const After after{text.substr(r.townAt), r.townAt, &marks, normal, townReadings};
-      TownAnswer t = ResolveInMunicipality(*r.municipality, after);
+      TownAnswer t = ReadTownOf(r, after);
       if (r.merger) ReadAsFormer(index_, r, after, t);
       answers.push_back({std::move(t), &r});
     }

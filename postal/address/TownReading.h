@@ -17,6 +17,7 @@
 namespace brevanto::address {
 
 struct MergedMunicipality;
+struct CityOfWards;
 
 // The words the readings of a town look for (CP932).
 struct TownWords {
@@ -86,6 +87,9 @@ struct MunicipalityReading {
   const MergedMunicipality* merger;  // the municipality as written before a merger, or null
   std::string formerTownPrefix;      // for a merger: the former name that today's towns may begin with
   bool bareFormer = false;           // the former name alone, with neither prefecture nor county (大門町)
+  // A city with wards named without one (WardLeftOut.h): every ward reads
+  // the town; `municipality` is then null.
+  const CityOfWards* city = nullptr;
 };
 
 // The longest town name of `m` that `after` begins with ("" when none).
