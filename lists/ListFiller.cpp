@@ -393,6 +393,7 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
     }
     for (uint32_t r : facts.answer.records) {
       facts.answerCodes.emplace_back(index.Code(r));
+      facts.answerCatchAll.push_back(addresses_->Of(r).town.empty());
       if (facts.answer.kind == AddressAnswer::Kind::Candidates)
         facts.answerTexts.push_back(Dashed(facts.answerCodes.back()) + " " +
                                     Cp932ToUtf8(addresses_->Of(r).Postal()));

@@ -130,7 +130,14 @@ void AddressResolver::AddCityReadings(std::string_view text, size_t from, int pr
   for (const CityOfWards* city : cities_->NamedAt(text, from, prefecture)) {
     MunicipalityReading r{nullptr, from + city->folded.size(), nullptr, {}};
     r.city = city;
-    out.push_back(std::move(r));
+    out.push_back(r);
+    // A former municipality of the city named before its town, as lists of
+    // before the merger wrote it (相模原市相模湖町与瀬 for 緑区与瀬), where no town
+    // of the city begins so (由比町屋原 is a town of 清水区).
+    const std::string_view rest = text.substr(r.townAt);
+    if (std::none_of(city->wards.begin(), city->wards.end(),
+                     [&](const Municipality* w) { return !LongestTown(*w, rest).empty(); }))
+      AddFormerTownReadings(Mergers(), *city, text, r.townAt, out);
   }
   const CityOfWards* tokyo = cities_->Tokyo();
   if (out.empty() && tokyo && prefecture == tokyo->prefecture) {
@@ -249,7 +256,11 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
   for (const auto& [t, r] : answers)
     if (t.town == anyTown && t.answer.kind != AddressAnswer::Kind::None) kept.push_back(&t.answer);
   if (kept.empty()) return none;
-  if (kept.size() == 1) return *kept[0];
+  if (kept.size() == 1) {
+    AddressAnswer one = *kept[0];
+    one.townNamed = one.townNamed || anyTown;
+    return one;
+  }
   // Several readings: every candidate, the exact answers' first.
   std::stable_sort(kept.begin(), kept.end(), [](const AddressAnswer* a, const AddressAnswer* b) {
     return a->kind == AddressAnswer::Kind::Exact && b->kind != AddressAnswer::Kind::Exact;
@@ -257,8 +268,11 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
   AddressAnswer out;
   out.kind = AddressAnswer::Kind::Candidates;
   out.reason = AddressAnswer::Reason::SeveralPlaces;
-  for (const AddressAnswer* a : kept)
+  out.townNamed = anyTown;
+  for (const AddressAnswer* a : kept) {
+    out.townNamed = out.townNamed || a->townNamed;
     for (uint32_t r : a->records) AppendRecord(out, r);
+  }
   return out;
 }
 

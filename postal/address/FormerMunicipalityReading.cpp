@@ -45,6 +45,25 @@ void AddFormerReadings(const MergedMunicipalities& mergers, const CitiesOfWards&
   }
 }
 
+void AddFormerTownReadings(const MergedMunicipalities& mergers, const CityOfWards& city, std::string_view text,
+                           size_t from, std::vector<MunicipalityReading>& out) {
+  const std::string_view rest = text.substr(from);
+  for (const MergedMunicipality& merged : mergers.Entries()) {
+    if (merged.prefecture != city.prefecture) continue;
+    const bool ofCity = merged.current
+                            ? std::find(city.wards.begin(), city.wards.end(), merged.current) != city.wards.end()
+                            : merged.currentCity == city.folded;
+    if (!ofCity) continue;
+    for (const std::string* name : {&merged.folded, &merged.foldedWithoutGun}) {
+      if (name->empty() || !At(rest, 0, *name)) continue;
+      MunicipalityReading r{nullptr, from + name->size(), &merged, merged.foldedWithoutGun};
+      r.city = &city;
+      out.push_back(std::move(r));
+      break;
+    }
+  }
+}
+
 void ReadAsFormer(const TownIndex& index, const MunicipalityReading& r, const After& after, TownAnswer& t) {
   // A town of today named by the former municipality's name and the
   // town it had: 余呉町中之郷 of 長浜市 for 伊香郡余呉町中之郷.

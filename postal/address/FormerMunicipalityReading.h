@@ -19,6 +19,12 @@ namespace brevanto::address {
 void AddFormerReadings(const MergedMunicipalities& mergers, const CitiesOfWards& cities, std::string_view text,
                        size_t from, int prefecture, std::vector<MunicipalityReading>& out);
 
+// The former municipalities that became part of `city` and that `text`
+// names at `from`, right after the city's name without a ward: readings of
+// the city past the former name.
+void AddFormerTownReadings(const MergedMunicipalities& mergers, const CityOfWards& city, std::string_view text,
+                           size_t from, std::vector<MunicipalityReading>& out);
+
 // `t` is what the municipality of today made of `after` for the former
 // reading `r`: a town of today named by the former name and the town it
 // had is tried too, today's towns that bear the former name alone come
