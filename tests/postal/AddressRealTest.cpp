@@ -194,6 +194,15 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"the municipality written twice", "吹田市吹田市藤が丘町1", "exact: 5640081 大阪府吹田市藤が丘町"},
       {"the prefecture written twice", "大阪府大阪府吹田市藤が丘町1", "exact: 5640081 大阪府吹田市藤が丘町"},
       {"the 郡 of a city's name is no county", "福岡市中洲1", "exact: 8100801 福岡県福岡市博多区中洲"},
+      {"a lot letter of the イロハ order after a dash", "石川県珠洲市蛸島町ワ-69", "exact: 9271204 石川県珠洲市蛸島町"},
+      {"a lot letter alone", "石川県七尾市本府中町ソ", "exact: 9260021 石川県七尾市本府中町"},
+      {"an unlisted 小字 after the town", "京都府宇治市木幡大瀬戸", "exact: 6110002 京都府宇治市木幡"},
+      {"small ッ where the data writes ツ", "福岡県柳川市七ッ家1", "exact: 8320087 福岡県柳川市七ツ家"},
+      {"万 where the data writes 萬", "千葉県旭市万歳1", "exact: 2890505 千葉県旭市萬歳"},
+      {"諫 where the data writes 諌", "大分県中津市三光諫山1", "exact: 8710104 大分県中津市三光諌山"},
+      {"Kangxi radicals", "\u2F24阪府\u2F24阪市北区梅田3丁目1-1", "exact: 5300001 大阪府大阪市北区梅田"},
+      {"Kyoto, the side of the street after the direction", "京都市中京区烏丸通二条下る西側秋野々町123",
+       "exact: 6040847 京都府京都市中京区秋野々町"},
       {"a municipality and numbers, no town", "東京都千代田区1-1", "candidates: 1000000 東京都千代田区"},
       {"candidates: no 丁目 where the town is split", "新宿区西早稲田2丁目",
        "candidates: 1690051 東京都新宿区西早稲田(その他) | 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
@@ -230,7 +239,7 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   const struct {
     uint32_t version;
     DataFingerprint area, index;
-  } known = {4, {4150984, 0x7aae6739}, {3423552, 0xba55e1d2}};
+  } known = {5, {4150984, 0x7aae6739}, {3423544, 0x69dd9e9b}};
   const DataFingerprint index = FingerprintOf(read->Bytes());
   ASSERT_EQ(address::kTownIndexVersion, known.version)
       << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "
