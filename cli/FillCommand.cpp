@@ -11,16 +11,17 @@
 #include "cli/RemoveOnSignal.h"
 #include "files/StoreError.h"
 #include "lists/ListFiller.h"
-#include "lists/SafeOutput.h"
-#include "lists/TableError.h"
-#include "lists/TableFile.h"
 #include "postal/Kadrel.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableError.h"
+#include "tables/TableFile.h"
 
 namespace brevanto::cli {
 
 namespace {
 
 using namespace lists;
+using namespace tables;
 
 struct FillArgs {
   std::string dataDir, input, output, format, sheet, municipality;

@@ -156,7 +156,7 @@ bool LooksLikeName(const std::string& utf8) {
   return true;
 }
 
-size_t NonEmptyFields(const TableRow& row) {
+size_t NonEmptyFields(const tables::TableRow& row) {
   size_t n = 0;
   for (const auto& f : row.fields) n += !Simplified(f).empty();
   return n;
@@ -188,7 +188,7 @@ size_t ColumnNamed(const std::string& asked, const Names& names, size_t width) {
       (names.header ? " in the header row" : " (without a header row, name a column by its number)"));
 }
 
-bool RowNames(const TableRow& row, TextEncoding encoding, const std::string& asked) {
+bool RowNames(const tables::TableRow& row, tables::TextEncoding encoding, const std::string& asked) {
   for (const auto& f : row.fields)
     if (Simplified(FieldUtf8(f, encoding)) == Simplified(asked)) return true;
   return false;
@@ -198,7 +198,8 @@ bool RowNames(const TableRow& row, TextEncoding encoding, const std::string& ask
 // most address and code columns (at least one; not a title, which fills
 // one field of several, nor a row that holds a code), else one that holds a name the person
 // asked for. kNoColumn when none.
-size_t FindHeaderRow(const std::deque<TableRow>& rows, TextEncoding encoding, const ColumnRequest& request) {
+size_t FindHeaderRow(const std::deque<tables::TableRow>& rows, tables::TextEncoding encoding,
+                     const ColumnRequest& request) {
   const size_t looked = std::min(rows.size(), kHeaderSearchRows);
   size_t widest = 0;
   for (size_t r = 0; r < looked; ++r) widest = std::max(widest, rows[r].fields.size());
@@ -232,11 +233,12 @@ size_t FindHeaderRow(const std::deque<TableRow>& rows, TextEncoding encoding, co
 
 }  // namespace
 
-std::string FieldUtf8(const std::string& field, TextEncoding encoding) {
-  return encoding == TextEncoding::Cp932 ? Cp932ToUtf8(field) : field;
+std::string FieldUtf8(const std::string& field, tables::TextEncoding encoding) {
+  return encoding == tables::TextEncoding::Cp932 ? Cp932ToUtf8(field) : field;
 }
 
-ColumnChoice ChooseColumns(const std::deque<TableRow>& rows, TextEncoding encoding, const ColumnRequest& request) {
+ColumnChoice ChooseColumns(const std::deque<tables::TableRow>& rows, tables::TextEncoding encoding,
+                           const ColumnRequest& request) {
   ColumnChoice choice;
   if (rows.empty()) return choice;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/TableRow.h"
+#include "tables/TableRow.h"
 
 namespace brevanto::lists {
 
@@ -53,13 +53,14 @@ struct ColumnRequest {
 // looked at). Throws std::invalid_argument with an English message when a
 // requested column or header row does not exist, or when neither an
 // address nor a code column is found.
-ColumnChoice ChooseColumns(const std::deque<TableRow>& rows, TextEncoding encoding, const ColumnRequest& request);
+ColumnChoice ChooseColumns(const std::deque<tables::TableRow>& rows, tables::TextEncoding encoding,
+                           const ColumnRequest& request);
 
 // "header row 3; address: 所在地 (column 2); postal code: 郵便番号 (column 8)",
 // for the summary of a fill.
 std::string DescribeColumns(const ColumnChoice& choice);
 
 // The field as UTF-8 text, whatever the table's encoding.
-std::string FieldUtf8(const std::string& field, TextEncoding encoding);
+std::string FieldUtf8(const std::string& field, tables::TextEncoding encoding);
 
 }  // namespace brevanto::lists

@@ -7,11 +7,11 @@
 
 #include "lists/CodeField.h"
 #include "lists/ResultAddress.h"
-#include "lists/TableError.h"
 #include "postal/Kadrel.h"
 #include "postal/WrittenCode.h"
 #include "postal/address/AddressResolver.h"
 #include "postal/address/AddressText.h"
+#include "tables/TableError.h"
 #include "text/Cp932.h"
 #include "text/StringList.h"
 
@@ -112,7 +112,7 @@ std::vector<std::string> ListFiller::OrgAnswerCodes(const std::string& code) {
   return orgAnswers_[code] = codes;
 }
 
-CodeFacts ListFiller::FactsOfCode(const std::string& field, TextEncoding encoding) {
+CodeFacts ListFiller::FactsOfCode(const std::string& field, tables::TextEncoding encoding) {
   CodeFacts facts;
   facts.asWritten = FieldUtf8(field, encoding);
   // Blanks, any dash, 〒 and full-width digits as people write them; five
@@ -139,7 +139,8 @@ CodeFacts ListFiller::FactsOfCode(const std::string& field, TextEncoding encodin
   return facts;
 }
 
-std::string ListFiller::WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const {
+std::string ListFiller::WrittenAddress(const tables::TableRow& row, tables::TextEncoding encoding,
+                                       const ColumnChoice& columns) const {
   std::string written;
   auto join = [&](const std::vector<size_t>& from) {
     for (const size_t c : from) {
@@ -273,7 +274,7 @@ std::string ListFiller::MunicipalityNamed(const std::string& name) const {
   return Cp932ToUtf8(place);
 }
 
-std::string ListFiller::MunicipalityOfRows(const std::deque<TableRow>& rows, TextEncoding encoding,
+std::string ListFiller::MunicipalityOfRows(const std::deque<tables::TableRow>& rows, tables::TextEncoding encoding,
                                            const ColumnChoice& columns) {
   if (columns.addressColumns.empty()) return {};
   std::map<std::string, size_t> count;
@@ -320,7 +321,8 @@ bool ListFiller::CodeFitsAddress(const std::string& digits, const std::string& a
   return false;
 }
 
-std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options) {
+std::vector<RowChoice> ListFiller::Choices(const tables::TableRow& row, tables::TextEncoding encoding,
+                                           const FillOptions& options) {
   std::vector<RowChoice> choices;
   // `address` UTF-8, `record` CP932.
   auto add = [&choices](std::string code, std::string address, std::string record, bool given) {
@@ -347,7 +349,8 @@ std::vector<RowChoice> ListFiller::Choices(const TableRow& row, TextEncoding enc
   return choices;
 }
 
-FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options) {
+FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding encoding, bool ragged,
+                              const FillOptions& options) {
   const ColumnChoice& columns = options.columns;
   RowFacts facts;
   const std::string written = WrittenAddress(row, encoding, columns);
@@ -461,16 +464,17 @@ FilledRow ListFiller::FillRow(const TableRow& row, TextEncoding encoding, bool r
   return out;
 }
 
-FillSummary ListFiller::Fill(TableReader& reader, TableWriter& writer, const FillOptions& options) {
+FillSummary ListFiller::Fill(tables::TableReader& reader, tables::TableWriter& writer, const FillOptions& options) {
   FillSummary summary;
   const ColumnChoice& columns = options.columns;
   const size_t headerAt = columns.header ? columns.headerRow : 0;
   const auto& first = reader.Peek(headerAt + 2);
   bool anything = false;
   for (const auto& r : first) anything = anything || !r.IsBlank();
-  if (first.empty() || !anything) throw TableError(reader.Name(), 0, "holds no rows");
-  if (columns.header && first.size() <= headerAt + 1) throw TableError(reader.Name(), 0, "holds only its header row");
-  const TextEncoding encoding = reader.Encoding();
+  if (first.empty() || !anything) throw tables::TableError(reader.Name(), 0, "holds no rows");
+  if (columns.header && first.size() <= headerAt + 1)
+    throw tables::TableError(reader.Name(), 0, "holds only its header row");
+  const tables::TextEncoding encoding = reader.Encoding();
   // The list's own municipality: given, else where most of its first rows lie.
   listPlace_.clear();
   if (!options.municipality.empty()) {
@@ -484,7 +488,7 @@ FillSummary ListFiller::Fill(TableReader& reader, TableWriter& writer, const Fil
   listPlace_ = Utf8ToCp932(summary.municipality);
   const size_t width = columns.width;
   const std::vector<std::string> noResults(AddedColumnNames(options.split).size());
-  TableRow row;
+  tables::TableRow row;
   size_t index = 0;
   size_t done = 0;
   for (; reader.Next(row); ++index) {
@@ -516,7 +520,7 @@ FillSummary ListFiller::Fill(TableReader& reader, TableWriter& writer, const Fil
   }
   // Empty rows are no rows of data: a file of nothing else is refused, not
   // written again with nothing added.
-  if (summary.rows == 0) throw TableError(reader.Name(), 0, "holds no rows of data (every row is empty)");
+  if (summary.rows == 0) throw tables::TableError(reader.Name(), 0, "holds no rows of data (every row is empty)");
   if (options.progress) options.progress(summary.rows, 1.0);
   return summary;
 }

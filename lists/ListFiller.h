@@ -26,8 +26,8 @@
 
 #include "lists/Columns.h"
 #include "lists/RowVerdict.h"
-#include "lists/TableRow.h"
-#include "lists/TableWriter.h"
+#include "tables/TableRow.h"
+#include "tables/TableWriter.h"
 
 namespace brevanto {
 class TqvKadrel;
@@ -97,11 +97,12 @@ class ListFiller {
   // Throws TableError for an empty table or one with only its header row,
   // std::invalid_argument for a municipality that names none, and passes
   // on the reader's and writer's errors.
-  FillSummary Fill(TableReader& reader, TableWriter& writer, const FillOptions& options);
+  FillSummary Fill(tables::TableReader& reader, tables::TableWriter& writer, const FillOptions& options);
 
   // One row's results. `encoding` is the row's; `ragged` says that the row
   // has another number of fields than the first.
-  FilledRow FillRow(const TableRow& row, TextEncoding encoding, bool ragged, const FillOptions& options);
+  FilledRow FillRow(const tables::TableRow& row, tables::TextEncoding encoding, bool ragged,
+                    const FillOptions& options);
 
   // The municipality that `name` (UTF-8, "岐阜県高山市", "高山市") names
   // as the data writes it (UTF-8, the prefecture first); "" when it names
@@ -110,7 +111,8 @@ class ListFiller {
 
   // The municipality (UTF-8) where most of `rows`' addresses lie, when
   // most of those read lie in one; "".
-  std::string MunicipalityOfRows(const std::deque<TableRow>& rows, TextEncoding encoding, const ColumnChoice& columns);
+  std::string MunicipalityOfRows(const std::deque<tables::TableRow>& rows, tables::TextEncoding encoding,
+                                 const ColumnChoice& columns);
 
   // Whether the 7 digits are the code of a town in the municipality the
   // address (UTF-8) lies in, or of a town it names: a bare 7-digit column
@@ -120,12 +122,14 @@ class ListFiller {
   // What a person may choose for the row: every record its address fits,
   // the likeliest first, then the code it gave where the data holds that
   // code (each code once).
-  std::vector<RowChoice> Choices(const TableRow& row, TextEncoding encoding, const FillOptions& options);
+  std::vector<RowChoice> Choices(const tables::TableRow& row, tables::TextEncoding encoding,
+                                 const FillOptions& options);
 
  private:
   // The address columns of `row` joined, in UTF-8.
-  std::string WrittenAddress(const TableRow& row, TextEncoding encoding, const ColumnChoice& columns) const;
-  CodeFacts FactsOfCode(const std::string& field, TextEncoding encoding);
+  std::string WrittenAddress(const tables::TableRow& row, tables::TextEncoding encoding,
+                             const ColumnChoice& columns) const;
+  CodeFacts FactsOfCode(const std::string& field, tables::TextEncoding encoding);
   // The record's prefecture and municipality (CP932).
   std::string PlaceOf(uint32_t record) const;
   // `written` (UTF-8) read as it stands, then, when it names no prefecture and

@@ -9,8 +9,11 @@ cd "$(dirname "$0")/.."
 brevanto_install_packages
 
 # Only the two programs (and their data): tests, benchmarks, sanitizers and
-# fuzzing are the test command's.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DBREVANTO_BENCH=OFF
-cmake --build build -j "$(nproc)"
+# fuzzing are the test command's. The same flags as the test command's build
+# (line tables only), so that the compiler writes a fraction of full debug
+# information and either command reuses what the other compiled in build/.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DBUILD_TESTING=OFF -DBREVANTO_BENCH=OFF
+cmake --build build -j "$(nproc)" --target brevanto_data
 
 exec build/app/brevanto "$@"

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "files/ZipLimits.h"
+
 namespace brevanto {
 
 struct TImportSource {
@@ -23,13 +25,6 @@ struct TImportSource {
 // byte for byte. `progress` (may be empty) is called now and then while a large
 // archive is inflated. Throws StoreError naming `path`.
 TImportSource ReadImportSource(const std::string& path, const std::function<void()>& progress = {});
-
-// What a zip archive's CSV entry may claim before it is refused unread: the
-// postal service's files are a few tens of megabytes and compress about 7:1,
-// so an entry beyond either limit is not one of them, and expanding it could
-// take gigabytes of memory.
-constexpr unsigned long long kMaxZipEntryBytes = 256ull * 1024 * 1024;
-constexpr unsigned long long kMaxZipExpansion = 100;
 
 // True when `bytes` begin as a zip archive does.
 bool LooksLikeZip(const std::string& bytes);

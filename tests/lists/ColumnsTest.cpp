@@ -8,8 +8,10 @@
 
 #include "lists/CodeField.h"
 #include "lists/Columns.h"
+#include "tests/TestText.h"
 
 using namespace brevanto::lists;
+using namespace brevanto::tables;
 
 namespace {
 
@@ -153,4 +155,56 @@ TEST(CodeField, ReadAsPeopleAndSpreadsheetsWriteIt) {
   EXPECT_TRUE(WrittenAsCode("060 0001"));
   EXPECT_FALSE(WrittenAsCode("0600001"));
   EXPECT_TRUE(SevenBareDigits("０６００００１"));
+}
+
+TEST(Columns, FoundFromTheHeaderOrTheValues) {
+  const auto rows = [](const Rows& r) {
+    std::deque<TableRow> out;
+    for (const auto& f : r) out.push_back(TableRow{f, {}, 0});
+    return out;
+  };
+  const struct {
+    const char* name;
+    Rows table;
+    ColumnRequest request;
+    bool header;
+    std::vector<size_t> address;
+    size_t code;
+  } cases[] = {
+      {"named 住所 and 郵便番号", {{"氏名", "郵便番号", "住所"}, {"a", "1", "b"}}, {}, true, {2}, 1},
+      {"English names in any case", {{"Name", "Postal Code", "ADDRESS"}}, {}, true, {2}, 1},
+      {"〒 and 所在地", {{"〒", "会社名", "所在地"}}, {}, true, {2}, 0},
+      {"split parts joined in order",
+       {{"都道府県", "市区町村", "町域", "番地", "建物名", "電話"}},
+       {},
+       true,
+       {0, 1, 2, 3, 4},
+       kNoColumn},
+      {"the added columns of a filled list are not taken",
+       {{"住所", "郵便番号", "判定", "郵便番号（結果）", "住所（結果）", "備考"}},
+       {},
+       true,
+       {0},
+       1},
+      {"no header: found from the values",
+       {{"山田", "東京都千代田区丸の内1-9-1", "100-0005"}, {"佐藤", "港区六本木6-10-1", "〒106-6108"}},
+       {},
+       false,
+       {1},
+       2},
+      {"named by number", {{"a", "b", "c"}}, {{"3", "1"}, "2", true}, false, {2, 0}, 1},
+      {"named by header name", {{"送り先", "番号"}, {"x", "y"}}, {{"送り先"}, "番号", false}, true, {0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ColumnChoice choice = ChooseColumns(rows(c.table), TextEncoding::Utf8, c.request);
+    EXPECT_EQ(choice.header, c.header);
+    EXPECT_EQ(choice.addressColumns, c.address);
+    EXPECT_EQ(choice.codeColumn, c.code);
+  }
+  EXPECT_THROW(ChooseColumns(rows({{"氏名", "電話"}, {"山田", "03"}}), TextEncoding::Utf8, {}), std::invalid_argument);
+  EXPECT_THROW(ChooseColumns(rows({{"住所"}}), TextEncoding::Utf8, {{"建物"}, "", false}), std::invalid_argument);
+  // CP932 names are read as such.
+  const auto cp932 = ChooseColumns(rows({{J("郵便番号"), J("住所")}}), TextEncoding::Cp932, {});
+  EXPECT_EQ(cp932.codeColumn, 0u);
 }

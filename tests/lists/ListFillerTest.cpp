@@ -6,13 +6,14 @@
 #include <string>
 
 #include "lists/ListFiller.h"
-#include "lists/TableFile.h"
-#include "lists/TableWriter.h"
 #include "postal/Kadrel.h"
+#include "tables/TableFile.h"
+#include "tables/TableWriter.h"
 #include "tests/TempDir.h"
 #include "tests/TestText.h"
 
 using namespace brevanto::lists;
+using namespace brevanto::tables;
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "lists/TableFile.h"
+#include "tables/TableFile.h"
 #include "tests/lists/TableText.h"
 
 // Every row of a table file, as the program reads it.
 inline Table ReadTable(const std::string& path) {
-  auto table = brevanto::lists::OpenTable(path);
+  auto table = brevanto::tables::OpenTable(path);
   Table rows;
-  brevanto::lists::TableRow row;
+  brevanto::tables::TableRow row;
   while (table.reader->Next(row)) rows.push_back(row.fields);
   return rows;
 }

@@ -15,12 +15,12 @@ TFillEngine::~TFillEngine() = default;
 namespace {
 
 // The model's rows (after its header row, if any) as a table to read.
-class TModelReader : public lists::TableReader {
+class TModelReader : public tables::TableReader {
  public:
   explicit TModelReader(const TListModel& model) : model_(model) {
     if (!model.Header().empty()) header_.fields = model.Header(), header_.line = 1;
   }
-  lists::TextEncoding Encoding() const override { return model_.Encoding(); }
+  tables::TextEncoding Encoding() const override { return model_.Encoding(); }
   const std::string& Name() const override { return name_; }
   double Progress() const override {
     const size_t total = model_.Rows().size();
@@ -28,7 +28,7 @@ class TModelReader : public lists::TableReader {
   }
 
  protected:
-  bool ReadRow(lists::TableRow& row) override {
+  bool ReadRow(tables::TableRow& row) override {
     if (!headerRead_ && !model_.Header().empty()) {
       headerRead_ = true;
       row = header_;
@@ -41,7 +41,7 @@ class TModelReader : public lists::TableReader {
 
  private:
   const TListModel& model_;
-  lists::TableRow header_;
+  tables::TableRow header_;
   bool headerRead_ = false;
   size_t next_ = 0;
   std::string name_ = "list";
@@ -56,11 +56,11 @@ lists::Verdict VerdictOfWord(const std::string& word) {
 }
 
 // Keeps what filling writes for each row, in the order of the rows.
-class TStatesWriter : public lists::TableWriter {
+class TStatesWriter : public tables::TableWriter {
  public:
   TStatesWriter(std::vector<TRowState>& states, bool header, bool rowsHaveOneWidth)
       : states_(states), skipHeader_(header), rowsHaveOneWidth_(rowsHaveOneWidth) {}
-  void WriteRow(const lists::TableRow& row, size_t width, const std::vector<std::string>& added) override {
+  void WriteRow(const tables::TableRow& row, size_t width, const std::vector<std::string>& added) override {
     if (skipHeader_) {
       skipHeader_ = false;
       return;

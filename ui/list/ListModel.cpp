@@ -15,8 +15,8 @@ const char kReviewedWord[] = "確認済み";
 
 }  // namespace
 
-void TListModel::SetTable(std::vector<std::string> header, std::vector<lists::TableRow> rows,
-                          lists::TextEncoding encoding) {
+void TListModel::SetTable(std::vector<std::string> header, std::vector<tables::TableRow> rows,
+                          tables::TextEncoding encoding) {
   beginResetModel();
   header_ = std::move(header);
   rows_ = std::move(rows);

@@ -11,7 +11,7 @@
 
 #include "lists/Columns.h"
 #include "lists/RowVerdict.h"
-#include "lists/TableRow.h"
+#include "tables/TableRow.h"
 
 namespace brevanto::ui {
 
@@ -31,7 +31,7 @@ class TListModel : public QAbstractTableModel {
 
   // Replaces the whole table: `header` (empty when the file has none) and
   // the rows after it, in `encoding`. Results are cleared.
-  void SetTable(std::vector<std::string> header, std::vector<lists::TableRow> rows, lists::TextEncoding encoding);
+  void SetTable(std::vector<std::string> header, std::vector<tables::TableRow> rows, tables::TextEncoding encoding);
   // Takes the results of a fill, one per row, in the order of the rows.
   void SetResults(std::vector<TRowState> states);
   // The person chose `code` (7 digits) and `address` (UTF-8) for `row`.
@@ -39,14 +39,14 @@ class TListModel : public QAbstractTableModel {
 
   const std::vector<std::string>& Header() const { return header_; }
   // Title and blank rows above the header: not shown, written back as they were.
-  void SetRowsAbove(std::vector<lists::TableRow> rows) { above_ = std::move(rows); }
-  const std::vector<lists::TableRow>& RowsAbove() const { return above_; }
+  void SetRowsAbove(std::vector<tables::TableRow> rows) { above_ = std::move(rows); }
+  const std::vector<tables::TableRow>& RowsAbove() const { return above_; }
   // The line (a sheet's row) the header was read from; 0 when none.
   size_t HeaderLine() const { return headerLine_; }
   void SetHeaderLine(size_t line) { headerLine_ = line; }
-  const std::vector<lists::TableRow>& Rows() const { return rows_; }
+  const std::vector<tables::TableRow>& Rows() const { return rows_; }
   const TRowState& State(int row) const { return states_[static_cast<size_t>(row)]; }
-  lists::TextEncoding Encoding() const { return encoding_; }
+  tables::TextEncoding Encoding() const { return encoding_; }
   bool Filled() const { return !states_.empty(); }
   // The number of the list's own columns (the widest row's).
   int DataColumns() const { return dataColumns_; }
@@ -77,12 +77,12 @@ class TListModel : public QAbstractTableModel {
 
  private:
   std::vector<std::string> header_;
-  std::vector<lists::TableRow> above_;
+  std::vector<tables::TableRow> above_;
   size_t headerLine_ = 0;
-  std::vector<lists::TableRow> rows_;
+  std::vector<tables::TableRow> rows_;
   std::vector<TRowState> states_;  // empty until filled, else one per row
   std::vector<std::string> addedNames_;
-  lists::TextEncoding encoding_ = lists::TextEncoding::Utf8;
+  tables::TextEncoding encoding_ = tables::TextEncoding::Utf8;
   int dataColumns_ = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <stdexcept>
 
-#include "lists/TableError.h"
+#include "tables/TableError.h"
 
 namespace brevanto::ui {
 
@@ -14,7 +14,7 @@ struct TCancelled {};
 
 TListRead ReadList(const std::string& path, size_t rowsForColumns, const std::atomic<bool>& cancel) {
   TListRead read;
-  lists::OpenedTable table = lists::OpenTable(path);
+  tables::OpenedTable table = tables::OpenTable(path);
   const auto& first = table.reader->Peek(rowsForColumns);
   try {
     read.found = lists::ChooseColumns(first, table.reader->Encoding(), {});
@@ -23,7 +23,7 @@ TListRead ReadList(const std::string& path, size_t rowsForColumns, const std::at
     read.found = lists::ColumnChoice{};
     read.found.width = first.empty() ? 0 : first.front().fields.size();
   }
-  lists::TableRow row;
+  tables::TableRow row;
   bool atHeader = read.found.header;
   size_t index = 0;
   while (table.reader->Next(row)) {
@@ -42,7 +42,7 @@ TListRead ReadList(const std::string& path, size_t rowsForColumns, const std::at
     read.rows.push_back(std::move(row));
     row = {};
   }
-  if (read.header.empty() && read.rows.empty()) throw lists::TableError(table.reader->Name(), 0, "holds no rows");
+  if (read.header.empty() && read.rows.empty()) throw tables::TableError(table.reader->Name(), 0, "holds no rows");
   read.encoding = table.reader->Encoding();
   read.kind = table.kind;
   read.rowsHaveOneWidth = table.reader->RowsHaveOneWidth();

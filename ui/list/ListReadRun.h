@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "lists/Columns.h"
-#include "lists/TableFile.h"
-#include "lists/TableRow.h"
+#include "tables/TableFile.h"
+#include "tables/TableRow.h"
 
 class QThread;
 
@@ -22,11 +22,11 @@ namespace brevanto::ui {
 struct TListRead {
   std::vector<std::string> header;  // empty when no header row was found
   size_t headerLine = 0;            // the line (a sheet's row) it was read from
-  std::vector<lists::TableRow> above;  // rows above the header (a title), kept as they are
-  std::vector<lists::TableRow> rows;
+  std::vector<tables::TableRow> above;  // rows above the header (a title), kept as they are
+  std::vector<tables::TableRow> rows;
   lists::ColumnChoice found;  // the columns found, or none with the width of the first row
-  lists::TextEncoding encoding = lists::TextEncoding::Utf8;
-  lists::TableKind kind = lists::TableKind::Csv;
+  tables::TextEncoding encoding = tables::TextEncoding::Utf8;
+  tables::TableKind kind = tables::TableKind::Csv;
   bool rowsHaveOneWidth = true;
   std::string sheet;
 };

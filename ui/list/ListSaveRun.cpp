@@ -12,12 +12,12 @@ namespace {
 
 class TCancelled : public std::exception {};
 
-void WriteList(const TListModel& model, const lists::OutputOptions& outputOptions, const std::string& path, size_t width,
+void WriteList(const TListModel& model, const tables::OutputOptions& outputOptions, const std::string& path, size_t width,
                const std::atomic<bool>& cancel, std::atomic<size_t>& rows) {
-  auto writer = lists::CreateWriter(outputOptions, path, model.Encoding());
+  auto writer = tables::CreateWriter(outputOptions, path, model.Encoding());
   for (const auto& above : model.RowsAbove()) writer->WriteRow(above, 0, {});
   if (!model.Header().empty()) {
-    lists::TableRow header;
+    tables::TableRow header;
     header.fields = model.Header();
     header.line = model.HeaderLine();
     writer->WriteRow(header, width, lists::AddedColumnNames(false));
@@ -32,16 +32,16 @@ void WriteList(const TListModel& model, const lists::OutputOptions& outputOption
 
 }  // namespace
 
-TListSaveRun::TListSaveRun(const TListModel& model, lists::OutputOptions outputOptions, std::string path, size_t width,
+TListSaveRun::TListSaveRun(const TListModel& model, tables::OutputOptions outputOptions, std::string path, size_t width,
                            bool utf8Fallback, QObject* parent)
     : QObject(parent) {
   worker_ = QThread::create([this, &model, outputOptions, path, width, utf8Fallback]() mutable {
     try {
       try {
         WriteList(model, outputOptions, path, width, cancel_, rows_);
-      } catch (const lists::NeedsUnicode&) {
+      } catch (const tables::NeedsUnicode&) {
         if (!utf8Fallback) throw;
-        outputOptions.encoding = lists::TextEncoding::Utf8Bom;
+        outputOptions.encoding = tables::TextEncoding::Utf8Bom;
         becameUtf8_ = true;
         WriteList(model, outputOptions, path, width, cancel_, rows_);
       }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lists/Columns.h"
-#include "lists/TableWriter.h"
+#include "tables/TableWriter.h"
 
 class QThread;
 
@@ -24,7 +24,7 @@ class TListSaveRun : public QObject {
   // Starts at once. `outputOptions.encoding` CP932 that meets a character CP932
   // cannot hold: with `utf8Fallback` the file is written in UTF-8 instead,
   // else the save fails with NeedsUnicode.
-  TListSaveRun(const TListModel& model, lists::OutputOptions outputOptions, std::string path, size_t width, bool utf8Fallback,
+  TListSaveRun(const TListModel& model, tables::OutputOptions outputOptions, std::string path, size_t width, bool utf8Fallback,
                QObject* parent = nullptr);
   ~TListSaveRun() override;  // stops between two rows and waits
   TListSaveRun(const TListSaveRun&) = delete;

@@ -23,15 +23,15 @@
 #include <stdexcept>
 
 #include "files/StoreError.h"
-#include "lists/TableError.h"
-#include "lists/TableFile.h"
 #include "postal/Kadrel.h"
+#include "tables/TableError.h"
+#include "tables/TableFile.h"
 #include "ui/ErrorText.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
+#include "ui/list/ListModel.h"
 #include "ui/list/ListReadRun.h"
 #include "ui/list/ListSaveRun.h"
-#include "ui/list/ListModel.h"
 
 namespace brevanto::ui {
 
@@ -304,10 +304,10 @@ void TFormList::ReadFinished() {
   RowsHaveOneWidth_ = table.rowsHaveOneWidth;
   SheetName_ = QString::fromStdString(table.sheet);
   switch (table.kind) {
-    case lists::TableKind::Xlsx: InputFormat_ = 0; break;
-    case lists::TableKind::Ods: InputFormat_ = 4; break;
-    case lists::TableKind::Tsv: InputFormat_ = 3; break;
-    case lists::TableKind::Csv: InputFormat_ = table.encoding == lists::TextEncoding::Cp932 ? 2 : 1; break;
+    case tables::TableKind::Xlsx: InputFormat_ = 0; break;
+    case tables::TableKind::Ods: InputFormat_ = 4; break;
+    case tables::TableKind::Tsv: InputFormat_ = 3; break;
+    case tables::TableKind::Csv: InputFormat_ = table.encoding == tables::TextEncoding::Cp932 ? 2 : 1; break;
   }
   Found_ = table.found;
   ReviewUnsaved_ = false;

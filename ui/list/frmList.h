@@ -8,7 +8,7 @@
 //     the fill and the review; the table shows it through TReviewFilter.
 //   - TListFillRun fills on a worker thread; the store and the filler it
 //     makes are kept (TFillEngine) for the next run and for the review.
-//   - Files are read and written by lists/; dialogs and the clipboard go
+//   - Files are read and written by tables/; dialogs and the clipboard go
 //     through ui/dialogs, so tests can stand in for the person.
 //   - Its own section of the settings file keeps the folders, the format
 //     last saved and the window's place and size.

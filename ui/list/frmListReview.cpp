@@ -20,17 +20,17 @@
 #include "files/IniFile.h"
 #include "files/StoreError.h"
 #include "lists/ListFiller.h"
-#include "lists/SafeOutput.h"
-#include "lists/TableError.h"
-#include "lists/TableWriter.h"
 #include "postal/Kadrel.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableError.h"
+#include "tables/TableWriter.h"
 #include "ui/ErrorText.h"
 #include "ui/TextCodec.h"
 #include "ui/WaitCursor.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
-#include "ui/list/ListSaveRun.h"
 #include "ui/list/ListModel.h"
+#include "ui/list/ListSaveRun.h"
 #include "ui/list/frmList.h"
 
 namespace brevanto::ui {
@@ -82,7 +82,7 @@ QString PastedField(QString text) {
 // The list's errors in Japanese, naming the file.
 QString TableErrorText(const QString& path, const std::exception& e) {
   const QString name = QDir::toNativeSeparators(path);
-  if (const auto* table = dynamic_cast<const lists::TableError*>(&e)) {
+  if (const auto* table = dynamic_cast<const tables::TableError*>(&e)) {
     const QString where = table->Line() ? QStringLiteral("（%1行目）").arg(table->Line()) : QString();
     return QStringLiteral("「%1」を一覧ファイルとして読めませんでした%2\n%3")
         .arg(name, where, QString::fromStdString(table->Detail()));
@@ -205,7 +205,7 @@ void TFormList::ButtonSaveClick() {
     path += QLatin1Char('.') + QLatin1String(f.extension);
   const std::string out = QFile::encodeName(path).toStdString();
   const std::string in = QFile::encodeName(InputPath_).toStdString();
-  if (QFileInfo(path).absoluteFilePath() == InputPath_ || lists::SameFile(in, out)) {
+  if (QFileInfo(path).absoluteFilePath() == InputPath_ || tables::SameFile(in, out)) {
     CurrentDialogs().ShowMessage(
         this, QStringLiteral("「%1」は開いている一覧ファイルそのものです。一覧ファイルは上書きしません。別の名前で保存してください")
                   .arg(QDir::toNativeSeparators(path)));
@@ -214,14 +214,14 @@ void TFormList::ButtonSaveClick() {
   SaveFolder_ = QFileInfo(path).absolutePath();
   SaveFormat_ = format;
 
-  lists::OutputOptions outputOptions;
+  tables::OutputOptions outputOptions;
   outputOptions.xlsx = f.xlsx;
   outputOptions.separator = f.separator;
   // CSV says its encoding; tab-separated text keeps the list's own.
-  outputOptions.encoding = format == kShiftJisCsv || (format == kTsv && Model_->Encoding() == lists::TextEncoding::Cp932)
-                      ? lists::TextEncoding::Cp932
-                      : lists::TextEncoding::Utf8Bom;
-  if (format == kTsv && lists::IsUtf16Encoding(Model_->Encoding())) outputOptions.encoding = Model_->Encoding();
+  outputOptions.encoding = format == kShiftJisCsv || (format == kTsv && Model_->Encoding() == tables::TextEncoding::Cp932)
+                      ? tables::TextEncoding::Cp932
+                      : tables::TextEncoding::Utf8Bom;
+  if (format == kTsv && tables::IsUtf16Encoding(Model_->Encoding())) outputOptions.encoding = Model_->Encoding();
   if (!SheetName_.isEmpty()) outputOptions.sheetName = SheetName_.toStdString();
   // A workbook saved as a workbook is the same workbook, its sheet edited.
   if (f.xlsx && InputFormat_ == 0) outputOptions.sourceWorkbook = in;
@@ -260,7 +260,7 @@ void TFormList::SaveFinished() {
     if (save->BecameUtf8())
       CurrentDialogs().ShowMessage(
           this, QStringLiteral("Shift_JIS で表せない文字があるため「%1」は UTF-8（BOM付き）で保存しました").arg(name));
-  } catch (const lists::NeedsUnicode&) {
+  } catch (const tables::NeedsUnicode&) {
     CurrentDialogs().ShowMessage(
         this, QStringLiteral("Shift_JIS で表せない文字があるため「%1」を保存できませんでした。CSV UTF-8 BOM付きか Excel "
                              "ブックで保存してください")

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "lists/TableWriter.h"
+#include "tables/TableWriter.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 // Edits `outputOptions.sourceWorkbook`'s sheet `outputOptions.sheetName`
 // into `path`. Throws TableError (the workbook cannot be edited),
 // StoreError (the output cannot be made).
 std::unique_ptr<TableWriter> CreateXlsxEditor(const OutputOptions& outputOptions, const std::string& path);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

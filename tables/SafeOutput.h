@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 struct OutputFileOptions {
   // The permission bits the output may have at most: the input's, so that
@@ -62,4 +62,4 @@ class SafeOutput {
 // same inode), so that writing it would destroy the input.
 bool SameFile(const std::string& input, const std::string& output);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -1,5 +1,5 @@
 // Workbook archives through minizip.
-#include "lists/ZipArchive.h"
+#include "tables/ZipArchive.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 
 #include "files/StoreError.h"
-#include "lists/TableError.h"
-#include "postal/import/ImportSource.h"
+#include "files/ZipLimits.h"
+#include "tables/TableError.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 constexpr size_t kPiece = 64 * 1024;
@@ -157,4 +157,4 @@ void ZipWriter::Close() {
   Check(zipClose(z, nullptr), "its directory");
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

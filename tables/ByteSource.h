@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 class ByteSource {
  public:
@@ -68,4 +68,4 @@ class ByteSource {
   std::string_view Decode(std::string_view raw);
 };
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -1,11 +1,11 @@
 // Parsing a workbook's XML with expat.
-#include "lists/XmlStream.h"
+#include "tables/XmlStream.h"
 
 #include <cstring>
 
-#include "lists/TableError.h"
+#include "tables/TableError.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -67,4 +67,4 @@ const char* XmlAttribute(const XML_Char** attrs, const char* name) {
   return nullptr;
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

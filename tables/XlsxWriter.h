@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "lists/TableWriter.h"
+#include "tables/TableWriter.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputOptions& outputOptions, const std::string& path,
                                               TextEncoding inputEncoding);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -1,5 +1,5 @@
 // A workbook's shared parts: sheets, strings, styles.
-#include "lists/XlsxBook.h"
+#include "tables/XlsxBook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lists/TableError.h"
-#include "lists/XmlStream.h"
+#include "tables/TableError.h"
+#include "tables/XmlStream.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -426,4 +426,4 @@ bool IsSheetNumber(std::string_view t) {
   return std::isfinite(std::strtod(std::string(t).c_str(), nullptr));
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

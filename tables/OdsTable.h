@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "lists/TableRow.h"
-#include "lists/TableWriter.h"
+#include "tables/TableRow.h"
+#include "tables/TableWriter.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 // True when `path` (a zip archive) is an OpenDocument spreadsheet.
 bool IsOdsDocument(const std::string& path);
@@ -25,4 +25,4 @@ std::unique_ptr<TableReader> ReadOdsTable(const std::string& path, const std::st
 // into `path`. Throws TableError, StoreError.
 std::unique_ptr<TableWriter> CreateOdsEditor(const OutputOptions& outputOptions, const std::string& path);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "lists/ByteSource.h"
-#include "lists/TableRow.h"
+#include "tables/ByteSource.h"
+#include "tables/TableRow.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 enum class TableKind { Csv, Tsv, Xlsx, Ods };
 
@@ -26,4 +26,4 @@ OpenedTable OpenTable(const std::string& path, const std::string& sheet = {});
 // is a workbook.
 OpenedTable OpenTextTable(ByteSource source);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lists/ZipArchive.h"
+#include "tables/ZipArchive.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 // The most a row or column number of a sheet can be.
 constexpr size_t kMaxSheetRows = 1048576;
@@ -93,4 +93,4 @@ std::string EscapedXml(std::string_view text);
 // "1E+30"), never "inf", "nan", "0x1A" or " 1".
 bool IsSheetNumber(std::string_view text);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 class XmlStream {
  public:
@@ -62,4 +62,4 @@ class XmlStream {
 // The attribute `name` of a start tag; nullptr when it has none.
 const char* XmlAttribute(const XML_Char** attributes, const char* name);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -1,20 +1,21 @@
 // OpenDocument spreadsheets: content.xml streamed through expat for the
 // reader and the editor alike; what is held is one row (and the rows looked
 // at ahead), as for a workbook's sheet.
-#include "lists/OdsTable.h"
+#include "tables/OdsTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 
 #include "files/StoreError.h"
-#include "lists/SafeOutput.h"
-#include "lists/TableError.h"
-#include "lists/XlsxBook.h"
-#include "lists/XmlStream.h"
-#include "lists/ZipArchive.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableError.h"
+#include "tables/XlsxBook.h"
+#include "tables/XmlPartEditor.h"
+#include "tables/XmlStream.h"
+#include "tables/ZipArchive.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -276,8 +277,9 @@ class OdsEditor : public TableWriter {
         copier_(source_, "an .ods document"),
         contentReader_(source_, "an .ods document"),
         zip_(out_.TemporaryPath()),
-        xml_([this](const char* el, const XML_Char** a) { Start(el, a); }, [this](const char* el) { End(el); },
-             [](const char*, int) {}) {
+        content_(
+            contentReader_, zip_, [this](const char* el, const XML_Char** a) { Start(el, a); },
+            [this](const char* el) { End(el); }) {
     if (path == "-") throw std::invalid_argument("an .ods document cannot be written to standard output");
     const OdsTables tables = ReadTables(copier_);
     table_ = ChooseTable(tables, source_, options.sheetName);
@@ -289,8 +291,7 @@ class OdsEditor : public TableWriter {
     for (; next_ < entries_.size() && entries_[next_] != kContent; ++next_)
       if (entries_[next_] != "mimetype") zip_.CopyRaw(copier_, entries_[next_]);
     ++next_;
-    contentReader_.Open(kContent, EntryUse::Stream);
-    zip_.Begin(kContent);
+    content_.Open(kContent);
   }
 
   void WriteRow(const TableRow& row, size_t, const std::vector<std::string>& added) override {
@@ -311,8 +312,7 @@ class OdsEditor : public TableWriter {
   void Commit() override {
     finishing_ = true;
     Pump();
-    Emit(pending_.size() + base_);
-    zip_.End();
+    content_.Finish();
     for (; next_ < entries_.size(); ++next_)
       if (entries_[next_] != "mimetype") zip_.CopyRaw(copier_, entries_[next_]);
     zip_.Close();
@@ -360,42 +360,11 @@ class OdsEditor : public TableWriter {
   }
 
   void Pump() {
-    while (!ended_) {
+    content_.Pump([this] {
       // A repeated row waits for the filler's rows of all its copies.
       while (repeatLeft_ && (!edits_.empty() || finishing_)) WriteRepeatCopy();
-      bool done;
-      if (suspended_) {
-        if (!finishing_ && (edits_.empty() || repeatLeft_)) return;
-        suspended_ = false;
-        done = xml_.Resume(source_, kContent);
-      } else {
-        const std::string_view piece = contentReader_.Read();
-        pending_.append(piece);
-        last_ = piece.empty();
-        done = xml_.Feed(piece, last_, source_, kContent);
-      }
-      if (emitted_ - base_ > (1u << 20)) {
-        pending_.erase(0, emitted_ - base_);
-        base_ = emitted_;
-      }
-      if (!done) {
-        suspended_ = true;
-        continue;
-      }
-      if (last_) {
-        ended_ = true;
-        contentReader_.Close();
-      }
-    }
-  }
-
-  void Emit(uint64_t offset) {
-    if (offset <= emitted_) return;
-    zip_.Write(std::string_view(pending_).substr(emitted_ - base_, offset - emitted_));
-    emitted_ = offset;
-  }
-  std::string_view Bytes(uint64_t from, uint64_t to) const {
-    return std::string_view(pending_).substr(from - base_, to - from);
+      return finishing_ || (!edits_.empty() && !repeatLeft_);
+    });
   }
 
   std::string NewCells(const RowEdit& edit, size_t at) const {
@@ -417,7 +386,7 @@ class OdsEditor : public TableWriter {
 
   void Start(const char* el, const XML_Char** a) {
     // A row of the table is held until its end, where its cells may be cut.
-    if (!rowOpen_) Emit(xml_.EventOffset());
+    if (!rowOpen_) content_.Emit(content_.EventOffset());
     if (std::strcmp(el, "table") == 0) {
       in_ = tables_++ == table_;
       return;
@@ -429,13 +398,13 @@ class OdsEditor : public TableWriter {
       // The added columns declared after the table's own.
       columnsAdded_ = true;
       if (declared_ && declared_ < firstNew_ + count_)
-        zip_.Write("<table:table-column table:number-columns-repeated=\"" +
+        content_.Insert("<table:table-column table:number-columns-repeated=\"" +
                    std::to_string(firstNew_ + count_ - declared_) + "\"/>");
     }
     if (std::strcmp(el, "table-row") == 0) {
       rowOpen_ = true;
-      rowStart_ = xml_.EventOffset();
-      rowTagEnd_ = rowStart_ + xml_.EventLength();
+      rowStart_ = content_.EventOffset();
+      rowTagEnd_ = rowStart_ + content_.EventLength();
       rowRepeat_ = Count(a, "table:number-rows-repeated");
       // The tag of one copy, for a repeated row written once per copy.
       std::string tag = "<table:table-row";
@@ -449,9 +418,9 @@ class OdsEditor : public TableWriter {
       column_ = 0;
       trailingStart_ = 0;
       cellDepth_ = 0;
-      if (edits_.empty() && !finishing_) xml_.Suspend();
+      if (edits_.empty() && !finishing_) content_.Suspend();
     } else if (std::strcmp(el, "table-cell") == 0 || std::strcmp(el, "covered-table-cell") == 0) {
-      cellStart_ = xml_.EventOffset();
+      cellStart_ = content_.EventOffset();
       cellRepeat_ = Count(a, "table:number-columns-repeated");
       cellContent_ = XmlAttribute(a, "office:value-type") != nullptr;
       const char* s = XmlAttribute(a, "table:style-name");
@@ -480,34 +449,33 @@ class OdsEditor : public TableWriter {
     if (std::strcmp(el, "table-row") != 0) return;
     rowOpen_ = false;
     while (!edits_.empty() && edits_.front().line < rowLine_) edits_.pop_front();
-    if (edits_.empty() || edits_.front().line != rowLine_ || xml_.EventLength() == 0) return;
+    if (edits_.empty() || edits_.front().line != rowLine_ || content_.EventLength() == 0) return;
     // The row's cells up to its trailing empty ones (which the added
     // columns take the place of), then the new cells.
-    const uint64_t cut = trailingStart_ ? trailingStart_ : xml_.EventOffset();
+    const uint64_t cut = trailingStart_ ? trailingStart_ : content_.EventOffset();
     const size_t at = trailingStart_ ? trailingColumn_ : column_;
-    const uint64_t end = xml_.EventOffset() + xml_.EventLength();
+    const uint64_t end = content_.EventOffset() + content_.EventLength();
     if (rowRepeat_ == 1) {
-      Emit(cut);
-      zip_.Write(NewCells(edits_.front(), at));
+      content_.Replace(cut, content_.EventOffset() - cut, NewCells(edits_.front(), at));
       edits_.pop_front();
-      emitted_ = xml_.EventOffset();
       return;
     }
     // A row written once for several alike: one copy per row, each with
     // its own cells, as the filler writes them.
-    Emit(rowStart_);
-    repeatCells_ = std::string(Bytes(rowTagEnd_, cut));
+    content_.Emit(rowStart_);
+    repeatCells_ = std::string(content_.Bytes(rowTagEnd_, cut - rowTagEnd_));
     repeatAt_ = at;
     repeatLeft_ = rowRepeat_;
     repeatLine_ = rowLine_;
-    emitted_ = end;
-    xml_.Suspend();
+    content_.Replace(rowStart_, end - rowStart_, {});
+    content_.Suspend();
   }
 
   void WriteRepeatCopy() {
     const RowEdit empty{repeatLine_, std::vector<std::string>(count_)};
     const bool mine = !edits_.empty() && edits_.front().line == repeatLine_;
-    zip_.Write(oneRowTag_ + repeatCells_ + NewCells(mine ? edits_.front() : empty, repeatAt_) + "</table:table-row>");
+    content_.Insert(oneRowTag_ + repeatCells_ + NewCells(mine ? edits_.front() : empty, repeatAt_) +
+                    "</table:table-row>");
     if (mine) edits_.pop_front();
     ++repeatLine_;
     --repeatLeft_;
@@ -517,14 +485,12 @@ class OdsEditor : public TableWriter {
   SafeOutput out_;
   ZipReader copier_, contentReader_;
   ZipWriter zip_;
-  XmlStream xml_;
+  XmlPartEditor content_;
   size_t table_ = 0, tables_ = 0;
   size_t declared_ = 0, firstNew_ = 0, count_ = 0, headerLine_ = 0;
   std::vector<std::string> entries_;
   size_t next_ = 0;
   std::deque<RowEdit> edits_;
-  std::string pending_;
-  uint64_t base_ = 0, emitted_ = 0;
   bool in_ = false, columnsAdded_ = false, rowOpen_ = false;
   uint64_t rowStart_ = 0, rowTagEnd_ = 0, cellStart_ = 0, trailingStart_ = 0;
   size_t rowRepeat_ = 1, line_ = 0, rowLine_ = 0, column_ = 0, cellRepeat_ = 1, trailingColumn_ = 0;
@@ -532,7 +498,7 @@ class OdsEditor : public TableWriter {
   bool cellContent_ = false;
   std::string cellStyle_, lastStyle_, oneRowTag_, repeatCells_;
   size_t repeatAt_ = 0, repeatLeft_ = 0, repeatLine_ = 0;
-  bool suspended_ = false, last_ = false, ended_ = false, finishing_ = false;
+  bool finishing_ = false;
 };
 
 }  // namespace
@@ -556,4 +522,4 @@ std::unique_ptr<TableWriter> CreateOdsEditor(const OutputOptions& outputOptions,
   return std::make_unique<OdsEditor>(outputOptions, path);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "lists/SafeOutput.h"
-#include "lists/TableRow.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableRow.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 struct OutputOptions {
   bool xlsx = false;
@@ -49,4 +49,4 @@ class TableWriter {
 // output cannot be made, std::invalid_argument for a workbook to stdout.
 std::unique_ptr<TableWriter> CreateWriter(const OutputOptions& outputOptions, const std::string& path, TextEncoding inputEncoding);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "lists/ByteSource.h"
-#include "lists/TableRow.h"
+#include "tables/ByteSource.h"
+#include "tables/TableRow.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 // Decided from all the source's bytes: UTF-8 (after a byte-order mark or
 // not) when every byte is well-formed UTF-8 (plain ASCII included), else
@@ -28,4 +28,4 @@ char GuessSeparator(std::string_view firstBytes);
 // left open at the end are TableError naming the line.
 std::unique_ptr<TableReader> ReadTextTable(ByteSource source, char separator);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -1,5 +1,5 @@
 // Reading table files: RFC 4180 text in its corner cases, the encoding found
-// by itself, and the columns found from the header or the values.
+// by itself, and the output that leaves nothing until it is committed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "files/FileReading.h"
-#include "lists/Columns.h"
-#include "lists/ResultAddress.h"
-#include "lists/SafeOutput.h"
-#include "lists/TableError.h"
-#include "lists/TableFile.h"
-#include "lists/TextTable.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableError.h"
+#include "tables/TableFile.h"
+#include "tables/TextTable.h"
 #include "tests/TempDir.h"
 #include "tests/TestText.h"
 
-using namespace brevanto::lists;
+using namespace brevanto::tables;
 using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
@@ -123,84 +121,6 @@ TEST(TextTable, FindsTheEncodingByItself) {
     } catch (const TableError& e) {
       EXPECT_EQ(e.Line(), c.line) << e.what();
     }
-  }
-}
-
-TEST(Columns, FoundFromTheHeaderOrTheValues) {
-  const auto rows = [](const Rows& r) {
-    std::deque<TableRow> out;
-    for (const auto& f : r) out.push_back(TableRow{f, {}, 0});
-    return out;
-  };
-  const struct {
-    const char* name;
-    Rows table;
-    ColumnRequest request;
-    bool header;
-    std::vector<size_t> address;
-    size_t code;
-  } cases[] = {
-      {"named 住所 and 郵便番号", {{"氏名", "郵便番号", "住所"}, {"a", "1", "b"}}, {}, true, {2}, 1},
-      {"English names in any case", {{"Name", "Postal Code", "ADDRESS"}}, {}, true, {2}, 1},
-      {"〒 and 所在地", {{"〒", "会社名", "所在地"}}, {}, true, {2}, 0},
-      {"split parts joined in order",
-       {{"都道府県", "市区町村", "町域", "番地", "建物名", "電話"}},
-       {},
-       true,
-       {0, 1, 2, 3, 4},
-       kNoColumn},
-      {"the added columns of a filled list are not taken",
-       {{"住所", "郵便番号", "判定", "郵便番号（結果）", "住所（結果）", "備考"}},
-       {},
-       true,
-       {0},
-       1},
-      {"no header: found from the values",
-       {{"山田", "東京都千代田区丸の内1-9-1", "100-0005"}, {"佐藤", "港区六本木6-10-1", "〒106-6108"}},
-       {},
-       false,
-       {1},
-       2},
-      {"named by number", {{"a", "b", "c"}}, {{"3", "1"}, "2", true}, false, {2, 0}, 1},
-      {"named by header name", {{"送り先", "番号"}, {"x", "y"}}, {{"送り先"}, "番号", false}, true, {0}, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ColumnChoice choice = ChooseColumns(rows(c.table), TextEncoding::Utf8, c.request);
-    EXPECT_EQ(choice.header, c.header);
-    EXPECT_EQ(choice.addressColumns, c.address);
-    EXPECT_EQ(choice.codeColumn, c.code);
-  }
-  EXPECT_THROW(ChooseColumns(rows({{"氏名", "電話"}, {"山田", "03"}}), TextEncoding::Utf8, {}), std::invalid_argument);
-  EXPECT_THROW(ChooseColumns(rows({{"住所"}}), TextEncoding::Utf8, {{"建物"}, "", false}), std::invalid_argument);
-  // CP932 names are read as such.
-  const auto cp932 = ChooseColumns(rows({{J("郵便番号"), J("住所")}}), TextEncoding::Cp932, {});
-  EXPECT_EQ(cp932.codeColumn, 0u);
-}
-
-TEST(ResultAddress, BlockNumbersBecomeHalfWidthDashedAndTheRestIsSetOff) {
-  const struct {
-    const char* written;
-    const char* rest;
-  } cases[] = {
-      {"1丁目9番1号", "1-9-1"},
-      {"一丁目9-1", "1-9-1"},
-      {"十二丁目3番地の4 ", "12-3-4"},
-      {"3-1-1丸の内ビル 3階", "3-1-1 丸の内ビル 3階"},
-      {"  6-10-1　六本木ヒルズ森タワー　38F", "6-10-1 六本木ヒルズ森タワー 38F"},
-      {"12番地", "12"},
-      {"5丁目", "5丁目"},
-      {"五丁目 ビル", "5丁目 ビル"},
-      {"4028-ロ", "4028-ロ"},
-      {"", ""},
-      {"三井ビル", "三井ビル"},
-      // As written: full-width digits read, every other character kept.
-      {"１２番地の３　𠮷野家ビル", "12-3 𠮷野家ビル"},
-      {"\r\n3-1 Café", "3-1 Café"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.written);
-    EXPECT_EQ(DashedRest(c.written), c.rest);
   }
 }
 

@@ -4,16 +4,16 @@
 // time (and the rows looked at ahead), each of at most kMaxListColumns
 // cells and kMaxRowBytes of text; rows without a value are skipped, so
 // that neither row numbers far apart nor empty rows make rows of a list.
-#include "lists/XlsxReader.h"
+#include "tables/XlsxReader.h"
 
 #include <cstring>
 #include <deque>
 
-#include "lists/TableError.h"
-#include "lists/XlsxBook.h"
-#include "lists/XmlStream.h"
+#include "tables/TableError.h"
+#include "tables/XlsxBook.h"
+#include "tables/XmlStream.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::unique_ptr<TableReader> ReadXlsxTable(const std::string& path, const std::s
   return std::make_unique<XlsxTableReader>(std::move(book), info, ref.entry);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

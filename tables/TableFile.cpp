@@ -1,12 +1,12 @@
 // Deciding what kind of table a file is.
-#include "lists/TableFile.h"
+#include "tables/TableFile.h"
 
-#include "lists/OdsTable.h"
-#include "lists/TableError.h"
-#include "lists/TextTable.h"
-#include "lists/XlsxReader.h"
+#include "tables/OdsTable.h"
+#include "tables/TableError.h"
+#include "tables/TextTable.h"
+#include "tables/XlsxReader.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -67,4 +67,4 @@ OpenedTable OpenTable(const std::string& path, const std::string& sheet) {
 
 OpenedTable OpenTextTable(ByteSource source) { return Open(std::move(source), std::string(), std::string()); }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lists/TableRow.h"
+#include "tables/TableRow.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 // True when the file's first bytes are a zip archive's.
 bool StartsLikeZip(const std::string& firstBytes);
@@ -27,4 +27,4 @@ std::unique_ptr<TableReader> ReadXlsxTable(const std::string& path, const std::s
 // The sheets' names in workbook order.
 std::vector<std::string> XlsxSheetNames(const std::string& path);
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 class TableError : public std::runtime_error {
  public:
@@ -28,4 +28,4 @@ class TableError : public std::runtime_error {
   std::string detail_;
 };
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

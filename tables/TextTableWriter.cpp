@@ -3,13 +3,13 @@
 
 #include <stdexcept>
 
-#include "lists/OdsTable.h"
-#include "lists/SafeOutput.h"
-#include "lists/TableWriter.h"
-#include "lists/XlsxWriter.h"
+#include "tables/OdsTable.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableWriter.h"
+#include "tables/XlsxWriter.h"
 #include "text/Cp932.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::unique_ptr<TableWriter> CreateWriter(const OutputOptions& outputOptions, co
   return std::make_unique<TextTableWriter>(outputOptions, path, inputEncoding);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -1,5 +1,5 @@
 // Writing an output file whole or not at all.
-#include "lists/SafeOutput.h"
+#include "tables/SafeOutput.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +16,7 @@
 #include "files/DataFolderLock.h"
 #include "files/StoreError.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -130,4 +130,4 @@ bool SameFile(const std::string& input, const std::string& output) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

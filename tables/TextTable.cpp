@@ -1,12 +1,12 @@
 // Reading comma- and tab-separated tables.
-#include "lists/TextTable.h"
+#include "tables/TextTable.h"
 
 #include <utility>
 
-#include "lists/TableError.h"
+#include "tables/TableError.h"
 #include "text/Cp932.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -239,4 +239,4 @@ std::unique_ptr<TableReader> ReadTextTable(ByteSource source, char separator) {
   return std::make_unique<TextTableReader>(std::move(source), separator, encoding);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

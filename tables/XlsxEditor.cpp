@@ -3,19 +3,20 @@
 // the new cells inserted at those places. The parser is suspended at each
 // row until the filler has said what that row gets, so that nothing but
 // the row under way is held.
-#include "lists/XlsxEditor.h"
+#include "tables/XlsxEditor.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 
 #include "files/StoreError.h"
-#include "lists/SafeOutput.h"
-#include "lists/TableError.h"
-#include "lists/XlsxBook.h"
-#include "lists/XmlStream.h"
+#include "tables/SafeOutput.h"
+#include "tables/TableError.h"
+#include "tables/XlsxBook.h"
+#include "tables/XmlPartEditor.h"
+#include "tables/XmlStream.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -97,8 +98,9 @@ class XlsxEditor : public TableWriter {
         copier_(source_),
         sheetReader_(source_),
         zip_(out_.TemporaryPath()),
-        xml_([this](const char* el, const XML_Char** a) { Start(el, a); }, [this](const char* el) { End(el); },
-             [](const char*, int) {}) {
+        sheet_(
+            sheetReader_, zip_, [this](const char* el, const XML_Char** a) { Start(el, a); },
+            [this](const char* el) { End(el); }) {
     if (path == "-") throw std::invalid_argument("an .xlsx workbook cannot be written to standard output");
     const BookInfo info = ReadBookInfo(copier_);
     entry_ = ChooseSheet(info, source_, options.sheetName).entry;
@@ -109,8 +111,7 @@ class XlsxEditor : public TableWriter {
     // the archive keeps its order.
     for (; next_ < entries_.size() && entries_[next_] != entry_; ++next_) zip_.CopyRaw(copier_, entries_[next_]);
     ++next_;
-    sheetReader_.Open(entry_, EntryUse::Stream);
-    zip_.Begin(entry_);
+    sheet_.Open(entry_);
   }
 
   void WriteRow(const TableRow& row, size_t, const std::vector<std::string>& added) override {
@@ -132,8 +133,7 @@ class XlsxEditor : public TableWriter {
   void Commit() override {
     finishing_ = true;
     Pump();
-    Emit(pending_.size() + base_);
-    zip_.End();
+    sheet_.Finish();
     for (; next_ < entries_.size(); ++next_) zip_.CopyRaw(copier_, entries_[next_]);
     zip_.Close();
     out_.Commit();
@@ -143,49 +143,12 @@ class XlsxEditor : public TableWriter {
   // Parses on until the sheet reaches a row the filler has not yet
   // written (the parser suspended there), or its end.
   void Pump() {
-    while (!ended_) {
-      bool done;
-      if (suspended_) {
-        if (!finishing_ && edits_.empty()) return;
-        suspended_ = false;
-        done = xml_.Resume(source_, entry_);
-      } else {
-        const std::string_view piece = sheetReader_.Read();
-        pending_.append(piece);
-        last_ = piece.empty();
-        done = xml_.Feed(piece, last_, source_, entry_);
-      }
-      Compact();
-      if (!done) {
-        suspended_ = true;
-        continue;
-      }
-      if (last_) {
-        ended_ = true;
-        sheetReader_.Close();
-      }
-    }
-  }
-
-  // The original bytes up to `offset` (of the sheet) go out.
-  void Emit(uint64_t offset) {
-    if (offset <= emitted_) return;
-    zip_.Write(std::string_view(pending_).substr(emitted_ - base_, offset - emitted_));
-    emitted_ = offset;
-  }
-  void Compact() {
-    if (emitted_ - base_ > (1u << 20)) {
-      pending_.erase(0, emitted_ - base_);
-      base_ = emitted_;
-    }
-  }
-  std::string_view Bytes(uint64_t offset, size_t length) const {
-    return std::string_view(pending_).substr(offset - base_, length);
+    sheet_.Pump([this] { return finishing_ || !edits_.empty(); });
   }
 
   // The start tag of the event, its attribute `name` set to `value`.
   std::string Rewritten(const XML_Char** a, const char* name, const std::string& value) {
-    const std::string_view tag = Bytes(xml_.EventOffset(), xml_.EventLength());
+    const std::string_view tag = sheet_.Bytes(sheet_.EventOffset(), sheet_.EventLength());
     const size_t nameEnd = tag.find_first_of(" \t\r\n/>", 1);
     std::string out = "<" + std::string(tag.substr(1, nameEnd - 1));
     bool set = false;
@@ -198,36 +161,32 @@ class XlsxEditor : public TableWriter {
     out += tag.size() >= 2 && tag[tag.size() - 2] == '/' ? "/>" : ">";
     return out;
   }
-  void Replace(const std::string& tag) {
-    Emit(xml_.EventOffset());
-    zip_.Write(tag);
-    emitted_ = xml_.EventOffset() + xml_.EventLength();
-  }
+  void Replace(const std::string& tag) { sheet_.Replace(sheet_.EventOffset(), sheet_.EventLength(), tag); }
 
   size_t LastNewColumn() const { return firstNew_ + count_ - 1; }
 
   void Start(const char* el, const XML_Char** a) {
     // What lies before a start tag is final: only the tag itself may
     // change (and a row's, when it is written "<row .../>").
-    Emit(xml_.EventOffset());
+    sheet_.Emit(sheet_.EventOffset());
     if (std::strcmp(el, "worksheet") == 0) {
       // What is added is named as the sheet names its elements ("x:worksheet": "x:c").
-      const std::string_view tag = Bytes(xml_.EventOffset(), xml_.EventLength());
+      const std::string_view tag = sheet_.Bytes(sheet_.EventOffset(), sheet_.EventLength());
       const std::string_view name = tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1);
       const size_t colon = name.find(':');
       prefix_ = colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1));
     } else if (std::strcmp(el, "row") == 0) {
       const char* r = XmlAttribute(a, "r");
       row_ = r ? std::strtoul(r, nullptr, 10) : row_ + 1;
-      rowStart_ = xml_.EventOffset();
-      rowTagLength_ = xml_.EventLength();
+      rowStart_ = sheet_.EventOffset();
+      rowTagLength_ = sheet_.EventLength();
       const char* s = XmlAttribute(a, "s");
       const char* custom = XmlAttribute(a, "customFormat");
       rowStyle_ = s && custom && (std::strcmp(custom, "1") == 0 || std::strcmp(custom, "true") == 0) ? s : "";
       cellStyle_.clear();
       // Stops here until the filler has written this row (or the rows
       // after it), so that what the row gets is known at its end.
-      if (edits_.empty() && !finishing_) xml_.Suspend();
+      if (edits_.empty() && !finishing_) sheet_.Suspend();
     } else if (std::strcmp(el, "c") == 0) {
       const char* s = XmlAttribute(a, "s");
       cellStyle_ = s ? s : "";
@@ -244,7 +203,7 @@ class XlsxEditor : public TableWriter {
       if (max) colsEnd_ = std::max<size_t>(colsEnd_, std::strtoul(max, nullptr, 10));
     } else if (std::strcmp(el, "sheetData") == 0) {
       if (!sawCols_ && count_) {
-        zip_.Write("<" + prefix_ + "cols>" + NewCols() + "</" + prefix_ + "cols>");
+        sheet_.Insert("<" + prefix_ + "cols>" + NewCols() + "</" + prefix_ + "cols>");
       }
     } else if (std::strcmp(el, "autoFilter") == 0) {
       // A filter over the table (to its last column) takes in the added columns.
@@ -260,19 +219,17 @@ class XlsxEditor : public TableWriter {
       if (edits_.empty() || edits_.front().line != row_) return;
       const std::string cells = NewCells(edits_.front());
       edits_.pop_front();
-      if (xml_.EventLength() == 0) {
+      if (sheet_.EventLength() == 0) {
         // <row .../>: opened, given its cells and closed.
-        const std::string_view tag = Bytes(rowStart_, rowTagLength_);
-        Emit(rowStart_);
-        zip_.Write(std::string(tag.substr(0, tag.rfind('/'))) + ">" + cells + "</row>");
-        emitted_ = rowStart_ + rowTagLength_;
+        const std::string_view tag = sheet_.Bytes(rowStart_, rowTagLength_);
+        sheet_.Replace(rowStart_, rowTagLength_, std::string(tag.substr(0, tag.rfind('/'))) + ">" + cells + "</row>");
       } else {
-        Emit(xml_.EventOffset());
-        zip_.Write(cells);
+        sheet_.Emit(sheet_.EventOffset());
+        sheet_.Insert(cells);
       }
-    } else if (std::strcmp(el, "cols") == 0 && xml_.EventLength() != 0 && count_) {
-      Emit(xml_.EventOffset());
-      zip_.Write(NewCols());
+    } else if (std::strcmp(el, "cols") == 0 && sheet_.EventLength() != 0 && count_) {
+      sheet_.Emit(sheet_.EventOffset());
+      sheet_.Insert(NewCols());
     }
   }
 
@@ -309,7 +266,7 @@ class XlsxEditor : public TableWriter {
   ZipReader copier_;       // the entries copied as they were
   ZipReader sheetReader_;  // the sheet, read beside them
   ZipWriter zip_;
-  XmlStream xml_;
+  XmlPartEditor sheet_;
   std::string entry_;
   SheetExtent extent_;
   std::vector<std::string> entries_;
@@ -317,8 +274,6 @@ class XlsxEditor : public TableWriter {
   size_t firstNew_ = 0, count_ = 0;
   size_t headerLine_ = 0;
   std::deque<RowEdit> edits_;
-  std::string pending_;  // the sheet's bytes from base_ on
-  uint64_t base_ = 0, emitted_ = 0;
   size_t row_ = 0;
   uint64_t rowStart_ = 0;
   size_t rowTagLength_ = 0;
@@ -326,7 +281,7 @@ class XlsxEditor : public TableWriter {
   std::string prefix_;  // of the sheet's element names, "" or "x:"
   bool sawCols_ = false;
   size_t colsEnd_ = 0;
-  bool suspended_ = false, last_ = false, ended_ = false, finishing_ = false;
+  bool finishing_ = false;
 };
 
 }  // namespace
@@ -335,4 +290,4 @@ std::unique_ptr<TableWriter> CreateXlsxEditor(const OutputOptions& outputOptions
   return std::make_unique<XlsxEditor>(outputOptions, path);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 // How an entry is read: a part read whole (workbook.xml, the shared
 // strings, styles) must stay within the import's limits on its unpacked
@@ -72,4 +72,4 @@ class ZipWriter {
   void* zip_ = nullptr;
 };
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

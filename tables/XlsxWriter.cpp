@@ -2,19 +2,19 @@
 // a package of our own around one sheet, streamed row by row into the
 // archive. Either way the workbook goes to a temporary file beside the
 // output, which becomes the output only on Commit.
-#include "lists/XlsxWriter.h"
+#include "tables/XlsxWriter.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "files/StoreError.h"
-#include "lists/SafeOutput.h"
-#include "lists/XlsxBook.h"
-#include "lists/XlsxEditor.h"
-#include "lists/ZipArchive.h"
+#include "tables/SafeOutput.h"
+#include "tables/XlsxBook.h"
+#include "tables/XlsxEditor.h"
+#include "tables/ZipArchive.h"
 #include "text/Cp932.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 
@@ -160,4 +160,4 @@ std::unique_ptr<TableWriter> CreateXlsxWriter(const OutputOptions& outputOptions
   return std::make_unique<XlsxTableWriter>(outputOptions, path, inputEncoding);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

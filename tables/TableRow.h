@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 // How a table's text is encoded. The fields of a row are kept in it byte
 // for byte, so that what is written back in the same encoding is exactly
@@ -88,4 +88,4 @@ class TableReader {
   std::deque<TableRow> ahead_;
 };
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables

@@ -1,5 +1,5 @@
 // Reading a table file's bytes.
-#include "lists/ByteSource.h"
+#include "tables/ByteSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "files/StoreError.h"
 
-namespace brevanto::lists {
+namespace brevanto::tables {
 
 namespace {
 constexpr size_t kPiece = 256 * 1024;
@@ -189,4 +189,4 @@ void ByteSource::Rewind() {
   if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) throw StoreError(StoreErrorKind::Read, name_, errno);
 }
 
-}  // namespace brevanto::lists
+}  // namespace brevanto::tables
