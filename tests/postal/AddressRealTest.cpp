@@ -203,6 +203,12 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"Kangxi radicals", "\u2F24阪府\u2F24阪市北区梅田3丁目1-1", "exact: 5300001 大阪府大阪市北区梅田"},
       {"Kyoto, the side of the street after the direction", "京都市中京区烏丸通二条下る西側秋野々町123",
        "exact: 6040847 京都府京都市中京区秋野々町"},
+      {"(番地のみ): a lot number alone after the town", "山口県岩国市玖珂町1887番地",
+       "exact: 7420344 山口県岩国市玖珂町(番地のみ)"},
+      {"(大字、番地)", "大分県別府市大字鶴見347番地", "exact: 8740840 大分県別府市鶴見(大字，番地)"},
+      {"a leading part that other towns share left out", "千代田区三崎町2-1", "exact: 1010061 東京都千代田区神田三崎町"},
+      {"a leading part left out before a number", "札幌市東区8条東1丁目",
+       "exact: 0600908 北海道札幌市東区北八条東(1～7丁目)"},
       {"a municipality and numbers, no town", "東京都千代田区1-1", "candidates: 1000000 東京都千代田区"},
       {"candidates: no 丁目 where the town is split", "新宿区西早稲田2丁目",
        "candidates: 1690051 東京都新宿区西早稲田(その他) | 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
@@ -239,7 +245,7 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   const struct {
     uint32_t version;
     DataFingerprint area, index;
-  } known = {5, {4150984, 0x7aae6739}, {3423544, 0x69dd9e9b}};
+  } known = {5, {4150984, 0x7aae6739}, {3423544, 0x9cb93876}};
   const DataFingerprint index = FingerprintOf(read->Bytes());
   ASSERT_EQ(address::kTownIndexVersion, known.version)
       << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "
@@ -903,6 +909,38 @@ TEST_F(PlacesWritten, NamesWrittenTwice) {
     EXPECT_GE(Share(t.right, t.cases), 99.0) << what;
     EXPECT_LE(Share(t.wrongExact, t.cases), 0.05) << what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every town whose leading part (two characters or more) begins two other
+// towns of its municipality too (神田 of 神田三崎町), written without it, where
+// what is left is three characters or more and no town of its own.
+TEST_F(PlacesWritten, LeadingPartLeftOut) {
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> byCity;
+  for (const auto& [key, lines] : towns_) byCity[{std::get<0>(key), std::get<1>(key)}].insert(std::get<2>(key));
+  std::vector<PlacedTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    const std::set<std::string>& names = byCity[{pref, city}];
+    const std::u32string u = Decode(town);
+    for (size_t i = 2; i + 3 <= u.size(); ++i) {
+      const std::string lead = Encode(u.substr(0, i)), tail = Encode(u.substr(i));
+      // Not inside a number (北二十一条西 is no 十一条西).
+      if (names.count(tail) || std::u32string(U"一二三四五六七八九十").find(u[i]) != std::u32string::npos) continue;
+      size_t others = 0;
+      for (auto it = names.lower_bound(lead); it != names.end() && it->compare(0, lead.size(), lead) == 0; ++it)
+        others += *it != town;
+      if (others >= 2) cases.push_back({pref + city + tail + "1", {lines}});
+      break;
+    }
+  }
+  const Tally t = Count("leading part left out", cases);
+  EXPECT_GT(t.cases, 1000u);
+  EXPECT_GE(Share(t.right, t.cases), 90.0);
+  EXPECT_LE(Share(t.wrongExact, t.cases), 0.1);
 }
 
 }  // namespace
