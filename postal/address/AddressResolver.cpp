@@ -31,6 +31,16 @@ const ResolverWords& W() {
   return w;
 }
 
+// A ward's name (…区) at `at`, before any number: 中区 of 浜松市中区中沢町.
+bool WardNamedAt(std::string_view text, size_t at) {
+  static const std::string ku = Sjis("区");
+  const std::string_view rest = text.substr(std::min(at, text.size()));
+  const size_t name = NameLength(rest);
+  for (size_t i = 2, chars = 1; i < name && chars < 5; i += CharLength(rest, i), ++chars)
+    if (At(rest, i, ku)) return true;
+  return false;
+}
+
 bool EndsWithTownOrVillage(std::string_view name) {
   return EndsWith(name, Words().machi) || EndsWith(name, Words().mura);
 }
@@ -139,12 +149,14 @@ void AddressResolver::AddCityReadings(std::string_view text, size_t from, int pr
                      [&](const Municipality* w) { return !LongestTown(*w, rest).empty(); }))
       AddFormerTownReadings(Mergers(), *city, text, r.townAt, out);
   }
+}
+
+void AddressResolver::AddTokyoReading(int prefecture, size_t from, std::vector<MunicipalityReading>& out) const {
   const CityOfWards* tokyo = cities_->Tokyo();
-  if (out.empty() && tokyo && prefecture == tokyo->prefecture) {
-    MunicipalityReading r{nullptr, from, nullptr, {}};
-    r.city = tokyo;
-    out.push_back(std::move(r));
-  }
+  if (!tokyo || prefecture != tokyo->prefecture) return;
+  MunicipalityReading r{nullptr, from, nullptr, {}};
+  r.city = tokyo;
+  out.push_back(std::move(r));
 }
 
 void AddressResolver::AddReadings(std::string_view text, size_t from, int prefecture,
@@ -218,12 +230,23 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
   // A municipality in kana (さっぽろし中央区).
   if (readings.empty())
     for (const auto& [pref, at] : starts) AddKanaReadings(text, at, pref, marks, normal, readings);
+  if (readings.empty()) {
+    // A city with wards and no ward (札幌市北8条西5丁目) before the table of
+    // mergers, which costs a read; a ward written after the city that is no
+    // ward of today (浜松市中区) is the table's first.
+    std::vector<MunicipalityReading> city;
+    for (const auto& [pref, at] : starts) AddCityReadings(text, at, pref, city);
+    if (!city.empty() && !WardNamedAt(text, city[0].townAt)) {
+      readings = std::move(city);
+    } else {
+      for (const auto& [pref, at] : starts) AddFormerReadings(Mergers(), *cities_, text, at, pref, readings);
+      if (readings.empty()) readings = std::move(city);
+    }
+  }
+  // 東京都 and a town of a special ward, after a former municipality of
+  // Tokyo (東京都西多摩郡五日市町).
   if (readings.empty())
-    for (const auto& [pref, at] : starts) AddFormerReadings(Mergers(), *cities_, text, at, pref, readings);
-  // A city with wards and no ward (札幌市北8条西5丁目), after the old names
-  // that begin as its own do (浜松市中区).
-  if (readings.empty())
-    for (const auto& [pref, at] : starts) AddCityReadings(text, at, pref, readings);
+    for (const auto& [pref, at] : starts) AddTokyoReading(pref, at, readings);
   if (readings.empty()) return none;
 
   // The towns' readings only when a town may be written in kana.

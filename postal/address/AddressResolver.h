@@ -74,6 +74,7 @@ class AddressResolver {
   // The cities with wards named without a ward (WardLeftOut.h), and
   // 東京都 followed by a town of a special ward.
   void AddCityReadings(std::string_view text, size_t from, int prefecture, std::vector<MunicipalityReading>& out) const;
+  void AddTokyoReading(int prefecture, size_t from, std::vector<MunicipalityReading>& out) const;
   // Resolve on the normalised text.
   AddressAnswer ResolveNormal(const std::string& normal) const;
 
