@@ -187,13 +187,12 @@ bool HoldsCode(const AddressAnswer& a, const address::TownIndex& index, const st
   return false;
 }
 
-// Whether the address names a prefecture ("岐阜県", or "岐阜" at its start).
+// Whether the address names a prefecture whole ("岐阜県"): one without
+// 都/府/県 at its start may be a town's name (山口町17 of 西宮市 beside
+// 山口県), so the code's place is tried then too.
 bool NamesPrefecture(std::string_view written) {
-  for (const std::string& p : address::TownIndex::Prefectures()) {
+  for (const std::string& p : address::TownIndex::Prefectures())
     if (written.find(p) != std::string_view::npos) return true;
-    const std::string bare = p.size() > 2 && p != Utf8ToCp932("北海道") ? p.substr(0, p.size() - 2) : p;
-    if (written.substr(0, bare.size()) == bare) return true;
-  }
   return false;
 }
 
