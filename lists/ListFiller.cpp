@@ -369,10 +369,13 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
     // building or sub-area chose.
     if (!facts.code.areaRecords.empty() && Decided(facts.answer, index) &&
         !HoldsCode(facts.answer, index, facts.code.digits)) {
-      static const std::string others = Utf8ToCp932("その他");
+      // (番地のみ), a lot number alone, leaves the town's named places open
+      // as (その他) does: 玖珂町539 may lie in any of them.
+      static const std::string others = Utf8ToCp932("その他"), lotAlone = Utf8ToCp932("番地のみ");
       const uint32_t r0 = facts.answer.records[0];
       const std::string_view raw = index.Address(r0);
-      if (raw.find('(') == std::string_view::npos || raw.find(others) != std::string_view::npos) {
+      if (raw.find('(') == std::string_view::npos || raw.find(others) != std::string_view::npos ||
+          raw.find(lotAlone) != std::string_view::npos) {
         static const std::string floor = Utf8ToCp932("階");
         const std::string town = addresses_->Of(r0).Postal();
         // A building's floor only where the text goes on after the block
