@@ -151,12 +151,21 @@ int main(int argc, char** argv) {
       worksheet_write_string(sheet, static_cast<lxw_row_t>(i + 1), 2, o.address.c_str(), nullptr);
     }
     workbook_close(book);
-    long xlsxRss = 0;
-    const bench::Paired x = bench::Interleave(1, [] {}, [&] {
-      run(cli + " fill --data '" + data + "' --output '" + work + "filled.xlsx' '" + work + "list.xlsx'", xlsxRss);
-    });
+    // Taking turns with the same list as CSV: a workbook costs at most 1.3 times as much.
+    long xlsxRss = 0, csvRss = 0;
+    const bench::Paired x = bench::Interleave(
+        rounds,
+        [&] {
+          run(cli + " fill --data '" + data + "' --output '" + work + "filled.csv' '" + work + "list.csv'", csvRss);
+        },
+        [&] {
+          run(cli + " fill --data '" + data + "' --output '" + work + "filled.xlsx' '" + work + "list.xlsx'", xlsxRss);
+        });
     std::printf("  fill (.xlsx)     %10s  (peak resident size %ld KiB; list.xlsx %ld KiB)\n",
                 bench::FormatSeconds(x.subject).c_str(), xlsxRss, bench::FileSize(work + "list.xlsx") / 1024);
+    std::printf("  fill (CSV)       %10s  (peak resident size %ld KiB), taking turns with it\n",
+                bench::FormatSeconds(x.baseline).c_str(), csvRss);
+    std::printf("  ratio            %10.3f  (goal: at most 1.3)\n", x.Ratio());
   }
 
   // A workbook as wide as real ones: 340,000 rows of 20 columns (the

@@ -21,6 +21,8 @@ class SilentDialogs final : public brevanto::ui::DialogsAndClipboard {
     return {};
   }
   std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return {}; }
+  bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPrinter*)>&) override {}
   QString ClipboardText() override { return {}; }
   void SetClipboardText(const QString&) override {}
   bool OpenLocalFile(const QString&) override { return false; }

@@ -15,10 +15,20 @@ int RunImport(const Args& args);
 int RunInfo(const Args& args);
 int RunResolve(const Args& args);
 int RunFill(const Args& args);
+int RunBarcode(const Args& args);
 // Runs the program brevanto-update with `args` in place of this one.
 int RunUpdate(const Args& args);
 // What brevanto-update does: the update itself.
 int UpdatePostalFiles(const Args& args);
+// Runs the program brevanto-labels with `args` in place of this one.
+int RunLabels(const Args& args);
+// What brevanto-labels does: a filled list's labels written as PDF. Needs
+// a QGuiApplication.
+int PrintLabels(const Args& args);
+// Runs the program `name` (beside this one, else in PREFIX/libexec/brevanto)
+// with `args`, `--data dataDir` put first unless --data is given; `what`
+// says what it does, for the message when it cannot be run.
+int RunHelperProgram(const std::string& name, const std::string& what, const Args& args, const std::string& dataDir);
 
 // Exit statuses shared by the subcommands.
 enum : int { kExitFound = 0, kExitNone = 1, kExitError = 2, kExitCandidates = 3 };

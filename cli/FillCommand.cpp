@@ -11,10 +11,12 @@
 #include "cli/RemoveOnSignal.h"
 #include "files/StoreError.h"
 #include "lists/ListFiller.h"
+#include "lists/ListSheet.h"
 #include "postal/Kadrel.h"
 #include "tables/SafeOutput.h"
 #include "tables/TableError.h"
 #include "tables/TableFile.h"
+#include "tables/XlsxEditor.h"
 
 namespace brevanto::cli {
 
@@ -27,6 +29,7 @@ struct FillArgs {
   std::string dataDir, input, output, format, sheet, municipality;
   ColumnRequest columns;
   bool split = false;
+  bool barcode = false;
 };
 
 // Splits "A,B,C" (names or numbers) at its commas.
@@ -53,7 +56,7 @@ std::string DefaultOutput(const std::string& input, const std::string& ext) {
   const size_t slash = input.rfind('/');
   const size_t dot = input.rfind('.');
   const size_t stemEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : input.size();
-  return input.substr(0, stemEnd) + "_郵便番号." + ext;
+  return input.substr(0, stemEnd) + kFilledListMark + ext;
 }
 
 // Shows how far the fill is on a terminal's standard error, a few times a second.
@@ -100,6 +103,7 @@ int ParseFill(const Args& args, FillArgs& f) {
     else if (a == "--output" && hasValue) f.output = args[++i];
     else if (a == "--format" && hasValue) f.format = args[++i];
     else if (a == "--split") f.split = true;
+    else if (a == "--barcode") f.barcode = true;
     else if (a == "--") {
       for (++i; i < args.size(); ++i) {
         if (haveInput) return Fail("fill takes one FILE");
@@ -144,6 +148,7 @@ int RunFill(const Args& args) {
     if (format.empty() && !f.output.empty() && f.output != "-") {
       const std::string ext = LowerExtension(f.output);
       if (ext == "xlsx" || ext == "tsv" || ext == "csv" || ext == "ods") format = ext;
+      if (ext == "xlsm") format = "xlsx";
     }
     if (format.empty())
       format = table.kind == TableKind::Xlsx ? "xlsx" : table.kind == TableKind::Ods ? "ods" : table.kind == TableKind::Tsv ? "tsv" : "csv";
@@ -163,15 +168,31 @@ int RunFill(const Args& args) {
       outputOptions.file.widestMode = inputStat.st_mode & 0777;
     RemoveOnSignal removeOnSignal;
     outputOptions.file.temporaryChanged = &RemoveOnSignal::Set;
+    outputOptions.file.othersOfItsKind = NamedAsFilledList;
     // A workbook filled as a workbook is the same workbook, its sheet edited.
     outputOptions.ods = format == "ods";
     if ((outputOptions.xlsx && table.kind == TableKind::Xlsx) || outputOptions.ods) outputOptions.sourceWorkbook = f.input;
 
     std::string output = f.output;
-    // Unicode text saved as .txt keeps its extension.
+    // Unicode text saved as .txt keeps its extension; a workbook with
+    // macros stays one (.xlsm), its macros kept.
     const bool text = format == "tsv" && LowerExtension(f.input) == "txt";
+    const std::string workbook = outputOptions.sourceWorkbook.empty() || !outputOptions.xlsx
+                                     ? std::string("xlsx")
+                                     : EditedWorkbookExtension(outputOptions.sourceWorkbook);
     if (output.empty())
-      output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? "xlsx" : outputOptions.ods ? "ods" : text ? "txt" : format == "tsv" ? "tsv" : "csv");
+      output = standardInput ? "-" : DefaultOutput(f.input, outputOptions.xlsx ? workbook : outputOptions.ods ? "ods" : text ? "txt" : format == "tsv" ? "tsv" : "csv");
+    // A workbook named as the other kind is one a spreadsheet program refuses.
+    if (const std::string ext = LowerExtension(output);
+        outputOptions.xlsx && (ext == "xlsx" || ext == "xlsm") && ext != workbook)
+      return Fail(workbook == "xlsm"
+                      ? "\"" + output + "\": the workbook holds macros, which the filled copy keeps; name it .xlsm"
+                      : "\"" + output + "\": the workbook written holds no macros; name it .xlsx");
+    // A link found where the default output goes was put there by someone
+    // (a shared folder): the list is never written through it.
+    struct stat outputStat {};
+    if (f.output.empty() && !standardInput && ::lstat(output.c_str(), &outputStat) == 0 && S_ISLNK(outputStat.st_mode))
+      return Fail("\"" + output + "\" is a symbolic link where the filled list would go; it is not written through (remove it, or name the output with --output)");
     if ((outputOptions.xlsx || outputOptions.ods) && output == "-")
       return Fail("a workbook cannot go to standard output (name a file with --output)");
     if (!standardInput && output != "-" && (output == f.input || SameFile(f.input, output)))
@@ -189,11 +210,40 @@ int RunFill(const Args& args) {
     f.columns.codeFitsAddress = [&filler](const std::string& digits, const std::string& address) {
       return filler.CodeFitsAddress(digits, address);
     };
-    ColumnChoice columns = ChooseColumns(table.reader->Peek(looked), inputEncoding, f.columns);
+    // The list: on the sheet the workbook opens on, else on the one other
+    // visible sheet that holds one (a cover sheet first, or a document
+    // converted without a sheet to open on).
+    ColumnChoice columns;
+    std::string sheetNote;
+    try {
+      columns = ChooseColumns(table.reader->Peek(looked), inputEncoding, f.columns);
+    } catch (const std::invalid_argument& e) {
+      if (table.sheet.empty()) throw;
+      const std::string opened = table.sheet;
+      if (!f.sheet.empty()) throw std::invalid_argument("sheet \"" + opened + "\": " + e.what());
+      const std::vector<std::string> holding =
+          SheetsHoldingAList(f.input, table.kind, opened, f.columns, looked);
+      if (holding.empty())
+        throw std::invalid_argument("sheet \"" + opened + "\" (the one the workbook opens on) and every other visible sheet: " +
+                                    e.what());
+      if (holding.size() > 1) throw std::invalid_argument(SeveralSheetsMessage(opened, holding));
+      table = OpenTable(f.input, holding[0]);
+      outputOptions.sheetName = table.sheet;
+      columns = ChooseColumns(table.reader->Peek(looked), inputEncoding, f.columns);
+      sheetNote = "sheet \"" + table.sheet + "\" (the workbook opens on \"" + opened + "\", which holds no list)";
+    }
+    if (!f.sheet.empty() || !sheetNote.empty()) f.sheet = table.sheet;  // read again as it was chosen
     if (columns.codeColumn != kNoColumn) outputOptions.textColumns.push_back(columns.codeColumn);
     std::string municipality;
     if (!f.municipality.empty()) {
       municipality = filler.MunicipalityNamed(f.municipality);
+      const std::vector<std::string> wards = filler.WardsNamed(f.municipality);
+      if (wards.size() > 1) {
+        std::string names;
+        for (const auto& w : wards) names += (names.empty() ? "" : ", ") + w;
+        return Fail("--in \"" + f.municipality + "\" is a ward of several cities (" + names +
+                    "): name the city too (--in 札幌市中央区)");
+      }
       if (municipality.empty())
         return Fail("--in \"" + f.municipality + "\" names no one municipality in the postal data");
     }
@@ -201,6 +251,7 @@ int RunFill(const Args& args) {
     FillOptions options;
     options.columns = columns;
     options.split = f.split;
+    options.barcode = f.barcode;
     options.municipality = municipality;
     options.progress = [&](size_t rows, double fraction) {
       if (rows >= 1000) progress.Show(rows, fraction);
@@ -212,6 +263,8 @@ int RunFill(const Args& args) {
         std::unique_ptr<TableWriter> writer;
         {
           const RemoveOnSignal::Deferred deferred;
+          // The workbook's sheet is parsed once: its reader tells the editor where the rows end.
+          outputOptions.sheetLayout = outputOptions.sourceWorkbook.empty() ? nullptr : table.layout;
           writer = CreateWriter(outputOptions, output, inputEncoding);
         }
         summary = filler.Fill(*table.reader, *writer, options);
@@ -229,7 +282,7 @@ int RunFill(const Args& args) {
     progress.End();
 
     // What was read, then what was found.
-    std::string report = "brevanto-cli: read " + DescribeColumns(columns);
+    std::string report = "brevanto-cli: read " + (sheetNote.empty() ? std::string() : sheetNote + ", ") + DescribeColumns(columns);
     if (!summary.municipality.empty())
       report += "; rows naming no municipality read in " + summary.municipality +
                 (summary.municipalityFound ? " (where most of the first rows lie)" : "");
@@ -244,6 +297,9 @@ int RunFill(const Args& args) {
       if (verdict == Verdict::Blank) continue;
       report += "  " + std::string(VerdictWord(verdict)) + "\t" + std::to_string(summary.Count(verdict)) + "\n";
     }
+    if (f.barcode)
+      report += "  with barcode data (バーコード情報)\t" + std::to_string(summary.barcodes) + " of " +
+                std::to_string(summary.rows) + " (the others say why in 備考)\n";
     if (summary.blank) report += "  empty rows (left as they were)\t" + std::to_string(summary.blank) + "\n";
     if (summary.ragged) report += "  rows with another number of fields (flagged in 備考)\t" + std::to_string(summary.ragged) + "\n";
     const size_t wrong = summary.Count(Verdict::Mismatch) + summary.Count(Verdict::NotFound);

@@ -15,12 +15,13 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gEarlier[std::size(kSignals)];
 
 // Written only while the signals are blocked, read only by the handler.
-char gPath[8192];
-volatile sig_atomic_t gHave = 0;
+char gPaths[RemoveOnSignal::kMaxFiles][4096];
+volatile sig_atomic_t gHave[RemoveOnSignal::kMaxFiles] = {};
 
 // Only async-signal-safe calls: unlink, sigaction, raise.
 extern "C" void RemoveAndEnd(int sig) {
-  if (gHave) ::unlink(gPath);
+  for (size_t i = 0; i < RemoveOnSignal::kMaxFiles; ++i)
+    if (gHave[i]) ::unlink(gPaths[i]);
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   ::sigaction(sig, &plain, nullptr);
@@ -55,15 +56,45 @@ RemoveOnSignal::~RemoveOnSignal() {
   for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gEarlier[i], nullptr);
 }
 
-void RemoveOnSignal::Set(const std::string& path) {
+namespace {
+
+// Changes the list with the signals blocked, so that the handler never sees
+// a path half copied.
+template <class Change>
+void WithSignalsBlocked(Change change) {
   const sigset_t set = Blocked();
   sigset_t old;
   ::sigprocmask(SIG_BLOCK, &set, &old);
-  // A path too long to hold is not removed on a signal; the next fill
-  // removes it.
-  gHave = !path.empty() && path.size() < sizeof gPath;
-  if (gHave) std::memcpy(gPath, path.c_str(), path.size() + 1);
+  change();
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+}  // namespace
+
+void RemoveOnSignal::Set(const std::string& path) {
+  WithSignalsBlocked([] {
+    for (auto& have : gHave) have = 0;
+  });
+  Add(path);
+}
+
+void RemoveOnSignal::Add(const std::string& path) {
+  if (path.empty() || path.size() >= sizeof gPaths[0]) return;
+  WithSignalsBlocked([&path] {
+    for (size_t i = 0; i < kMaxFiles; ++i) {
+      if (gHave[i]) continue;
+      std::memcpy(gPaths[i], path.c_str(), path.size() + 1);
+      gHave[i] = 1;
+      return;
+    }
+  });
+}
+
+void RemoveOnSignal::Drop(const std::string& path) {
+  WithSignalsBlocked([&path] {
+    for (size_t i = 0; i < kMaxFiles; ++i)
+      if (gHave[i] && path == gPaths[i]) gHave[i] = 0;
+  });
 }
 
 RemoveOnSignal::Deferred::Deferred() {

@@ -17,10 +17,16 @@ const char kHelp[] = R"HELP(Usage:
   brevanto-cli fill [--data DIR] [--address COLUMN[,COLUMN...]] [--code COLUMN]
                     [--header-row N | --no-header] [--in MUNICIPALITY]
                     [--sheet NAME] [--output FILE]
-                    [--format csv|csv-sjis|tsv|xlsx] [--split] FILE
+                    [--format csv|csv-sjis|tsv|xlsx] [--split] [--barcode] FILE
+  brevanto-cli barcode [--data DIR] [--bars] ADDRESS [CODE]
+  brevanto-cli barcode [--data DIR] [--bars] --batch
+  brevanto-cli labels [--data DIR] [--sheet SHEET] [--name-column COLUMN]
+                      [--honorific auto|様|御中] [--start N] [--include-unchecked]
+                      [--list-sheet NAME] --output FILE.pdf LIST
   brevanto-cli normalize [--kind K] [--cp932] TEXT
   brevanto-cli import [--data DIR] [--area KEN_ALL.CSV] [--org JIGYOSYO.CSV]
   brevanto-cli update [--data DIR] [--area-url URL] [--org-url URL]
+                      [--allow-older] [--time-limit SECONDS]
   brevanto-cli info [--data DIR]
   brevanto-cli --help
   brevanto-cli --version
@@ -119,14 +125,20 @@ fill       Reads a list (a customer list, a member register) and writes it
            names the columns (title and blank rows above it are written back
            as they were; names compare without blanks, any width); the
            address is the column named 住所, 所在地, address... (of several,
-           such as 自宅住所 and 勤務先住所, the one most filled, and it is said),
-           else the split columns 都道府県, 市区町村, 町域, 番地, 建物... joined in
-           order, never a column named for a code, ID, number, reading or
-           phone; the code is the column named 郵便番号, 〒, zip, postal...; else
-           the columns whose values look like addresses and codes (bare 7
-           digits only when they are the codes of the rows' towns). An
-           address that names no prefecture nor municipality is read first
-           in the municipality of the row's code, else of the list.
+           such as 自宅住所 and 勤務先住所, the one most filled, and it is said;
+           of two with the same name, the first that holds anything: never
+           joined), with the columns after it whose header is merged into it
+           or left empty while the rows hold values there (the block after
+           the town); else the split columns 都道府県, 市区町村, 町域, 番地,
+           建物... joined in order, never a column named for a code, ID,
+           number, reading or phone; the code is the column named 郵便番号, 〒,
+           zip, postal...; else the columns whose values look like addresses
+           and codes (bare 7 digits only when they are the codes of the
+           rows' towns; never a column named 電話, TEL, FAX, ID, 番号 or No).
+           An address that names no prefecture nor municipality is completed
+           by the row's own 都道府県 and 市区町村 columns when it has them (when
+           they name another place, 備考 says so and the row is 候補), else
+           read first in the municipality of the row's code, else of the list.
   --data DIR     folder of the data files (default: see FILES below)
   --address COLUMN[,COLUMN...]  the address column(s), by header name or by
                  number from 1, joined in the order given
@@ -136,7 +148,9 @@ fill       Reads a list (a customer list, a member register) and writes it
   --in MUNICIPALITY  the list's own municipality (岐阜県高山市): rows that name
                  none and give no usable code are read there first (by
                  default, the one where most of the first 200 rows lie)
-  --sheet NAME   the sheet of a workbook (default: the first)
+  --sheet NAME   the sheet of a workbook (default: the active sheet, the one
+                 it opens on; when that holds no list and exactly one other
+                 visible sheet does, that one, named in the summary)
   --output FILE  where to write (default: NAME_郵便番号.EXT beside the input);
                  never the input itself. The file appears whole or not at all
   --format F     csv, csv-sjis (CP932), tsv or xlsx; by default the kind the
@@ -145,12 +159,69 @@ fill       Reads a list (a customer list, a member register) and writes it
                  workbooks, CP932 for CP932, but UTF-8 with a warning when a
                  field needs a character CP932 lacks) and CR LF line ends
   --split        also add 都道府県, 市区町村, 町域 and 番地以降
+  --barcode      also add バーコード情報, last: the customer barcode's data as
+                 label programs take it, the code's 7 digits and the address
+                 number with nothing between, uncut (10000131-3-2-503;
+                 1008798 for an organisation's own code); only where the code
+                 is certain (一致, 確定, an organisation's 住所を補完), else
+                 empty and 備考 says why
   A summary goes to standard error: the header row and the columns read,
   the list's municipality, the rows, the count of each 判定, the data's
   date, and a hint to name the columns when most rows are 不一致 or 該当なし; a progress bar too when it is a terminal and the list is long.
   Exit status: 0 every row is 一致, 確定 or 住所を補完; 3 some row needs a
   person; 2 an error (a file that is not a table, an unterminated quote:
   named with its line; nothing is written then).
+
+barcode    Prints the customer barcode's data (カスタマバーコード) of ADDRESS, by
+           the postal service's 郵便番号・バーコードマニュアル: "code", "number"
+           (住所表示番号, taken from what follows the town), "data" (the 20
+           characters, control codes written CC1..CC8) and "check", one a
+           line. The address's code when it decides one, else CODE (one of
+           the address's codes). An organisation's own code gives the code
+           and 13 CC4; a post-office box group code (***-8691) the box number
+           after 私書箱; a representative code (以下に掲載がない場合) none. The
+           readings taken where the manual is silent are in the manual page.
+  --data DIR   folder of the data files (default: see FILES below)
+  --bars       also print "bars": the 67 bars as 1 long, 2 semi-long up, 3
+               semi-long down, 4 timing, start and stop included
+  --batch      read an address a line (its code after a tab when given);
+               write one line for each, fields separated by a tab: the
+               address and code as read, the code used, the number, the data,
+               the check character, (--bars) the bars, and why none
+  Exit status: 0 a barcode (--batch: some line has one), 3 the address is
+  found but gets none (why on standard error), 1 nothing found, 2 an error.
+
+labels     Writes the address labels of a filled list (fill's output: its
+           columns 判定, 郵便番号（結果）, 住所（結果）, and バーコード情報 when
+           filled with --barcode) as a PDF file of A4 label sheets: one label
+           a row whose code is settled (一致, 確定, 住所を補完, 確認済み), with 〒
+           and the code, the address in two lines at most (folded before the
+           building, the block numbers or after the municipality; shrunk or
+           narrowed, never cut), the name with 様 or 御中, and the customer
+           barcode under it at the postal service's size (8 to 10 point, 2 mm
+           clear around it). The face is Noto Sans CJK JP, embedded.
+  --data DIR     folder of the data files, for the barcodes of a list filled
+                 without --barcode (default: see FILES below)
+  --output FILE  the PDF file (required); it appears whole or not at all
+  --sheet SHEET  12 (2 x 6 labels of 86.4 x 42.3 mm), 18 (3 x 6, 70 x 42.3),
+                 21 (3 x 7, 70 x 38.1), 24 (3 x 8, 70 x 33.9; the default), or
+                 COLUMNSxROWS,WIDTHxHEIGHT,LEFT,TOP[,COLUMNGAP,ROWGAP] in mm
+                 ("4x10,48.5x25.4,8,21.5"); labels narrower than 67.9 mm get no
+                 barcode, and it is said
+  --name-column COLUMN  the name's column, by header name or number from 1
+                 (default: the one named 宛名, 氏名, 名前, 会社名...; 姓 and 名
+                 joined)
+  --honorific H  auto (default: 御中 after a company or another body, 様
+                 after a person), 様 or 御中
+  --start N      the first label used on the first sheet (from 1, across)
+  --include-unchecked  also the rows 要確認 (候補, 不一致, 該当なし, 不明な
+                 郵便番号), without a barcode
+  --list-sheet NAME  the sheet of a workbook (default: the one it opens on)
+  A summary goes to standard error: labels, sheets, the name column, the
+  rows left out, the labels without a barcode and why. The labels are drawn
+  by the program brevanto-labels (beside brevanto-cli, or in
+  PREFIX/libexec/brevanto), which this runs.
+  Exit status: 0 written, 2 an error (nothing is written then).
 
 normalize  Prints TEXT in its normalised form.
   --kind K     2 (default): organization text; 1: area text
@@ -184,11 +255,25 @@ update     Fetches the postal service's current files and imports them, in
                   edition, https://www.post.japanpost.jp/zipcode/dl/utf/zip/
                   utf_ken_all.zip); http:// also, for a mirror; "" skips it
   --org-url URL   the organizations (default: https://www.post.japanpost.jp/
-                  zipcode/dl/jigyosyo/zip/jigyosyo.zip)
-  A failure (no network, a name that does not resolve, a server that does
-  not answer, an error status, a download cut off or too large, a web page
-  where an archive was expected, a redirect loop, a TLS error) is one
-  Japanese sentence on standard error, and the data files stay as they were.
+                  zipcode/dl/jigyosyo/zip/jigyosyo.zip); not both empty
+  --allow-older   take an archive of an older month than the data's, which
+                  is refused otherwise; the output says "rolled back: ..."
+  --time-limit SECONDS
+                  the longest each download may take (default 600)
+  An update is a new month of the same country, or nothing: a set of an
+  older month, or with fewer than half or more than one and a half times the
+  records of the data it replaces, or far fewer or more than the whole
+  country (below 50,000 areas or 8,000 organizations, above 250,000 or
+  45,000), is refused before anything is written. Redirects stay on https://
+  (an http:// address given may go to either, and the output says "over
+  unencrypted http"). A failure (no network, a name that does not resolve, a
+  server that does not answer, an error status, a download cut off, too
+  large or past the time limit, a web page where an archive was expected, a
+  redirect loop or to another kind of address, a TLS error, a set refused, a
+  data file or its readings that cannot be written) is one Japanese sentence
+  on standard error; the data files stay as they were, except a set written
+  before a later file failed, which the next update fetches again.
+  Ctrl-C, SIGTERM or SIGHUP removes the download under way.
   BREVANTO_UPDATE_TIMEOUT=SECONDS sets how long to wait for the connection
   and for a stalled answer (default 30 and 60).
   Exit status: 0 updated or already current, 2 an error.
@@ -251,7 +336,9 @@ int Run(brevanto::cli::Args args) {
     if (command == "info") return RunInfo(args);
     if (command == "resolve") return RunResolve(args);
     if (command == "fill") return RunFill(args);
+    if (command == "barcode") return RunBarcode(args);
     if (command == "update") return RunUpdate(args);
+    if (command == "labels") return RunLabels(args);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

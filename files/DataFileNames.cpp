@@ -9,5 +9,7 @@ const char* const kDateFileName = "KadrelD.txt";
 const char* const kAreaReadingsFileName = "KadrelAR.txt";
 const char* const kOrgReadingsFileName = "KadrelOR.txt";
 const char* const kAreaTownsFileName = "KadrelAT.bin";
+const char* const kAreaDownloadName = "utf_ken_all.zip";
+const char* const kOrgDownloadName = "jigyosyo.zip";
 
 }  // namespace brevanto

@@ -72,6 +72,22 @@ bool NamesNoAddress(const std::string& n) {
   return false;
 }
 
+// A name that says its column holds a phone or fax number, an ID or
+// another number (電話, TEL, FAX, ID, 番号, No): never the code column,
+// whatever its values look like (a local number 234-5678 has a code's
+// shape). 郵便番号 itself is named a code before this is asked.
+bool NamesNoCode(const std::string& utf8) {
+  const std::string n = Simplified(utf8);
+  static const char* const inside[] = {"電話", "ＴＥＬ", "ファクス", "ファックス", "携帯", "番号",
+                                       "ＩＤ", "ｉｄ",   "fax",      "tel",        "phone"};
+  for (const char* p : inside)
+    if (Contains(n, p)) return true;
+  static const char* const ends[] = {"id", "no", "no.", "№"};
+  for (const char* e : ends)
+    if (StartsWith(n, e) || EndsWith(n, e)) return true;
+  return false;
+}
+
 // A name that says a part of an address.
 bool NamesPart(const std::string& n) {
   static const char* const parts[] = {"都道府県", "市区町村", "市町村", "市区郡", "町字", "町域",
@@ -112,6 +128,15 @@ Role RoleOfName(const std::string& utf8) {
   for (const char* p : partWords)
     if (Contains(n, p) && n.size() <= kNameBytes) return Role::Part;
   return Role::None;
+}
+
+// Which part of an address a split column names: 'p' the prefecture, 'm'
+// the municipality, 0 another part.
+char PartNamed(const std::string& utf8) {
+  const std::string n = Simplified(utf8);
+  if (Contains(n, "都道府県") || n == "県" || n == "県名" || n == "prefecture") return 'p';
+  if (Contains(n, "市区町村") || Contains(n, "市町村") || Contains(n, "市区郡") || n == "city") return 'm';
+  return 0;
 }
 
 // A whole address column's name without the digits at its end: 住所1 and
@@ -311,18 +336,28 @@ ColumnChoice ChooseColumns(const std::deque<tables::TableRow>& rows, tables::Tex
     // One whole address: of columns that are one address in several
     // (住所1, 住所2) the group, else the column most filled (自宅住所 or
     // 勤務先住所), the first on a tie.
+    // Two columns of the same name (an applicant's 住所 and an agent's)
+    // are two addresses, never one: the first that holds anything is used.
     std::vector<std::pair<std::string, std::vector<size_t>>> groups;
+    bool sameNames = false;
     for (const size_t w : wholes) {
       const std::string stem = Stem(names.utf8[w]);
-      auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& x) { return x.first == stem; });
-      if (g == groups.end()) groups.push_back({stem, {w}});
-      else g->second.push_back(w);
+      auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& x) {
+        return x.first == stem && Simplified(names.utf8[x.second.back()]) != Simplified(names.utf8[w]);
+      });
+      if (g == groups.end()) {
+        for (const auto& x : groups)
+          sameNames = sameNames || Simplified(names.utf8[x.second.front()]) == Simplified(names.utf8[w]);
+        groups.push_back({stem, {w}});
+      } else {
+        g->second.push_back(w);
+      }
     }
     size_t best = 0, bestFilled = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
       size_t n = 0;
       for (const size_t c : groups[g].second) n += filled[c];
-      if (g == 0 || n > bestFilled) {
+      if (sameNames ? bestFilled == 0 && n > 0 : g == 0 || n > bestFilled) {
         best = g;
         bestFilled = n;
       }
@@ -334,6 +369,34 @@ ColumnChoice ChooseColumns(const std::deque<tables::TableRow>& rows, tables::Tex
         choice.addressLeftAside.insert(choice.addressLeftAside.end(), groups[g].second.begin(), groups[g].second.end());
   } else {
     choice.addressColumns = parts;
+  }
+
+  // A header drawn by hand: a name merged over several columns (a merge
+  // leaves the cells after its first without a value), or a text header
+  // that leaves the names after 住所 empty, while the rows hold values
+  // there: those columns are the address's next parts (the block after
+  // the town).
+  auto unnamed = [&](size_t i) { return i >= names.utf8.size() || Simplified(names.utf8[i]).empty(); };
+  if (names.header && request.address.empty()) {
+    std::vector<size_t> drawn;
+    for (size_t k = 0; k < choice.addressColumns.size(); ++k) {
+      const size_t c = choice.addressColumns[k];
+      drawn.push_back(c);
+      const bool nextChosen = k + 1 < choice.addressColumns.size() && choice.addressColumns[k + 1] == c + 1;
+      for (size_t i = c + 1;
+           !nextChosen && i < widest && unnamed(i) && filled[i] > 0 && i != codeByName && !mostly(codeWritten, i); ++i)
+        drawn.push_back(i);
+    }
+    choice.addressColumns = drawn;
+  }
+
+  // The split columns that may complete the address used (never one of its own columns).
+  for (const size_t p : parts) {
+    if (std::find(choice.addressColumns.begin(), choice.addressColumns.end(), p) != choice.addressColumns.end())
+      continue;
+    const char kind = PartNamed(names.utf8[p]);
+    if (kind == 'p' && choice.prefectureColumn == kNoColumn) choice.prefectureColumn = p;
+    if (kind == 'm' && choice.municipalityColumn == kNoColumn) choice.municipalityColumn = p;
   }
 
   if (!request.code.empty()) choice.codeColumn = ColumnNamed(request.code, names, widest);
@@ -348,7 +411,8 @@ ColumnChoice ChooseColumns(const std::deque<tables::TableRow>& rows, tables::Tex
   };
   if (request.code.empty() && choice.codeColumn == kNoColumn) {
     for (size_t i = 0; i < widest && choice.codeColumn == kNoColumn; ++i)
-      if (!isAddress(i) && mostly(codeWritten, i)) choice.codeColumn = i;
+      if (!isAddress(i) && mostly(codeWritten, i) && !(i < names.utf8.size() && NamesNoCode(names.utf8[i])))
+        choice.codeColumn = i;
   }
   if (request.address.empty() && choice.addressColumns.empty()) {
     size_t found = kNoColumn;
@@ -366,7 +430,7 @@ ColumnChoice ChooseColumns(const std::deque<tables::TableRow>& rows, tables::Tex
   if (request.code.empty() && choice.codeColumn == kNoColumn && request.codeFitsAddress &&
       !choice.addressColumns.empty()) {
     for (size_t i = 0; i < widest && choice.codeColumn == kNoColumn; ++i) {
-      if (isAddress(i) || !mostly(sevenDigits, i)) continue;
+      if (isAddress(i) || !mostly(sevenDigits, i) || (i < names.utf8.size() && NamesNoCode(names.utf8[i]))) continue;
       size_t tried = 0, fit = 0;
       for (size_t r = firstData; r < rows.size() && tried < 20; ++r) {
         if (i >= rows[r].fields.size()) continue;
@@ -380,6 +444,16 @@ ColumnChoice ChooseColumns(const std::deque<tables::TableRow>& rows, tables::Tex
       }
       if (tried > 0 && fit * 10 >= tried * 6) choice.codeColumn = i;
     }
+  }
+  if (choice.codeColumn != kNoColumn) {
+    size_t values = 0, short_ = 0;
+    for (size_t r = firstData; r < rows.size(); ++r) {
+      const size_t c = choice.codeColumn;
+      if (c >= rows[r].fields.size() || Simplified(rows[r].fields[c]).empty()) continue;
+      ++values;
+      short_ += ReadCodeField(FieldUtf8(rows[r].fields[c], encoding)).zerosAdded;
+    }
+    choice.codeZerosLost = values > 0 && short_ * 2 > values;
   }
   if (choice.addressColumns.empty() && choice.codeColumn == kNoColumn)
     throw std::invalid_argument(
@@ -402,6 +476,13 @@ std::string DescribeColumns(const ColumnChoice& choice) {
     s += " (not ";
     for (size_t i = 0; i < choice.addressLeftAside.size(); ++i)
       s += (i ? ", " : "") + column(choice.addressLeftAside[i]);
+    s += ")";
+  }
+  if (choice.prefectureColumn != kNoColumn || choice.municipalityColumn != kNoColumn) {
+    s += " (completed from ";
+    if (choice.prefectureColumn != kNoColumn) s += column(choice.prefectureColumn);
+    if (choice.prefectureColumn != kNoColumn && choice.municipalityColumn != kNoColumn) s += " + ";
+    if (choice.municipalityColumn != kNoColumn) s += column(choice.municipalityColumn);
     s += ")";
   }
   s += "; postal code: " + (choice.codeColumn == kNoColumn ? std::string("none") : column(choice.codeColumn));

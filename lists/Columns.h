@@ -32,6 +32,15 @@ struct ColumnChoice {
   std::vector<std::string> names;        // the header's names (UTF-8), for messages; empty without a header
   std::vector<size_t> addressLeftAside;  // other whole address columns, not used (自宅住所 beside 勤務先住所)
   std::vector<size_t> addressWhenBlank;  // the split parts beside a whole address, for a row that leaves it blank
+  // Split columns beside the address that name its prefecture and its
+  // municipality (都道府県, 市区町村, 所在地_都道府県): they complete an
+  // address that leaves them out. kNoColumn when there is none.
+  size_t prefectureColumn = kNoColumn;
+  size_t municipalityColumn = kNoColumn;
+  // The code column's values show that a spreadsheet dropped their leading
+  // zeros (most are five or six digits): a text of five or six digits is
+  // then a code. A number cell of a workbook always is.
+  bool codeZerosLost = false;
 };
 
 // What the person asked for: empty strings for "find it".

@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "lists/AddressBarcode.h"
 #include "lists/CodeField.h"
 #include "lists/ResultAddress.h"
 #include "postal/Kadrel.h"
@@ -49,15 +50,18 @@ std::string Inert(std::string s) {
 }  // namespace
 
 bool FillSummary::NeedsPerson() const {
-  if (ragged) return true;
+  if (ragged || toCheck) return true;
   for (int v = 0; v < kVerdictCount; ++v)
     if (counts[v] && lists::NeedsPerson(static_cast<Verdict>(v))) return true;
   return false;
 }
 
-std::vector<std::string> AddedColumnNames(bool split) {
+bool NamedAsFilledList(const std::string& fileName) { return fileName.find(kFilledListMark) != std::string::npos; }
+
+std::vector<std::string> AddedColumnNames(bool split, bool barcode) {
   std::vector<std::string> names{"判定", "郵便番号（結果）", "住所（結果）", "備考"};
   if (split) names.insert(names.end(), {"都道府県", "市区町村", "町域", "番地以降"});
+  if (barcode) names.push_back("バーコード情報");
   return names;
 }
 
@@ -112,12 +116,14 @@ std::vector<std::string> ListFiller::OrgAnswerCodes(const std::string& code) {
   return orgAnswers_[code] = codes;
 }
 
-CodeFacts ListFiller::FactsOfCode(const std::string& field, tables::TextEncoding encoding) {
+CodeFacts ListFiller::FactsOfCode(const std::string& field, tables::TextEncoding encoding, bool zerosLost) {
   CodeFacts facts;
   facts.asWritten = FieldUtf8(field, encoding);
   // Blanks, any dash, 〒 and full-width digits as people write them; five
-  // or six digits are a code whose zeros a spreadsheet dropped.
-  const CodeField read = ReadCodeField(facts.asWritten);
+  // or six digits are a code whose zeros a spreadsheet dropped only where
+  // the column shows it: six digits typed as text may be anything.
+  CodeField read = ReadCodeField(facts.asWritten);
+  if (read.zerosAdded && !zerosLost) read = CodeField{};
   if (read.digits.empty()) return facts;
   const std::string& digits = read.digits;
   facts.digits = digits;
@@ -139,14 +145,72 @@ CodeFacts ListFiller::FactsOfCode(const std::string& field, tables::TextEncoding
   return facts;
 }
 
+namespace {
+
+// The field without blanks at either end (line breaks and tabs too).
+std::string Trimmed(const std::string& f) {
+  size_t b = 0, e = f.size();
+  for (;;) {
+    if (b < e && (f[b] == ' ' || f[b] == '\t' || f[b] == '\r' || f[b] == '\n')) ++b;
+    else if (f.compare(b, 3, "\xE3\x80\x80") == 0 && b + 3 <= e) b += 3;
+    else break;
+  }
+  for (;;) {
+    if (e > b && (f[e - 1] == ' ' || f[e - 1] == '\t' || f[e - 1] == '\r' || f[e - 1] == '\n')) --e;
+    else if (e >= b + 3 && f.compare(e - 3, 3, "\xE3\x80\x80") == 0) e -= 3;
+    else break;
+  }
+  return f.substr(b, e - b);
+}
+
+bool BeginsWith(const std::string& s, const std::string& p) { return !p.empty() && s.compare(0, p.size(), p) == 0; }
+bool EndsWith(const std::string& s, const std::string& p) {
+  return !p.empty() && s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+// Whether a part ends in a prefecture's or a municipality's mark (UTF-8):
+// a part that another column writes again at its start (所在地_町字 =
+// 長門市油谷新別名人丸 after 所在地_市区町村 = 長門市).
+bool EndsInPlaceMark(const std::string& p) {
+  static const char* const marks[] = {"都", "道", "府", "県", "市", "区", "町", "村", "郡"};
+  for (const char* m : marks) {
+    const size_t n = std::char_traits<char>::length(m);
+    if (p.size() > n && p.compare(p.size() - n, n, m) == 0) return true;
+  }
+  return false;
+}
+
+// The municipality (UTF-8) without its county: 大津郡油谷町 -> 油谷町.
+std::string WithoutCounty(const std::string& m) {
+  const size_t at = m.find("郡");
+  return at == std::string::npos || at + 3 >= m.size() ? m : m.substr(at + 3);
+}
+
+}  // namespace
+
 std::string ListFiller::WrittenAddress(const tables::TableRow& row, tables::TextEncoding encoding,
-                                       const ColumnChoice& columns) const {
+                                       const ColumnChoice& columns, std::string* disagreement) const {
   std::string written;
   auto join = [&](const std::vector<size_t>& from) {
+    std::string soFar;  // the parts joined, without blanks between them
+    std::vector<std::string> joined;
     for (const size_t c : from) {
       if (c >= row.fields.size() || IsBlankField(row.fields[c])) continue;
+      std::string part = Trimmed(FieldUtf8(row.fields[c], encoding));
+      // A part that begins by repeating the parts before it is read once.
+      if (BeginsWith(part, soFar) && part.size() > soFar.size()) {
+        part.erase(0, soFar.size());
+      } else {
+        for (auto p = joined.rbegin(); p != joined.rend(); ++p)
+          if (EndsInPlaceMark(*p) && BeginsWith(part, *p) && part.size() > p->size()) {
+            part.erase(0, p->size());
+            break;
+          }
+      }
+      soFar += part;
+      joined.push_back(part);
       if (!written.empty()) written += ' ';
-      written += FieldUtf8(row.fields[c], encoding);
+      written += part;
     }
   };
   join(columns.addressColumns);
@@ -161,7 +225,64 @@ std::string ListFiller::WrittenAddress(const tables::TableRow& row, tables::Text
     out += c;
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  if (out.empty() || (columns.prefectureColumn == kNoColumn && columns.municipalityColumn == kNoColumn)) return out;
+  auto field = [&](size_t c) {
+    return c < row.fields.size() ? Trimmed(FieldUtf8(row.fields[c], encoding)) : std::string();
+  };
+  const size_t mc = columns.municipalityColumn;
+  return Completed(out, field(columns.prefectureColumn), field(mc),
+                   mc < columns.names.size() && !columns.names[mc].empty() ? columns.names[mc]
+                                                                          : std::to_string(mc + 1) + "列目",
+                   disagreement);
+}
+
+std::string ListFiller::Completed(const std::string& written, const std::string& prefecture,
+                                  const std::string& municipalityField, const std::string& municipalityColumn,
+                                  std::string* disagreement) const {
+  // A municipality column that writes the prefecture too.
+  std::string municipality = municipalityField;
+  if (BeginsWith(municipality, prefecture) && municipality.size() > prefecture.size())
+    municipality.erase(0, prefecture.size());
+  std::string rest = written;
+  bool namesPrefecture = false;
+  if (BeginsWith(rest, prefecture)) {
+    rest = Trimmed(rest.substr(prefecture.size()));
+    namesPrefecture = true;
+  } else if (!prefecture.empty()) {
+    for (const std::string& p : address::TownIndex::Prefectures())
+      if (BeginsWith(written, Cp932ToUtf8(p))) {  // another prefecture than the column's
+        if (disagreement)
+          *disagreement = "住所の「" + Cp932ToUtf8(p) + "」と列の「" + prefecture + "」が違う";
+        return written;
+      }
+  }
+  const std::string withPrefecture = namesPrefecture || prefecture.empty() ? written : prefecture + written;
+  if (municipality.empty() || BeginsWith(rest, municipality) || BeginsWith(rest, WithoutCounty(municipality)))
+    return withPrefecture;
+  // Does the address name a municipality of its own (another one, or one
+  // that a merger made part of the column's)?
+  const std::string restCp932 = Utf8ToCp932(rest);
+  const AddressAnswer a = store_.ResolveAddress(Utf8ToCp932(prefecture) + restCp932);
+  const std::string column = Utf8ToCp932(prefecture + municipality);
+  std::string named, namedMunicipality;  // CP932
+  if (!a.formerMunicipality.empty()) named = a.currentMunicipality;
+  for (size_t i = 0; i < a.records.size() && named.empty(); ++i) {
+    const AddressParts& p = addresses_->Of(a.records[i]);
+    const std::string m = Cp932ToUtf8(p.municipality);
+    if (BeginsWith(rest, m) || BeginsWith(rest, WithoutCounty(m))) {
+      named = p.prefecture + p.municipality;
+      namedMunicipality = p.municipality;
+    }
+  }
+  if (named.empty()) return prefecture + municipality + rest;  // it names none: the columns complete it
+  // The same municipality, or a column that holds more than its name (岩国市周東町祖生…).
+  if (named == column || (prefecture.empty() && EndsWith(named, Utf8ToCp932(municipality))) ||
+      (!namedMunicipality.empty() && BeginsWith(municipality, Cp932ToUtf8(namedMunicipality))))
+    return withPrefecture;
+  if (disagreement)
+    *disagreement = "住所の「" + Cp932ToUtf8(named) + "」と列「" + municipalityColumn + "」の「" + municipalityField +
+                    "」が違う";
+  return written;
 }
 
 std::string ListFiller::PlaceOf(uint32_t record) const {
@@ -259,9 +380,29 @@ std::vector<std::string> ListFiller::PlacesOfRow(const CodeFacts& code, const Fi
   return places;
 }
 
+std::vector<std::string> ListFiller::WardsNamed(const std::string& name) const {
+  static const std::string ward = Utf8ToCp932("区"), city = Utf8ToCp932("市");
+  const std::string written = Utf8ToCp932(name);
+  std::vector<std::string> places;
+  if (written.size() <= ward.size() || written.compare(written.size() - ward.size(), ward.size(), ward) != 0)
+    return places;
+  const auto& prefectures = address::TownIndex::Prefectures();
+  for (const auto& m : store_.AddressReader().Index().Municipalities()) {
+    const std::string_view n = m.Name();
+    // A Tokyo ward is a municipality of that name; a city's ward follows the city's name.
+    const bool same = n == written || (n.size() > written.size() + city.size() &&
+                                       n.substr(n.size() - written.size()) == written &&
+                                       n.substr(n.size() - written.size() - city.size(), city.size()) == city);
+    if (same && m.Prefecture() >= 0 && static_cast<size_t>(m.Prefecture()) < prefectures.size())
+      places.push_back(Cp932ToUtf8(prefectures[static_cast<size_t>(m.Prefecture())] + std::string(n)));
+  }
+  return places;
+}
+
 std::string ListFiller::MunicipalityNamed(const std::string& name) const {
   const std::string written = Utf8ToCp932(name);
   if (written.empty()) return {};
+  if (WardsNamed(name).size() > 1) return {};
   const AddressAnswer a = store_.ResolveAddress(written);
   if (a.records.empty()) return {};
   const std::string place = PlaceOf(a.records[0]);
@@ -352,13 +493,19 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
                               const FillOptions& options) {
   const ColumnChoice& columns = options.columns;
   RowFacts facts;
-  const std::string written = WrittenAddress(row, encoding, columns);
+  std::string disagreement;
+  const std::string written = WrittenAddress(row, encoding, columns, &disagreement);
   const auto& index = store_.AddressReader().Index();
   facts.hasAddress = !written.empty();
   const size_t c = columns.codeColumn;
+  // Five or six digits typed as text in a column that otherwise keeps its
+  // zeros are a code only when the row's address has that code.
+  CodeFacts padded;
   if (c != kNoColumn && c < row.fields.size() && !IsBlankField(row.fields[c])) {
     facts.hasCode = true;
-    facts.code = FactsOfCode(row.fields[c], encoding);
+    const bool zerosLost = row.IsNumeric(c) || columns.codeZerosLost;
+    facts.code = FactsOfCode(row.fields[c], encoding, zerosLost);
+    if (!zerosLost && ReadCodeField(facts.code.asWritten).zerosAdded) padded = FactsOfCode(row.fields[c], encoding);
   }
   std::string readIn;
   if (facts.hasAddress) {
@@ -404,6 +551,9 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
                                     Cp932ToUtf8(addresses_->Of(r).Postal()));
     }
   }
+  if (!padded.digits.empty() &&
+      std::find(facts.answerCodes.begin(), facts.answerCodes.end(), padded.digits) != facts.answerCodes.end())
+    facts.code = padded;
   if (facts.hasCode && !facts.code.orgName.empty() && !facts.answerCodes.empty()) {
     const std::vector<std::string> orgCodes = OrgAnswerCodes(facts.code.digits);
     for (const auto& oc : orgCodes)
@@ -412,6 +562,11 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
 
   FilledRow out;
   out.judgement = Judge(facts);
+  // The row's own columns say another place than its address: a person
+  // decides which is right, never an exact answer.
+  if (!disagreement.empty() &&
+      (out.judgement.verdict == Verdict::Confirmed || out.judgement.verdict == Verdict::Match))
+    out.judgement.verdict = Verdict::Candidates;
   const Judgement& j = out.judgement;
   AddressParts parts;
   bool haveParts = false;
@@ -448,6 +603,13 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
   auto prefix = [&note](const std::string& said) { note = note.empty() ? said : said + "。" + note; };
   if (!readIn.empty() && facts.code.areaRecords.empty() && j.record >= 0)
     prefix("市区町村の名がなく、この一覧の「" + Cp932ToUtf8(readIn) + "」で読んだ");
+  if (!disagreement.empty()) prefix(disagreement);
+  // An address made from a code whose zeros were put back: the guess may
+  // be another prefecture's town.
+  if (facts.code.zerosAdded && j.verdict == Verdict::AddressFilled) {
+    prefix("要確認: 先頭の0を補った郵便番号から住所を補った");
+    out.toCheck = true;
+  }
   if (facts.code.zerosAdded) prefix("郵便番号「" + facts.code.asWritten + "」に先頭の0を補った");
   const size_t width = columns.width;
   if (ragged && width) {
@@ -456,12 +618,31 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
                                std::to_string(width) + "と違う";
     prefix(raggedNote);
   }
+  std::string barcodeField;
+  if (options.barcode) {
+    BarcodeFacts b;
+    const uint32_t given = CodeNumber(facts.code.digits);
+    // 住所を補完: the code is the data's, but only an organisation's needs no address.
+    b.certain = j.verdict == Verdict::Match || j.verdict == Verdict::Confirmed || j.verdict == Verdict::AddressFilled;
+    b.code = j.code;
+    b.organisation = AreaRecords(CodeNumber(j.code)).empty() && OrgOf(CodeNumber(j.code)) != nullptr;
+    b.representative = !b.organisation && IsRepresentativeAreaCode(j.code);
+    b.hasAddress = facts.hasAddress;
+    b.townFound = j.record >= 0 && parts.townFound;
+    b.afterTown = parts.afterTown;
+    if (given != kNoCode && facts.code.areaRecords.empty() && !OrgOf(given)) b.givenOutsideData = facts.code.digits;
+    b.written = written;
+    const AddressBarcode made = BarcodeOf(b);
+    if (made.why == NoBarcode::None) barcodeField = BarcodeField(made.barcode);
+    else note = note.empty() ? NoBarcodeNote(made.why) : note + "。" + NoBarcodeNote(made.why);
+  }
   out.added = {VerdictWord(j.verdict), Dashed(j.code), haveParts ? parts.WholeUtf8() : std::string(), note};
   if (options.split) {
     for (const std::string* p : {&parts.prefecture, &parts.municipality, &parts.town})
       out.added.push_back(haveParts ? Cp932ToUtf8(*p) : std::string());
     out.added.push_back(haveParts ? parts.rest : std::string());
   }
+  if (options.barcode) out.added.push_back(barcodeField);
   for (auto& a : out.added) a = Inert(std::move(a));
   return out;
 }
@@ -489,7 +670,7 @@ FillSummary ListFiller::Fill(tables::TableReader& reader, tables::TableWriter& w
   }
   listPlace_ = Utf8ToCp932(summary.municipality);
   const size_t width = columns.width;
-  const std::vector<std::string> noResults(AddedColumnNames(options.split).size());
+  const std::vector<std::string> noResults(AddedColumnNames(options.split, options.barcode).size());
   tables::TableRow row;
   size_t index = 0;
   size_t done = 0;
@@ -504,7 +685,7 @@ FillSummary ListFiller::Fill(tables::TableReader& reader, tables::TableWriter& w
       continue;
     }
     if (columns.header && index == headerAt) {
-      writer.WriteRow(row, width, AddedColumnNames(options.split));
+      writer.WriteRow(row, width, AddedColumnNames(options.split, options.barcode));
       continue;
     }
     if (row.IsBlank()) {
@@ -517,6 +698,8 @@ FillSummary ListFiller::Fill(tables::TableReader& reader, tables::TableWriter& w
     ++summary.rows;
     ++summary.counts[static_cast<int>(filled.judgement.verdict)];
     if (ragged) ++summary.ragged;
+    if (filled.toCheck) ++summary.toCheck;
+    if (options.barcode && !filled.added.back().empty()) ++summary.barcodes;
     writer.WriteRow(row, width, filled.added);
     if (options.progress && ++done % 256 == 0) options.progress(summary.rows, reader.Progress());
   }

@@ -40,6 +40,7 @@ class ResultAddresses;
 struct FillOptions {
   ColumnChoice columns;
   bool split = false;  // add 都道府県, 市区町村, 町域, 番地以降
+  bool barcode = false;  // add バーコード情報 (the customer barcode's data) last
   // Called every few hundred rows and at the end: rows done, and how far
   // through the input (0 to 1). On the filling thread.
   std::function<void(size_t rows, double fraction)> progress;
@@ -56,7 +57,9 @@ struct FillSummary {
   size_t counts[kVerdictCount] = {};
   size_t blank = 0;
   size_t ragged = 0;  // rows with another number of fields than the first row
+  size_t barcodes = 0;  // rows given バーコード情報 (with FillOptions::barcode)
   size_t aboveHeader = 0;          // title and blank rows above the header, written back as they were
+  size_t toCheck = 0;              // rows a person must check whatever their verdict (要確認)
   std::string municipality;        // the list's own municipality (UTF-8), "" when none
   bool municipalityFound = false;  // found from the rows rather than given
   bool cancelled = false;
@@ -67,11 +70,18 @@ struct FillSummary {
 };
 
 // The added columns' names (UTF-8).
-std::vector<std::string> AddedColumnNames(bool split);
+std::vector<std::string> AddedColumnNames(bool split, bool barcode = false);
+
+// A filled list is named for its list, NAME_郵便番号.EXT, beside it.
+constexpr char kFilledListMark[] = "_郵便番号.";
+// True for the name of a filled list (of any list), whose temporary files
+// a killed fill may leave (OutputFileOptions::othersOfItsKind).
+bool NamedAsFilledList(const std::string& fileName);
 
 // What filling wrote for one row, for a caller that shows rows itself.
 struct FilledRow {
   Judgement judgement;
+  bool toCheck = false;  // a person must check it (要確認 in 備考) whatever the verdict
   std::vector<std::string> added;  // the added fields (UTF-8), as written
 };
 
@@ -106,8 +116,11 @@ class ListFiller {
 
   // The municipality that `name` (UTF-8, "岐阜県高山市", "高山市") names
   // as the data writes it (UTF-8, the prefecture first); "" when it names
-  // none or several.
+  // none or several (a ward's name alone that several cities have).
   std::string MunicipalityNamed(const std::string& name) const;
+  // The municipalities (UTF-8, the prefecture first) whose ward `name`
+  // (UTF-8, "中央区") is, when it is a ward's name alone.
+  std::vector<std::string> WardsNamed(const std::string& name) const;
 
   // The municipality (UTF-8) where most of `rows`' addresses lie, when
   // most of those read lie in one; "".
@@ -126,10 +139,19 @@ class ListFiller {
                                  const FillOptions& options);
 
  private:
-  // The address columns of `row` joined, in UTF-8.
-  std::string WrittenAddress(const tables::TableRow& row, tables::TextEncoding encoding,
-                             const ColumnChoice& columns) const;
-  CodeFacts FactsOfCode(const std::string& field, tables::TextEncoding encoding);
+  // The address columns of `row` joined, in UTF-8, completed by the row's
+  // prefecture and municipality columns where it leaves them out. When it
+  // names another municipality than those columns, `disagreement` (when
+  // given) gets a note for 備考 and the address is left as written.
+  std::string WrittenAddress(const tables::TableRow& row, tables::TextEncoding encoding, const ColumnChoice& columns,
+                             std::string* disagreement = nullptr) const;
+  // `written` (UTF-8) completed by the prefecture and municipality the row's
+  // own columns give (UTF-8, either may be empty).
+  std::string Completed(const std::string& written, const std::string& prefecture, const std::string& municipality,
+                        const std::string& municipalityColumn, std::string* disagreement) const;
+  // `zerosLost`: five or six digits are a code whose zeros a spreadsheet
+  // dropped (a number cell, or a column of such values).
+  CodeFacts FactsOfCode(const std::string& field, tables::TextEncoding encoding, bool zerosLost = true);
   // The record's prefecture and municipality (CP932).
   std::string PlaceOf(uint32_t record) const;
   // `written` (UTF-8) read as it stands, then, when it names no prefecture and

@@ -300,7 +300,9 @@ AddressParts ResultAddresses::Of(uint32_t record, std::string_view written) cons
   if (end != std::string_view::npos) from = end;
   end = EndOf(normal.text, from, parts.town);
   if (end == std::string_view::npos) return parts;
-  parts.rest = DashedRest(written.substr(normal.from[end]));
+  parts.afterTown = std::string(written.substr(normal.from[end]));
+  parts.townFound = true;
+  parts.rest = DashedRest(parts.afterTown);
   return parts;
 }
 

@@ -23,6 +23,10 @@ namespace brevanto::lists {
 struct AddressParts {
   std::string prefecture, municipality, town;  // CP932, as the data writes them
   std::string rest;                            // UTF-8, as written: "3-1-1 丸の内ビル 3階", "" when nothing
+  // What the person wrote after the town, untouched (UTF-8, 住所B: "3丁目1番1号 丸の内ビル3階"),
+  // and whether the town was found in what was written at all.
+  std::string afterTown;
+  bool townFound = false;
   std::string Postal() const { return prefecture + municipality + town; }  // CP932
   std::string WholeUtf8() const;                                           // UTF-8
 };

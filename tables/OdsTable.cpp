@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "files/StoreError.h"
+#include "tables/AddedColumnsPlace.h"
 #include "tables/SafeOutput.h"
 #include "tables/TableError.h"
 #include "tables/XlsxBook.h"
@@ -299,7 +300,10 @@ class OdsEditor : public TableWriter {
     // sheet is read on only once the added columns' count is known.
     if (added.empty()) return;
     if (count_ == 0) {
+      // The first row given something is the header (or the first row of
+      // a list without one): the merges from there on decide the place.
       count_ = added.size();
+      firstNew_ = AddedColumnsStart(afterValues_, count_, row.line, merges_);
       if (firstNew_ + count_ > kMaxSheetColumns)
         throw TableError(source_, 0, "no room for the added columns right of column " + ColumnName(firstNew_ - 1));
     }
@@ -325,10 +329,11 @@ class OdsEditor : public TableWriter {
     std::vector<std::string> added;
   };
 
-  // The last column with content, and the columns the table declares.
+  // The last column with content (a style alone is formatting, not
+  // content), the merged ranges, and the columns the table declares.
   void Measure() {
     ZipReader book(source_, "an .ods document");
-    size_t tables = 0, column = 0, last = 0, cellRepeat = 1;
+    size_t tables = 0, column = 0, last = 0, cellRepeat = 1, row = 0, rowRepeat = 0;
     bool in = false, content = false;
     XmlStream xml(
         [&](const char* el, const XML_Char** a) {
@@ -336,11 +341,17 @@ class OdsEditor : public TableWriter {
           if (!in) return;
           if (std::strcmp(el, "table-row") == 0) {
             column = 0;
+            row += rowRepeat;
+            rowRepeat = Count(a, "table:number-rows-repeated");
           } else if (std::strcmp(el, "table-column") == 0) {
             declared_ += Count(a, "table:number-columns-repeated");
           } else if (std::strcmp(el, "table-cell") == 0 || std::strcmp(el, "covered-table-cell") == 0) {
             cellRepeat = Count(a, "table:number-columns-repeated");
             content = XmlAttribute(a, "office:value-type") != nullptr;
+            const size_t across = Count(a, "table:number-columns-spanned");
+            const size_t down = Count(a, "table:number-rows-spanned");
+            if (across > 1 || down > 1)
+              merges_.push_back({column, column + across - 1, row + 1, row + std::max<size_t>(down, rowRepeat)});
           } else {
             content = true;  // a paragraph, an annotation
           }
@@ -356,7 +367,7 @@ class OdsEditor : public TableWriter {
         },
         [](const char*, int) {});
     Stream(book, xml);
-    firstNew_ = last;
+    afterValues_ = last;
   }
 
   void Pump() {
@@ -367,21 +378,58 @@ class OdsEditor : public TableWriter {
     });
   }
 
-  std::string NewCells(const RowEdit& edit, size_t at) const {
+  // An empty cell of the row's end, written again over `n` columns.
+  struct TrailingCell {
+    std::string name, attributes;  // its element and attributes, but the repeat
+    size_t column = 0, repeat = 1;
+    std::string style;
+  };
+  static std::string CellTag(const TrailingCell& t, size_t n) {
+    return "<" + t.name + t.attributes +
+           (n > 1 ? " table:number-columns-repeated=\"" + std::to_string(n) + "\"" : std::string()) + "/>";
+  }
+
+  // What follows the row's cells with content: its empty cells (kept, with
+  // their styles and borders) up to the added columns, the added cells
+  // (each with the style of the empty cell it takes the place of; the
+  // header's as the header row's last cell), then the empty cells after them.
+  std::string NewCells(const RowEdit& edit, size_t end) const {
+    const size_t lastNew = firstNew_ + count_;  // past the last added column
     std::string cells;
-    if (firstNew_ > at)
-      cells += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(firstNew_ - at) + "\"/>";
+    for (const auto& t : trailing_)
+      if (t.column < firstNew_) cells += CellTag(t, std::min(t.column + t.repeat, firstNew_) - t.column);
+    if (end < firstNew_)
+      cells += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(firstNew_ - end) + "\"/>";
     const bool header = edit.line == headerLine_ && !lastStyle_.empty();
-    for (const auto& a : edit.added) {
-      if (a.empty()) {
-        cells += "<table:table-cell/>";
+    for (size_t i = 0; i < edit.added.size(); ++i) {
+      std::string style = header ? lastStyle_ : std::string();
+      for (const auto& t : trailing_)
+        if (!header && t.column <= firstNew_ + i && firstNew_ + i < t.column + t.repeat) style = t.style;
+      const std::string styled = style.empty() ? std::string() : " table:style-name=\"" + EscapedXml(style) + "\"";
+      if (edit.added[i].empty()) {
+        cells += "<table:table-cell" + styled + "/>";
         continue;
       }
-      cells += "<table:table-cell office:value-type=\"string\"" +
-               (header ? " table:style-name=\"" + EscapedXml(lastStyle_) + "\"" : std::string()) + ">" +
-               CellParagraphs(a) + "</table:table-cell>";
+      cells += "<table:table-cell office:value-type=\"string\"" + styled + ">" + CellParagraphs(edit.added[i]) +
+               "</table:table-cell>";
+    }
+    for (const auto& t : trailing_) {
+      const size_t from = std::max(t.column, lastNew);
+      if (from < t.column + t.repeat) cells += CellTag(t, t.column + t.repeat - from);
     }
     return cells;
+  }
+
+  // The declaration of columns [from, from + n) made from the tag `a` of
+  // columns: shown when they are added ones.
+  std::string ColumnTag(const std::string& name, const XML_Char** a, size_t n, bool added) const {
+    std::string tag = "<" + name;
+    for (size_t i = 0; a[i]; i += 2) {
+      if (std::strcmp(a[i], "table:number-columns-repeated") == 0) continue;
+      if (added && std::strcmp(a[i], "table:visibility") == 0) continue;
+      tag += " " + std::string(a[i]) + "=\"" + EscapedXml(a[i + 1]) + "\"";
+    }
+    return tag + (n > 1 ? " table:number-columns-repeated=\"" + std::to_string(n) + "\"" : std::string()) + "/>";
   }
 
   void Start(const char* el, const XML_Char** a) {
@@ -399,7 +447,24 @@ class OdsEditor : public TableWriter {
       columnsAdded_ = true;
       if (declared_ && declared_ < firstNew_ + count_)
         content_.Insert("<table:table-column table:number-columns-repeated=\"" +
-                   std::to_string(firstNew_ + count_ - declared_) + "\"/>");
+                        std::to_string(firstNew_ + count_ - declared_) + "\"/>");
+    }
+    if (std::strcmp(el, "table-column") == 0 && count_) {
+      // Columns declared over the added ones (hidden, as people hide the
+      // unused ones) are split around them: the added ones shown.
+      const size_t n = Count(a, "table:number-columns-repeated");
+      const size_t from = columnDeclared_, to = from + n, lastNew = firstNew_ + count_;
+      columnDeclared_ = to;
+      if (to <= firstNew_ || from >= lastNew) return;
+      const std::string_view tag = content_.Bytes(content_.EventOffset(), content_.EventLength());
+      const std::string name(tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1));
+      std::string tags;
+      if (from < firstNew_) tags += ColumnTag(name, a, firstNew_ - from, false);
+      tags += ColumnTag(name, a, std::min(to, lastNew) - std::max(from, firstNew_), true);
+      if (to > lastNew) tags += ColumnTag(name, a, to - lastNew, false);
+      content_.Replace(content_.EventOffset(), content_.EventLength(), tags);
+      columnReplaced_ = true;
+      return;
     }
     if (std::strcmp(el, "table-row") == 0) {
       rowOpen_ = true;
@@ -417,6 +482,7 @@ class OdsEditor : public TableWriter {
       line_ += rowRepeat_ - 1;
       column_ = 0;
       trailingStart_ = 0;
+      trailing_.clear();
       cellDepth_ = 0;
       if (edits_.empty() && !finishing_) content_.Suspend();
     } else if (std::strcmp(el, "table-cell") == 0 || std::strcmp(el, "covered-table-cell") == 0) {
@@ -425,6 +491,16 @@ class OdsEditor : public TableWriter {
       cellContent_ = XmlAttribute(a, "office:value-type") != nullptr;
       const char* s = XmlAttribute(a, "table:style-name");
       cellStyle_ = s ? s : "";
+      // Kept should it be one of the row's empty cells at its end.
+      const std::string_view tag = content_.Bytes(content_.EventOffset(), content_.EventLength());
+      cell_.name = std::string(tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1));
+      cell_.attributes.clear();
+      for (size_t i = 0; a[i]; i += 2)
+        if (std::strcmp(a[i], "table:number-columns-repeated") != 0)
+          cell_.attributes += " " + std::string(a[i]) + "=\"" + EscapedXml(a[i + 1]) + "\"";
+      cell_.column = column_;
+      cell_.repeat = cellRepeat_;
+      cell_.style = cellStyle_;
       ++cellDepth_;
     } else if (cellDepth_) {
       cellContent_ = true;
@@ -434,14 +510,21 @@ class OdsEditor : public TableWriter {
   void End(const char* el) {
     if (std::strcmp(el, "table") == 0) in_ = false;
     if (!in_) return;
+    if (std::strcmp(el, "table-column") == 0 && columnReplaced_) {
+      // The end tag of a declaration that was replaced goes too.
+      if (content_.EventLength() != 0) content_.Replace(content_.EventOffset(), content_.EventLength(), {});
+      columnReplaced_ = false;
+      return;
+    }
     if (std::strcmp(el, "table-cell") == 0 || std::strcmp(el, "covered-table-cell") == 0) {
       --cellDepth_;
       if (cellContent_) {
         trailingStart_ = 0;
+        trailing_.clear();
         lastStyle_ = cellStyle_;
-      } else if (!trailingStart_) {
-        trailingStart_ = cellStart_;
-        trailingColumn_ = column_;
+      } else {
+        if (!trailingStart_) trailingStart_ = cellStart_;
+        if (column_ < kMaxSheetColumns) trailing_.push_back(cell_);
       }
       column_ = std::min(column_ + cellRepeat_, kMaxSheetColumns + 1);
       return;
@@ -450,10 +533,10 @@ class OdsEditor : public TableWriter {
     rowOpen_ = false;
     while (!edits_.empty() && edits_.front().line < rowLine_) edits_.pop_front();
     if (edits_.empty() || edits_.front().line != rowLine_ || content_.EventLength() == 0) return;
-    // The row's cells up to its trailing empty ones (which the added
-    // columns take the place of), then the new cells.
+    // The row's cells up to its empty ones at the end, then those written
+    // again around the new cells.
     const uint64_t cut = trailingStart_ ? trailingStart_ : content_.EventOffset();
-    const size_t at = trailingStart_ ? trailingColumn_ : column_;
+    const size_t at = column_;
     const uint64_t end = content_.EventOffset() + content_.EventLength();
     if (rowRepeat_ == 1) {
       content_.Replace(cut, content_.EventOffset() - cut, NewCells(edits_.front(), at));
@@ -487,13 +570,18 @@ class OdsEditor : public TableWriter {
   ZipWriter zip_;
   XmlPartEditor content_;
   size_t table_ = 0, tables_ = 0;
-  size_t declared_ = 0, firstNew_ = 0, count_ = 0, headerLine_ = 0;
+  size_t declared_ = 0, afterValues_ = 0, firstNew_ = 0, count_ = 0, headerLine_ = 0;
+  std::vector<MergedRange> merges_;
+  size_t columnDeclared_ = 0;  // the columns declared so far
+  bool columnReplaced_ = false;
+  TrailingCell cell_;                   // the cell under way
+  std::vector<TrailingCell> trailing_;  // the row's empty cells at its end, so far
   std::vector<std::string> entries_;
   size_t next_ = 0;
   std::deque<RowEdit> edits_;
   bool in_ = false, columnsAdded_ = false, rowOpen_ = false;
   uint64_t rowStart_ = 0, rowTagEnd_ = 0, cellStart_ = 0, trailingStart_ = 0;
-  size_t rowRepeat_ = 1, line_ = 0, rowLine_ = 0, column_ = 0, cellRepeat_ = 1, trailingColumn_ = 0;
+  size_t rowRepeat_ = 1, line_ = 0, rowLine_ = 0, column_ = 0, cellRepeat_ = 1;
   int cellDepth_ = 0;
   bool cellContent_ = false;
   std::string cellStyle_, lastStyle_, oneRowTag_, repeatCells_;
@@ -516,6 +604,15 @@ std::unique_ptr<TableReader> ReadOdsTable(const std::string& path, const std::st
   const size_t table = ChooseTable(tables, path, sheet);
   if (chosen) *chosen = tables.names[table];
   return std::make_unique<OdsTableReader>(std::move(book), table);
+}
+
+std::vector<std::string> OdsVisibleSheets(const std::string& path) {
+  ZipReader book(path, "an .ods document");
+  const OdsTables tables = ReadTables(book);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < tables.names.size(); ++i)
+    if (!tables.hidden[i]) names.push_back(tables.names[i]);
+  return names;
 }
 
 std::unique_ptr<TableWriter> CreateOdsEditor(const OutputOptions& outputOptions, const std::string& path) {

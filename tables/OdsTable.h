@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tables/TableRow.h"
 #include "tables/TableWriter.h"
@@ -20,6 +21,9 @@ bool IsOdsDocument(const std::string& path);
 // opens on, never a hidden one); `chosen` gets its name. Throws TableError,
 // StoreError.
 std::unique_ptr<TableReader> ReadOdsTable(const std::string& path, const std::string& sheet, std::string* chosen);
+
+// The names of the document's tables that are not hidden, in order.
+std::vector<std::string> OdsVisibleSheets(const std::string& path);
 
 // Edits `outputOptions.sourceWorkbook`'s table `outputOptions.sheetName`
 // into `path`. Throws TableError, StoreError.

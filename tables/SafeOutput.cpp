@@ -65,11 +65,8 @@ SafeOutput::SafeOutput(const std::string& path, OutputFileOptions options) : pat
   const unsigned base = exists ? st.st_mode & 0777 : 0666 & ~CurrentUmask();
   mode_ = base & (options_.widestMode | S_IRUSR | S_IWUSR);
   RemoveStaleSaves(target_);
-  // And what killed fills of other lists in this folder left: their
-  // outputs are named NAME_郵便番号.EXT.
-  RemoveStaleSavesOf(FolderOf(target_), [](const std::string& name) {
-    return name.find("_郵便番号.") != std::string::npos;
-  });
+  // And what killed runs of the others of its kind in this folder left.
+  if (options_.othersOfItsKind) RemoveStaleSavesOf(FolderOf(target_), options_.othersOfItsKind);
   const size_t slash = target_.rfind('/');
   temporary_ = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." +
                target_.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";

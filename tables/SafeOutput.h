@@ -21,13 +21,18 @@ struct OutputFileOptions {
   // place or removed: a program that a signal ends removes it then (a
   // library installs no signal handler).
   std::function<void(const std::string& temporary)> temporaryChanged;
+  // The names of the other outputs of its kind (a filled list's), whose
+  // temporary files killed runs in the same folder may have left; they are
+  // removed too (a running one's is locked). Empty: only this output's.
+  std::function<bool(const std::string& name)> othersOfItsKind;
 };
 
 class SafeOutput {
  public:
   // "-" is standard output: written as it comes, nothing to put in place.
   // Before the temporary file is made, the ones that killed fills of the
-  // same output left are removed (a running fill's is locked). Throws
+  // same output (and of the others of its kind) left are removed (a
+  // running fill's is locked). Throws
   // StoreError naming `path` when the target is not a regular file or the
   // temporary file cannot be made.
   explicit SafeOutput(const std::string& path, OutputFileOptions options = {});

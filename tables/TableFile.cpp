@@ -44,7 +44,7 @@ OpenedTable Open(ByteSource source, const std::string& path, const std::string& 
       return table;
     }
     table.kind = TableKind::Xlsx;
-    table.reader = ReadXlsxTable(path, sheet, &table.sheet);
+    table.reader = ReadXlsxTable(path, sheet, &table.sheet, &table.layout);
     return table;
   }
   const std::string ext = standardInput ? std::string() : LowerExtension(path);
@@ -63,6 +63,12 @@ OpenedTable Open(ByteSource source, const std::string& path, const std::string& 
 OpenedTable OpenTable(const std::string& path, const std::string& sheet) {
   if (path == "-") return Open(ByteSource::StandardInput(), std::string(), sheet);
   return Open(ByteSource::File(path), path, sheet);
+}
+
+std::vector<std::string> VisibleSheets(const std::string& path, TableKind kind) {
+  if (kind == TableKind::Ods) return OdsVisibleSheets(path);
+  if (kind == TableKind::Xlsx) return XlsxVisibleSheets(path);
+  return {};
 }
 
 OpenedTable OpenTextTable(ByteSource source) { return Open(std::move(source), std::string(), std::string()); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct TableRow {
   // into a spreadsheet becomes one and loses its leading zeros).
   std::vector<bool> numeric;
   size_t line = 0;  // the line (of a text file) or row (of a sheet) it began on, from 1
+  // A row of a workbook's sheet: where its end tag lies in the sheet's
+  // XML, and the style an added cell takes when the row is the header; for
+  // the editor of the same sheet (SheetLayout.h).
+  uint64_t sheetEnd = 0;
+  std::string sheetStyle;
 
   bool IsBlank() const {
     for (const auto& f : fields)

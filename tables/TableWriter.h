@@ -15,6 +15,8 @@
 
 namespace brevanto::tables {
 
+struct SheetLayout;
+
 struct OutputOptions {
   bool xlsx = false;
   bool ods = false;  // an .ods document: only its own, edited (sourceWorkbook)
@@ -24,6 +26,9 @@ struct OutputOptions {
   // xlsx: the workbook the list was read from: it is written again with
   // the added columns on its sheet `sheetName`, every other part as it was.
   std::string sourceWorkbook;
+  // xlsx: what the reader of `sourceWorkbook`'s sheet learnt of it, when
+  // the rows written are that reader's: the sheet is then not parsed again.
+  std::shared_ptr<const SheetLayout> sheetLayout;
   std::vector<size_t> textColumns;                 // xlsx: columns written as text cells (codes)
   OutputFileOptions file;                          // the file's mode, its temporary file's owner
 };

@@ -193,6 +193,22 @@ BookInfo ReadBookInfo(ZipReader& book) {
   return info;
 }
 
+bool IsMacroEnabledWorkbook(ZipReader& book) {
+  if (!book.Has("[Content_Types].xml")) return false;
+  bool macros = false;
+  XmlStream types(
+      [&](const char* el, const XML_Char** a) {
+        if (std::strcmp(el, "Override") != 0) return;
+        const char* part = XmlAttribute(a, "PartName");
+        const char* type = XmlAttribute(a, "ContentType");
+        if (part && type && std::strcmp(part, "/xl/workbook.xml") == 0)
+          macros = std::strstr(type, ".macroEnabled.main+xml") != nullptr;
+      },
+      NoEnd, NoText);
+  ParseWhole(book, "[Content_Types].xml", types);
+  return macros;
+}
+
 const SheetRef& ChooseSheet(const BookInfo& info, const std::string& path, const std::string& name) {
   if (info.sheets.empty()) throw TableError(path, 0, "the workbook has no sheet");
   std::string names;

@@ -36,6 +36,10 @@ struct BookInfo {
 
 // Reads workbook.xml and its relations. Throws TableError.
 BookInfo ReadBookInfo(ZipReader& book);
+// True when the package declares its workbook part macro-enabled (an
+// .xlsm, or an .xltm): a copy of it must keep that name's kind, or a
+// spreadsheet program refuses it. Throws TableError.
+bool IsMacroEnabledWorkbook(ZipReader& book);
 // The sheet named `name`, else the active sheet, else (when that is
 // hidden) the first visible one. Throws TableError naming the sheets.
 const SheetRef& ChooseSheet(const BookInfo& info, const std::string& path, const std::string& name);

@@ -18,4 +18,9 @@ namespace brevanto::tables {
 // StoreError (the output cannot be made).
 std::unique_ptr<TableWriter> CreateXlsxEditor(const OutputOptions& outputOptions, const std::string& path);
 
+// The extension a filled copy of the workbook `path` must have: "xlsm"
+// when it holds macros (its workbook part says so; the copy keeps them and
+// that declaration), else "xlsx". Throws TableError, StoreError.
+std::string EditedWorkbookExtension(const std::string& path);
+
 }  // namespace brevanto::tables

@@ -1,6 +1,8 @@
 // The streamed copy of one XML part with an editor's changes.
 #include "tables/XmlPartEditor.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace brevanto::tables {
@@ -27,11 +29,7 @@ void XmlPartEditor::Pump(const std::function<bool()>& mayResume) {
       last_ = piece.empty();
       done = xml_.Feed(piece, last_, reader_.Path(), entry_);
     }
-    // What went out is dropped now and then, not at every piece.
-    if (emitted_ - base_ > (1u << 20)) {
-      pending_.erase(0, emitted_ - base_);
-      base_ = emitted_;
-    }
+    Compact();
     if (!done) {
       suspended_ = true;
       continue;
@@ -44,8 +42,41 @@ void XmlPartEditor::Pump(const std::function<bool()>& mayResume) {
 }
 
 void XmlPartEditor::Finish() {
-  Emit(base_ + pending_.size());
+  CopyTo(std::numeric_limits<uint64_t>::max());
   writer_.End();
+}
+
+void XmlPartEditor::CopyTo(uint64_t offset) {
+  for (;;) {
+    Emit(std::min(offset, base_ + pending_.size()));
+    Compact();
+    if (emitted_ >= offset || !ReadPiece()) return;
+  }
+}
+
+void XmlPartEditor::Hold(uint64_t end) {
+  while (base_ + pending_.size() < end && ReadPiece()) {
+  }
+}
+
+bool XmlPartEditor::ReadPiece() {
+  if (ended_) return false;
+  const std::string_view piece = reader_.Read();
+  if (piece.empty()) {
+    ended_ = true;
+    reader_.Close();
+    return false;
+  }
+  pending_.append(piece);
+  return true;
+}
+
+// What went out is dropped now and then, not at every piece.
+void XmlPartEditor::Compact() {
+  if (emitted_ - base_ > (1u << 20)) {
+    pending_.erase(0, emitted_ - base_);
+    base_ = emitted_;
+  }
 }
 
 std::string_view XmlPartEditor::Bytes(uint64_t offset, size_t length) const {

@@ -1,8 +1,9 @@
 // One XML part of a zip archive (a workbook's sheet, a document's
-// content.xml) copied to a new archive while it is parsed, with the
-// editor's insertions and replacements: the original bytes go out unchanged
-// up to each place a handler changes, so that what is held is only the
-// bytes not yet written (about a row), whatever the part's size.
+// content.xml) copied to a new archive with an editor's insertions and
+// replacements: the original bytes go out unchanged up to each place that
+// changes, so that what is held is only the bytes not yet written (about a
+// row), whatever the part's size. The places are found by the handlers of
+// its parse (Pump), or are known beforehand (CopyTo, Hold).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,13 @@ class XmlPartEditor {
   // Parses on until the part ends, or until a handler has suspended the
   // parser and `mayResume` says it must wait. Throws TableError.
   void Pump(const std::function<bool()>& mayResume);
-  // After the last Pump: the rest of the part goes out and its copy ends.
+  // The rest of the part goes out and its copy ends.
   void Finish();
+
+  // Without a parse: the part's bytes up to `offset` go out.
+  void CopyTo(uint64_t offset);
+  // Without a parse: the part's bytes up to `end` are read, for Bytes.
+  void Hold(uint64_t end);
 
   // For the handlers: where the event's bytes begin in the part and how
   // many they are (0 for the end of an element written "<x/>"), and the
@@ -46,6 +52,9 @@ class XmlPartEditor {
   void Replace(uint64_t offset, uint64_t length, std::string_view bytes);
 
  private:
+  bool ReadPiece();
+  void Compact();
+
   ZipReader& reader_;
   ZipWriter& writer_;
   std::string entry_;

@@ -62,6 +62,7 @@ void ZipReader::Open(const std::string& entry, EntryUse use) {
   if (unzOpenCurrentFile(archive_) != UNZ_OK) throw TableError(path_, 0, "the workbook's archive is damaged");
   left_ = info.uncompressed_size;
   size_ = info.uncompressed_size;
+  crc_ = static_cast<uint32_t>(info.crc);
 }
 
 std::string_view ZipReader::Read() {
@@ -136,8 +137,11 @@ void ZipWriter::CopyRaw(ZipReader& from, const std::string& entry) {
 
 void ZipWriter::Begin(const std::string& entry, bool stored) {
   zip_fileinfo fi{};
+  // zlib's fastest level: the sheet of a 300,000-row list (140 MB of XML)
+  // deflates in half the time of the default level, for a file about a
+  // fifth larger; the deflating was the largest part of filling a workbook.
   Check(zipOpenNewFileInZip2_64(zip_, entry.c_str(), &fi, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
-                                stored ? 0 : 6, 0, stored ? 0 : 1),
+                                stored ? 0 : Z_BEST_SPEED, 0, stored ? 0 : 1),
         "an entry");
 }
 

@@ -38,6 +38,9 @@ class ZipReader {
   // The whole of a small entry (EntryUse::Whole).
   std::string ReadWhole(const std::string& entry);
   double Progress() const;
+  // The CRC-32 and the size the archive gives for the entry opened last.
+  uint32_t EntryCrc() const { return crc_; }
+  uint64_t EntrySize() const { return size_; }
   const std::string& Path() const { return path_; }
   void* Handle() { return archive_; }
 
@@ -46,6 +49,7 @@ class ZipReader {
   void* archive_ = nullptr;
   std::string buffer_;
   uint64_t left_ = 0, size_ = 0;
+  uint32_t crc_ = 0;
 };
 
 class ZipWriter {

@@ -20,6 +20,7 @@ BREVANTO_TEST_PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth
   xdotool imagemagick  # typing into the window under Xvfb, and its screenshots (import)
+  poppler-utils  # the labels' PDF read back: pdftoppm, pdftotext, pdffonts
   desktop-file-utils appstream
   python3 openssl  # the update tests' download server on 127.0.0.1 and its certificate
 )

@@ -131,6 +131,12 @@ void TFormMain::UpdateFinished() {
   } catch (const brevanto::TUpdateError& e) {
     // One sentence, the same brevanto-cli writes.
     CurrentDialogs().ShowMessage(this, QString::fromUtf8(e.what()));
+    // A data file that could not be written may follow one that was: what
+    // is on disk now is loaded.
+    if (e.Kind() == brevanto::UpdateErrorKind::DataFile) {
+      ClearListBoxMain();
+      ReloadData();
+    }
     return;
   } catch (const std::exception& e) {
     CurrentDialogs().ShowMessage(this, brevanto::ui::JapaneseErrorText(e));
@@ -146,8 +152,16 @@ void TFormMain::UpdateFinished() {
                                  QStringLiteral("郵便番号データは最新です（データ ") + dates + QStringLiteral("）。"));
     return;
   }
-  CurrentDialogs().ShowMessage(this, QStringLiteral("郵便番号データを更新しました（データ ") + dates +
-                                         QStringLiteral("）。続いて再読み込みを実施します"));
+  // An http:// address in the settings is the person's choice; what came
+  // over it is said to have come unencrypted.
+  const brevanto::TUpdateSource source = UpdateSource();
+  const auto plain = [](const std::string& url) { return url.compare(0, 7, "http://") == 0; };
+  const bool unencrypted =
+      (outcome.AreaFetched && plain(source.AreaUrl)) || (outcome.OrgFetched && plain(source.OrgUrl));
+  CurrentDialogs().ShowMessage(
+      this, QStringLiteral("郵便番号データを更新しました（データ ") + dates + QStringLiteral("）。") +
+                (unencrypted ? QStringLiteral("暗号化されない http のアドレスから取得しました。") : QString()) +
+                QStringLiteral("続いて再読み込みを実施します"));
   ClearListBoxMain();
   ReloadData();
 }

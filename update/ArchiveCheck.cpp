@@ -3,8 +3,10 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "postal/import/ImportSource.h"
 #include "update/UpdateError.h"
@@ -25,7 +27,8 @@ struct UnzCloser {
 
 }  // namespace
 
-void CheckPostalArchive(const std::string& path, const std::string& url, const std::vector<std::string>& csvNames) {
+size_t CheckPostalArchive(const std::string& path, const std::string& url, const std::vector<std::string>& csvNames,
+                          size_t maxLines) {
   const std::string expected = csvNames.empty() ? std::string() : csvNames.front();
   const TUpdateError notArchive(
       UpdateErrorKind::NotArchive,
@@ -40,6 +43,7 @@ void CheckPostalArchive(const std::string& path, const std::string& url, const s
   std::unique_ptr<void, UnzCloser> zip(unzOpen64(path.c_str()));
   if (!zip) throw notArchive;
   int found = 0;
+  unz64_file_pos csvPos{};
   char name[1024];
   for (int err = unzGoToFirstFile(zip.get()); err != UNZ_END_OF_LIST_OF_FILE; err = unzGoToNextFile(zip.get())) {
     if (err != UNZ_OK) throw notArchive;
@@ -49,9 +53,19 @@ void CheckPostalArchive(const std::string& path, const std::string& url, const s
     const size_t slash = entry.rfind('/');
     if (slash != std::string::npos) entry = entry.substr(slash + 1);
     for (const auto& want : csvNames)
-      if (entry == Lower(want)) ++found;
+      if (entry == Lower(want) && ++found == 1) unzGetFilePos64(zip.get(), &csvPos);
   }
   if (found != 1) throw notArchive;
+  // A damaged entry is left to the import, which says what is wrong.
+  if (unzGoToFilePos64(zip.get(), &csvPos) != UNZ_OK || unzOpenCurrentFile(zip.get()) != UNZ_OK) return 0;
+  size_t lines = 0;
+  std::vector<char> buffer(1 << 16);
+  int got;
+  while (lines <= maxLines &&
+         (got = unzReadCurrentFile(zip.get(), buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+    lines += static_cast<size_t>(std::count(buffer.data(), buffer.data() + got, '\n'));
+  unzCloseCurrentFile(zip.get());
+  return lines;
 }
 
 }  // namespace brevanto

@@ -11,7 +11,11 @@ namespace brevanto {
 
 // Throws TUpdateError NotArchive unless `path` is a zip archive with one
 // entry named one of `csvNames` (compared without case, folder ignored).
-// `url` names the download in the message.
-void CheckPostalArchive(const std::string& path, const std::string& url, const std::vector<std::string>& csvNames);
+// `url` names the download in the message. Returns the number of line ends
+// in that entry, counted as it is inflated and no further than `maxLines`
+// + 1: an archive of many times the country is refused without being read
+// into memory.
+size_t CheckPostalArchive(const std::string& path, const std::string& url, const std::vector<std::string>& csvNames,
+                          size_t maxLines);
 
 }  // namespace brevanto

@@ -5,8 +5,8 @@
 
 #include "files/AtomicSave.h"
 #include "files/FileReading.h"
-#include "update/HttpFetch.h"
 #include "postal/DataDate.h"
+#include "update/HttpFetch.h"
 
 namespace brevanto {
 
@@ -40,8 +40,11 @@ std::vector<std::string> StateLines(const std::string& dataDir) {
   return lines;
 }
 
-// A value from a server's header goes into one field of one line.
+// A value from a server's header goes into one field of one line, and is
+// sent back only while short (a file kept by an earlier version may hold a
+// long one).
 bool FitsField(const std::string& s) { return s.find_first_of("\t\r\n") == std::string::npos; }
+bool Sendable(const std::string& s) { return s.size() <= kMaxValidatorBytes; }
 
 }  // namespace
 
@@ -50,7 +53,9 @@ TFetchValidators KnownValidators(const std::string& dataDir, const std::string& 
   if (date.empty() || !FileFound(dataDir + dataFileName)) return {};
   for (const auto& line : StateLines(dataDir)) {
     const auto f = Split(line, '\t');
-    if (f.size() == 5 && f[0] == dataFileName && f[1] == AddressShown(url) && f[2] == date) return {f[3], f[4]};
+    if (f.size() == 5 && f[0] == dataFileName && f[1] == AddressShown(url) && f[2] == date && Sendable(f[3]) &&
+        Sendable(f[4]))
+      return {f[3], f[4]};
   }
   return {};
 }
@@ -62,8 +67,9 @@ void RecordValidators(const std::string& dataDir, const std::string& dataFileNam
     if (Split(line, '\t')[0] != dataFileName) text += line + "\n";
   const std::string date = ReadDataDate(dataDir, dataFileName);
   if (!date.empty() && !validators.Empty() && FitsField(AddressShown(url)) && FitsField(validators.Etag) &&
-      FitsField(validators.LastModified))
-    text += dataFileName + "\t" + AddressShown(url) + "\t" + date + "\t" + validators.Etag + "\t" + validators.LastModified + "\n";
+      FitsField(validators.LastModified) && Sendable(validators.Etag) && Sendable(validators.LastModified))
+    text += dataFileName + "\t" + AddressShown(url) + "\t" + date + "\t" + validators.Etag + "\t" +
+            validators.LastModified + "\n";
   SaveFileAtomically(dataDir + kFetchStateFileName, text);
 }
 

@@ -39,6 +39,7 @@ struct Transfer {
   const FetchProgress* progress;
   bool cancelled = false;
   TFetchValidators validators;
+  std::string location;  // where the last answer redirected to
 };
 
 size_t OnBody(char* data, size_t, size_t size, void* user) {
@@ -87,9 +88,18 @@ bool StartsWithNoCase(const std::string& s, const char* head) {
 size_t OnHeader(char* data, size_t, size_t size, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::string line(data, size);
-  if (StartsWithNoCase(line, "HTTP/")) t->validators = TFetchValidators();
-  else if (StartsWithNoCase(line, "ETag:")) t->validators.Etag = Trimmed(line.substr(5));
-  else if (StartsWithNoCase(line, "Last-Modified:")) t->validators.LastModified = Trimmed(line.substr(14));
+  // A validator too long to send back is as good as none.
+  auto bounded = [](std::string v) { return v.size() <= kMaxValidatorBytes ? v : std::string(); };
+  if (StartsWithNoCase(line, "HTTP/")) {
+    t->validators = TFetchValidators();
+    t->location.clear();
+  } else if (StartsWithNoCase(line, "ETag:")) {
+    t->validators.Etag = bounded(Trimmed(line.substr(5)));
+  } else if (StartsWithNoCase(line, "Last-Modified:")) {
+    t->validators.LastModified = bounded(Trimmed(line.substr(14)));
+  } else if (StartsWithNoCase(line, "Location:")) {
+    t->location = Trimmed(line.substr(9)).substr(0, 300);  // only ever shown
+  }
   return size;
 }
 
@@ -104,12 +114,26 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
 
 std::string MiB(unsigned long long bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
 
-TUpdateError Failure(CURLcode code, const std::string& requested, long status, const Transfer& t) {
+bool IsHttps(const std::string& url) { return StartsWithNoCase(url, "https://"); }
+
+TUpdateError Failure(CURLcode code, const std::string& requested, long status, const Transfer& t,
+                     const TFetchLimits& limits, double seconds) {
   const std::string url = AddressShown(requested);
   const std::string host = HostOf(url);
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
+      // The server's redirect, not the person's address, is at fault.
+      if (!t.location.empty()) {
+        const std::string to = AddressShown(t.location);
+        if (IsHttps(requested) && StartsWithNoCase(t.location, "http://"))
+          return TUpdateError(UpdateErrorKind::InsecureRedirect,
+                              "「" + url + "」が暗号化されない http のアドレス「" + to +
+                                  "」へ転送されたため、ダウンロードを打ち切りました。");
+        return TUpdateError(UpdateErrorKind::BadRedirect, "「" + url + "」の転送先「" + to +
+                                                              "」は http:// か https:// のアドレスではないため、"
+                                                              "ダウンロードを打ち切りました。");
+      }
       return TUpdateError(UpdateErrorKind::BadAddress,
                           "アドレス「" + url + "」は http:// か https:// で始まる正しいアドレスではありません。");
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -120,6 +144,10 @@ TUpdateError Failure(CURLcode code, const std::string& requested, long status, c
       return TUpdateError(UpdateErrorKind::NoConnection,
                           "サーバー「" + host + "」に接続できません。インターネットへの接続を確認してください。");
     case CURLE_OPERATION_TIMEDOUT:
+      if (limits.TotalSeconds > 0 && seconds >= static_cast<double>(limits.TotalSeconds) - 0.5)
+        return TUpdateError(UpdateErrorKind::TimedOut, "「" + url + "」のダウンロードが制限時間（" +
+                                                           std::to_string(limits.TotalSeconds) +
+                                                           " 秒）内に終わらなかったため、打ち切りました。");
       return TUpdateError(UpdateErrorKind::TimedOut,
                           "サーバー「" + host + "」から応答がないため、ダウンロードを打ち切りました。");
     case CURLE_HTTP_RETURNED_ERROR:
@@ -164,7 +192,7 @@ TUpdateError Failure(CURLcode code, const std::string& requested, long status, c
 std::string HostOf(const std::string& url) {
   const size_t scheme = url.find("://");
   const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const size_t end = url.find_first_of("/?#", start);
+  const size_t end = url.find('/', start);
   std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
   const size_t at = host.rfind('@');  // a user name and password are never shown
   return at == std::string::npos ? host : host.substr(at + 1);
@@ -173,7 +201,7 @@ std::string HostOf(const std::string& url) {
 std::string AddressShown(const std::string& url) {
   const size_t scheme = url.find("://");
   const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  const size_t end = std::min(url.find('/', start), url.size());
   const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
   if (at == std::string::npos || at < start) return url;
   return url.substr(0, start) + url.substr(at + 1);
@@ -184,7 +212,7 @@ TFetchResult FetchToFile(const std::string& url, int fd, const TFetchValidators&
   InitCurlOnce();
   std::unique_ptr<CURL, CurlEasyFree> curl(curl_easy_init());
   if (!curl) throw TUpdateError(UpdateErrorKind::Other, "ダウンロードの準備ができませんでした（メモリ不足）。");
-  Transfer t{fd, limits.MaxBytes, 0, false, 0, &progress, false, {}};
+  Transfer t{fd, limits.MaxBytes, 0, false, 0, &progress, false, {}, {}};
   std::unique_ptr<curl_slist, CurlListFree> headers;
   auto addHeader = [&headers](const std::string& h) {
     curl_slist* l = curl_slist_append(headers.get(), h.c_str());
@@ -201,17 +229,19 @@ TFetchResult FetchToFile(const std::string& url, int fd, const TFetchValidators&
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(url) ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.MaxRedirects);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.ConnectSeconds);
   // A stalled answer: less than one byte a second for StallSeconds.
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.StallSeconds);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.TotalSeconds);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: the window runs this on a worker thread
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, "brevanto/" BREVANTO_VERSION);
+  if (!limits.CaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, limits.CaFile.c_str());
   if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   if (headOnly) curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
@@ -226,12 +256,14 @@ TFetchResult FetchToFile(const std::string& url, int fd, const TFetchValidators&
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (t.cancelled) throw TUpdateError(UpdateErrorKind::Cancelled, "郵便番号データの更新を中止しました。");
-  if (t.tooLarge) throw Failure(CURLE_FILESIZE_EXCEEDED, url, status, t);
+  double seconds = 0;
+  curl_easy_getinfo(c, CURLINFO_TOTAL_TIME, &seconds);
+  if (t.tooLarge) throw Failure(CURLE_FILESIZE_EXCEEDED, url, status, t, limits, seconds);
   if (t.writeErrno != 0)
     throw TUpdateError(UpdateErrorKind::LocalFile,
                        "ダウンロードしたファイルをデータフォルダーに書き込めませんでした（" +
                            std::string(std::strerror(t.writeErrno)) + "）。");
-  if (code != CURLE_OK) throw Failure(code, url, status, t);
+  if (code != CURLE_OK) throw Failure(code, url, status, t, limits, seconds);
   TFetchResult result;
   result.Validators = t.validators;
   result.Bytes = t.written;

@@ -19,10 +19,17 @@ struct TFetchValidators {
 struct TFetchLimits {
   long ConnectSeconds = 30;  // to reach the server (name, TCP, TLS)
   long StallSeconds = 60;    // the longest the answer may stall
+  // The longest a whole download may take, however it trickles in: a server
+  // sending a byte a second would otherwise hold the update (and the data
+  // folder's lock) for days. 0 sets no limit.
+  long TotalSeconds = 600;
   // The largest body taken; 0 takes none. DefaultFetchLimits (PostalUpdate.h)
   // sets the import's archive limit.
   unsigned long long MaxBytes = 0;
   long MaxRedirects = 5;
+  // Certificates to trust in place of the system's (a PEM file), for a
+  // server signed by an authority of one's own; "" trusts the system's.
+  std::string CaFile;
 };
 
 struct TFetchResult {
@@ -36,8 +43,15 @@ struct TFetchResult {
 // (TUpdateError Cancelled).
 using FetchProgress = std::function<bool(unsigned long long done, unsigned long long total)>;
 
-// GETs `url` (http:// or https://, redirects followed to either) into `fd`,
-// which is empty and open for writing. With `headOnly`, asks with HEAD and
+// What a server may say in an ETag or Last-Modified to be kept and sent
+// back: the real ones are a few dozen bytes; a longer one is ignored (a
+// huge one sent back would make every later request fail).
+constexpr size_t kMaxValidatorBytes = 1024;
+
+// GETs `url` (http:// or https://) into `fd`,
+// which is empty and open for writing. Redirects are followed to https://
+// only, or, when `url` itself is http://, to http:// as well: a download
+// asked for over https never goes on in plain text. With `headOnly`, asks with HEAD and
 // writes nothing: the answer says only whether the file changed. Throws
 // TUpdateError, worded in Japanese.
 TFetchResult FetchToFile(const std::string& url, int fd, const TFetchValidators& known, const TFetchLimits& limits,
@@ -49,7 +63,9 @@ std::string HostOf(const std::string& url);
 
 // `url` without a user name and password ("https://user:secret@host/..."
 // becomes "https://host/..."), as it may be shown in a message or kept in a
-// file: a mirror's password is never written out.
+// file: a mirror's password is never written out. The part before the
+// first "/" after the scheme is taken as the server's part, so that a
+// password holding "#" or "?" (which belong percent-encoded) is cut too.
 std::string AddressShown(const std::string& url);
 
 }  // namespace brevanto

@@ -18,9 +18,25 @@ namespace brevanto {
 extern const char* const kDefaultAreaUrl;
 extern const char* const kDefaultOrgUrl;
 
+// What a fetched set must hold to replace the data: whatever the data, at
+// least the floor and at most the ceiling of CSV lines (the whole country
+// has about 124,500 areas and 22,400 organizations); and, when the data it
+// replaces is itself of that size, at least half and at most one and a half
+// times its records. A set of ten rows, or twelve times the country, is
+// refused before anything is written.
+constexpr size_t kAreaRecordsFloor = 50000, kAreaRecordsCeiling = 250000;
+constexpr size_t kOrgRecordsFloor = 8000, kOrgRecordsCeiling = 45000;
+
 struct TUpdateSource {
-  std::string AreaUrl = kDefaultAreaUrl;  // "" skips the set
+  std::string AreaUrl = kDefaultAreaUrl;  // "" skips the set (not both)
   std::string OrgUrl = kDefaultOrgUrl;
+  // An archive of an older month than the data's is refused (a stale mirror
+  // would roll the data back) unless the person asks for it.
+  bool AllowOlder = false;
+  // The fewest CSV lines each set may have (below). The country's floors
+  // unless a caller knows its sets are smaller (the tests' small months).
+  size_t MinAreaRecords = kAreaRecordsFloor;
+  size_t MinOrgRecords = kOrgRecordsFloor;
 };
 
 // The largest archive taken: a zip holding a CSV entry at the import's
@@ -29,10 +45,15 @@ extern const unsigned long long kMaxArchiveBytes;
 
 // The limits for a real network; BREVANTO_UPDATE_TIMEOUT (seconds, a whole
 // number from 1) shortens or lengthens the wait for the connection and for a
-// stalled answer alike.
+// stalled answer alike. Each download may take at most TotalSeconds (600).
 TFetchLimits DefaultFetchLimits();
 
 enum class UpdateStep { FetchArea, FetchOrg, Import };
+
+// Called with the path of each download's temporary file when it is made
+// (`made` true) and when it is gone, so that a program ended by a signal can
+// remove it (brevanto-update does, as fill does its output's).
+using DownloadWatch = std::function<void(const std::string& path, bool made)>;
 
 // Called with the step and, while fetching, the bytes so far and the size
 // announced (0 unknown); during the import both are 0. Returning false
@@ -47,16 +68,22 @@ struct TUpdateOutcome {
   LoadStatus Written = LoadStatus::None;  // which data files were replaced
   bool TownIndexWritten = false;
   std::string AreaDate, OrgDate;  // the data's dates afterwards (KadrelD.txt)
+  // The dates before, for a set taken of an older month (AllowOlder): the
+  // data went back in time, which the caller says plainly.
+  std::string AreaRolledBackFrom, OrgRolledBackFrom;
   bool Current() const { return !AreaFetched && !OrgFetched; }
 };
 
 // Updates the data files in `dataDir` (ending with "/"). Takes the data
-// folder's lock first (StoreError Busy while another import runs). Throws
-// TUpdateError (network, server, what came) or StoreError (the import);
-// either way the data files are as they were, except a set imported whole
-// before the other failed, and no download is left in the folder.
+// folder's lock first (StoreError Busy while another import runs). Both
+// sets are fetched and held against the data they replace (the month, the
+// number of records) before either is imported. Throws TUpdateError, worded
+// in Japanese: the network, the server, what came, a set refused (nothing
+// written), or a data file that could not be written (DataFile: a set
+// imported before may be in place, and no validators are kept, so the next
+// update fetches it again). No download is left in the folder.
 TUpdateOutcome UpdatePostalData(const std::string& dataDir, const TUpdateSource& source, const TFetchLimits& limits,
-                                const UpdateProgress& progress = {});
+                                const UpdateProgress& progress = {}, const DownloadWatch& downloads = {});
 
 // Asks the server (HEAD, with what the data was made from) whether newer
 // files are published; downloads nothing, writes nothing. True when some set

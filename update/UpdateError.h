@@ -16,10 +16,16 @@ enum class UpdateErrorKind {
   Cut,           // the answer ended before it was whole
   TooLarge,      // more bytes than a postal archive can be
   NotArchive,    // not a zip holding the expected CSV (a captive portal's page)
+  BadCsv,        // the archive's CSV file cannot be imported (a bad line)
+  Refused,       // a set that would make the data worse: an older month, far fewer or more records
   TooManyRedirects,
-  Tls,        // the secure connection failed (a certificate that cannot be trusted)
-  LocalFile,  // the downloaded file could not be written in the data folder
-  Cancelled,  // the person stopped it
+  InsecureRedirect,  // an https address redirected to plain http
+  BadRedirect,       // redirected to an address that is not http(s) (file://)
+  Tls,               // the secure connection failed (a certificate that cannot be trusted)
+  LocalFile,         // the downloaded file could not be written in the data folder
+  DataFile,          // a data file (or its readings, index, validators) could not be
+                     // written: the data may be partly new, and the window reloads it
+  Cancelled,         // the person stopped it
   Other,
 };
 

@@ -143,14 +143,14 @@ bool RunPhase(const Phase& phase, const std::function<void()>& progress) {
   RecordDataDate(phase.dataPath, date);
   // Readings a date file still lists from before they carried a fingerprint.
   if (!ReadDataDate(phase.dataDir, phase.readingsName).empty()) RecordDataDate(phase.readingsPath, "");
-  // The readings are a help to searching, not the data: a readings file that
-  // cannot be written (or made, for want of memory) leaves the set searched
-  // by its text, and the import goes on to its next phase. The old file,
-  // made from other data, is never used with this one.
+  // The old readings file, made from other data, is never used with this
+  // one; a new one that cannot be written leaves reading search gone, which
+  // the caller must hear of (an update then records nothing and fetches the
+  // set again next time).
   try {
     SaveReadings(phase.readingsPath, readings, !phase.organization, fingerprint);
-  } catch (const StoreError&) {
   } catch (const std::bad_alloc&) {
+    throw StoreError(StoreErrorKind::NoMemory, phase.readingsPath);
   }
   return true;
 }
@@ -180,6 +180,8 @@ ImportSession::ImportSession(const std::string& dataDir, std::function<void()> p
   RemoveStaleSaves(dataDir_ + kAreaReadingsFileName);
   RemoveStaleSaves(dataDir_ + kOrgReadingsFileName);
   RemoveStaleSaves(dataDir_ + kAreaTownsFileName);
+  RemoveStaleSaves(dataDir_ + kAreaDownloadName);
+  RemoveStaleSaves(dataDir_ + kOrgDownloadName);
 }
 
 bool ImportSession::ImportArea(const std::string& areaCsvPath) {

@@ -182,6 +182,7 @@ TEST_F(Installed, FilesInTheirPlacesAndValid) {
       "bin/brevanto",
       "bin/brevanto-cli",
       "libexec/brevanto/brevanto-update",
+      "libexec/brevanto/brevanto-labels",
       "share/applications/example.brevanto.Brevanto.desktop",
       "share/metainfo/example.brevanto.Brevanto.metainfo.xml",
       "share/icons/hicolor/scalable/apps/brevanto.svg",
@@ -295,6 +296,19 @@ TEST_F(Installed, ProgramsRunFromTheInstalledData) {
   EXPECT_TRUE(search.out.contains(QStringLiteral("1000001 東京都千代田区千代田")))
       << search.out.left(500).toStdString();
   EXPECT_EQ(search.err, QString());
+
+  // labels runs the program installed in libexec, on the installed data.
+  TempDir lists;
+  lists.Write("list.csv",
+              "氏名,判定,郵便番号（結果）,住所（結果）\n山田 太郎,一致,100-0013,東京都千代田区霞が関1-3-2\n");
+  const Finished labels = RunProgram(
+      QString::fromStdString(Usr("bin/brevanto-cli")),
+      {QStringLiteral("labels"), QString::fromStdString(lists.Path("list.csv")), QStringLiteral("--output"),
+       QString::fromStdString(lists.Path("labels.pdf"))},
+      person.Environment());
+  EXPECT_EQ(labels.status, 0) << labels.err.toStdString();
+  EXPECT_TRUE(labels.err.contains(QStringLiteral("barcode: 1 label,"))) << labels.err.toStdString();
+  EXPECT_EQ(brevanto::ReadFileBytes(lists.Path("labels.pdf")).substr(0, 5), "%PDF-");
 
   // The window program starts, is asked to end as a session ends it, and
   // closes as by its close box: settings saved, nothing said.

@@ -19,7 +19,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 std::deque<TableRow> Table(const Rows& r) {
   std::deque<TableRow> out;
-  for (const auto& f : r) out.push_back(TableRow{f, {}, 0});
+  for (const auto& f : r) out.push_back(TableRow{f, {}, 0, 0, {}});
   return out;
 }
 
@@ -67,6 +67,40 @@ TEST(ColumnsFound, AsAPersonFindsThem) {
        3,
        {1}},
       {"one address in two columns", {{"住所1", "住所2", "TEL"}}, 0, {0, 1}, kNoColumn, {}},
+      {"住所 merged over two columns (or left unnamed after it): the town, then the block",
+       {{"氏名", "住所", "", "郵便番号"}, {"a", "東京都千代田区丸の内", "1-9-1", "100-0005"}},
+       0,
+       {1, 2},
+       3,
+       {}},
+      {"two columns named 住所: never joined, the first that holds anything",
+       {{"氏名", "住所", "代理人", "住所", "郵便番号"},
+        {"a", "", "b", "東京都千代田区丸の内1-9-1", "100-0005"},
+        {"c", "", "d", "東京都千代田区丸の内1-1-1", "100-0005"}},
+       0,
+       {3},
+       4,
+       {1}},
+      {"two columns named 住所, the first filled",
+       {{"氏名", "住所", "代理人", "住所"}, {"a", "北海道札幌市中央区北一条西2丁目", "b", "東京都千代田区丸の内1"}},
+       0,
+       {1},
+       kNoColumn,
+       {3}},
+      {"a phone column holding local numbers is no code column",
+       {{"名称", "住所", "電話"},
+        {"a", "東京都千代田区丸の内1-9-1", "234-5678"},
+        {"b", "東京都千代田区丸の内1-1-1", "234-5679"}},
+       0,
+       {1},
+       kNoColumn,
+       {}},
+      {"nor an ID or a number column",
+       {{"ID", "名称", "住所", "No"}, {"100-0005", "a", "東京都千代田区丸の内1-9-1", "123-4567"}},
+       0,
+       {2},
+       kNoColumn,
+       {}},
       {"a column named like an address that holds municipality codes",
        {{"所在地", "住所"}, {"212032", "高山市名田町2-74-1"}},
        0,
@@ -160,7 +194,7 @@ TEST(CodeField, ReadAsPeopleAndSpreadsheetsWriteIt) {
 TEST(Columns, FoundFromTheHeaderOrTheValues) {
   const auto rows = [](const Rows& r) {
     std::deque<TableRow> out;
-    for (const auto& f : r) out.push_back(TableRow{f, {}, 0});
+    for (const auto& f : r) out.push_back(TableRow{f, {}, 0, 0, {}});
     return out;
   };
   const struct {

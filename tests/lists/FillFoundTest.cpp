@@ -5,6 +5,8 @@
 // read.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -46,6 +48,14 @@ void WriteData(const TempDir& dir) {
       {"7260000", "広島県府中市"},
       {"7300000", "広島県広島市中区"},
       {"7300011", "広島県広島市中区基町"},
+      {"7594100", "山口県長門市"},
+      {"7594106", "山口県長門市仙崎"},
+      {"7594107", "山口県長門市通"},
+      {"7580000", "山口県萩市"},
+      {"7580061", "山口県萩市椿"},
+      {"7594621", "山口県長門市通町"},
+      {"1040000", "東京都中央区"},
+      {"1040061", "東京都中央区銀座"},
   };
   std::string a;
   for (const auto& r : area) a += J(r[0]) + "\r\n" + J(r[1]) + "\r\n";
@@ -154,6 +164,59 @@ TEST_F(FillFound, TheListsOwnMunicipalityIsNamedOrFound) {
   EXPECT_NE(nowhere.err.find("--in"), std::string::npos) << nowhere.err;
 }
 
+TEST_F(FillFound, AWardsNameAloneThatSeveralCitiesHaveIsRefused) {
+  const std::string path = Write("区.csv", CsvText({{"住所"}, {"北一条西2丁目"}}));
+  const Outcome several = Fill({"--in", "中央区", path});
+  EXPECT_EQ(several.status, 2);
+  EXPECT_NE(several.err.find("--in \"中央区\" is a ward of several cities (北海道札幌市中央区, 東京都中央区)"),
+            std::string::npos)
+      << several.err;
+  const Outcome city = Fill({"--in", "札幌市中央区", path});
+  EXPECT_EQ(city.status, 0) << city.err;
+  EXPECT_EQ(Results("区_郵便番号.csv", 1).at(0).code, "060-0001");
+}
+
+// Five or six digits are a code whose zeros a spreadsheet dropped only
+// where the column shows it; an address made from one is checked by a person.
+TEST_F(FillFound, SixDigitsAreACodeOnlyWhereTheColumnLostItsZeros) {
+  const Outcome typed = Fill({Write("typed.csv", CsvText({{"住所", "郵便番号"},
+                                                          {"", "600001"},
+                                                          {"東京都千代田区丸の内1", "100-0005"},
+                                                          {"東京都千代田区丸の内2", "100-0005"}}))});
+  const auto t = Results("typed_郵便番号.csv", 1);
+  ASSERT_EQ(t.size(), 3u) << typed.err;
+  EXPECT_EQ(t[0].verdict, "不明な郵便番号") << t[0].note;
+  EXPECT_EQ(t[0].code, "");
+
+  const Outcome lost = Fill({Write("lost.csv", CsvText({{"住所", "郵便番号"}, {"", "600001"}, {"", "10005"}}))});
+  EXPECT_EQ(lost.status, 3) << lost.err;
+  const auto l = Results("lost_郵便番号.csv", 1);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].verdict, "住所を補完");
+  EXPECT_EQ(l[0].code, "060-0001");
+  EXPECT_NE(l[0].note.find("要確認"), std::string::npos) << l[0].note;
+
+  // A number cell of a workbook has lost its zeros whatever the others hold.
+  const std::string book = files.Path("book.xlsx");
+  WriteWorkbook(book, {{"住所", "郵便番号"}, {"", "600001"}, {"東京都千代田区丸の内1", "100-0005"}}, 1);
+  EXPECT_EQ(Fill({book, "--output", files.Path("book.csv")}).status, 3);
+  const auto b = Results("book.csv", 1);
+  EXPECT_EQ(b.at(0).verdict, "住所を補完");
+  EXPECT_NE(b.at(0).note.find("要確認"), std::string::npos) << b.at(0).note;
+}
+
+TEST_F(FillFound, TheDefaultOutputIsNeverWrittenThroughALinkFoundThere) {
+  const std::string path = Write("list.csv", CsvText({{"住所"}, {"東京都千代田区丸の内1"}}));
+  const std::string target = Write("elsewhere.txt", "someone's file");
+  ASSERT_EQ(::symlink(target.c_str(), files.Path("list_郵便番号.csv").c_str()), 0);
+  const Outcome o = Fill({path});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("is a symbolic link where the filled list would go"), std::string::npos) << o.err;
+  EXPECT_EQ(ReadTable(target), (Table{{"someone's file"}}));
+  // Named by the person, the link is theirs to use.
+  EXPECT_EQ(Fill({path, "--output", files.Path("list_郵便番号.csv")}).status, 0);
+}
+
 TEST_F(FillFound, TheWholeAddressWinsAndNoCodeOrSecondAddressIsJoined) {
   const Table openData = {
       {"全国地方公共団体コード", "ID", "名称", "所在地_全国地方公共団体コード", "町字ID", "所在地_連結表記",
@@ -181,6 +244,38 @@ TEST_F(FillFound, TheWholeAddressWinsAndNoCodeOrSecondAddressIsJoined) {
   const Outcome past = Fill({"--address", "9", Write("three.csv", CsvText({{"a", "b", "c"}, {"1", "2", "3"}}))});
   EXPECT_EQ(past.status, 2);
   EXPECT_NE(past.err.find("past the last column"), std::string::npos) << past.err;
+}
+
+// The open-data form of a city's list: the whole address (所在地_連結表記)
+// often leaves out the prefecture and city its split columns give.
+TEST_F(FillFound, TheRowsOwnColumnsCompleteTheAddress) {
+  const struct {
+    const char *whole, *city, *town, *block;
+    const char *verdict, *code, *note;
+  } cases[] = {
+      {"仙崎2874番地", "長門市", "仙崎", "2874番地", "確定", "759-4106", ""},
+      {"通936", "長門市", "通", "936", "確定", "759-4107", ""},
+      {"山口県長門市仙崎1", "長門市", "仙崎", "1", "確定", "759-4106", ""},
+      // The whole address left blank, and the city written again in the town's column.
+      {"", "長門市", "長門市仙崎", "2874", "確定", "759-4106", ""},
+      // The address names another city than the column: a person decides.
+      {"萩市椿1234", "長門市", "椿", "1234", "候補", "758-0061", "住所の「山口県萩市」と列「所在地_市区町村」の「長門市」が違う"},
+      {"広島県広島市中区基町1", "長門市", "", "", "候補", "730-0011", "住所の「広島県」と列の「山口県」が違う"},
+  };
+  Table input{{"名称", "所在地_連結表記", "所在地_都道府県", "所在地_市区町村", "所在地_町字", "所在地_番地以下"}};
+  for (const auto& c : cases) input.push_back({"施設", c.whole, "山口県", c.city, c.town, c.block});
+  const Outcome o = Fill({Write("352110_tourism.csv", CsvText(input))});
+  EXPECT_NE(o.err.find("(completed from 所在地_都道府県 (column 3) + 所在地_市区町村 (column 4))"), std::string::npos)
+      << o.err;
+  const auto r = Results("352110_tourism_郵便番号.csv", 1);
+  ASSERT_EQ(r.size(), std::size(cases));
+  for (size_t i = 0; i < r.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].whole) + " / " + cases[i].town);
+    EXPECT_EQ(r[i].verdict, cases[i].verdict) << r[i].note;
+    EXPECT_EQ(r[i].code, cases[i].code) << r[i].note;
+    if (*cases[i].note) EXPECT_NE(r[i].note.find(cases[i].note), std::string::npos) << r[i].note;
+    else EXPECT_EQ(r[i].note, "");
+  }
 }
 
 TEST_F(FillFound, CodesAsWrittenAndEveryPartOfACellAreRead) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <stdexcept>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "tables/TableFile.h"
 #include "tests/lists/TableText.h"
+#include "tests/tables/ZipFixtures.h"
 
 // Every row of a table file, as the program reads it.
 inline Table ReadTable(const std::string& path) {
@@ -43,26 +43,4 @@ inline void WriteWorkbook(const std::string& path, const Table& rows, size_t num
         worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), f.c_str(), nullptr);
     }
   if (workbook_close(book) != LXW_NO_ERROR) throw std::runtime_error("cannot write a workbook");
-}
-
-// A workbook's archive written entry by entry, for the broken ones.
-inline void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-  int error = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!z) throw std::runtime_error("cannot create a zip archive");
-  for (const auto& [name, bytes] : entries) {
-    zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-  }
-  if (zip_close(z) != 0) throw std::runtime_error("cannot write a zip archive");
-}
-
-// The parts a reader of one sheet needs, around `sheetXml`.
-inline std::vector<std::pair<std::string, std::string>> WorkbookParts(const std::string& sheetXml) {
-  return {{"xl/workbook.xml",
-           "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-           "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-          {"xl/_rels/workbook.xml.rels",
-           "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-          {"xl/worksheets/sheet1.xml", sheetXml}};
 }

@@ -431,6 +431,119 @@ TEST_F(WorkbookFill, TheSheetFilledIsTheOneTheWorkbookOpensOnNeverAHiddenOne) {
   EXPECT_EQ(ReadTable(files.Path("b.csv"))[1][2], "060-0042");
 }
 
+namespace {
+
+// `path` converted by LibreOffice, headless, into `format` ("ods") in
+// `outDir`; the new file's path. Such a conversion records no sheet to
+// open on.
+std::string ConvertedByLibreOffice(const std::string& path, const std::string& format, const TempDir& outDir) {
+  TempDir profile;
+  const Outcome o = RunProgram("/usr/bin/timeout",
+                               {"120", "soffice", "-env:UserInstallation=file://" + profile.Path(), "--headless",
+                                "--convert-to", format, "--outdir", outDir.Path(), path},
+                               profile, environ);
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string base = path.substr(path.rfind('/') + 1);
+  return outDir.Path(base.substr(0, base.rfind('.')) + "." + format);
+}
+
+// A workbook whose first sheet (the one it opens on) is a cover, and
+// whose list is on the sheets named in `lists`.
+void WriteCoveredWorkbook(const std::string& path, const std::vector<std::string>& lists) {
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* cover = workbook_add_worksheet(book, "表紙");
+  worksheet_write_string(cover, 0, 0, "顧客名簿", nullptr);
+  worksheet_write_string(cover, 1, 0, "2026年度", nullptr);
+  for (const auto& name : lists) {
+    lxw_worksheet* list = workbook_add_worksheet(book, name.c_str());
+    worksheet_write_string(list, 0, 0, "氏名", nullptr);
+    worksheet_write_string(list, 0, 1, "住所", nullptr);
+    worksheet_write_string(list, 1, 0, "山田", nullptr);
+    worksheet_write_string(list, 1, 1, "千代田区丸の内", nullptr);
+  }
+  worksheet_activate(cover);
+  if (workbook_close(book) != LXW_NO_ERROR) throw std::runtime_error("cannot write a workbook");
+}
+
+}  // namespace
+
+TEST_F(WorkbookFill, AListOnAnotherSheetThanTheOneOpenedOnIsFound) {
+  const std::string xlsx = files.Path("名簿.xlsx");
+  WriteCoveredWorkbook(xlsx, {"名簿"});
+  TempDir converted;
+  const std::string ods = ConvertedByLibreOffice(xlsx, "ods", converted);
+  for (const std::string& in : {xlsx, ods}) {
+    SCOPED_TRACE(in);
+    const Outcome o = Fill({in});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("read sheet \"名簿\" (the workbook opens on \"表紙\", which holds no list)"),
+              std::string::npos)
+        << o.err;
+    const std::string out = in.substr(0, in.rfind('.')) + "_郵便番号" + in.substr(in.rfind('.'));
+    const std::string csv = CsvByLibreOffice(out, 2);
+    EXPECT_NE(csv.find("山田,千代田区丸の内,確定,100-0005,東京都千代田区丸の内"), std::string::npos) << csv;
+    EXPECT_EQ(CsvByLibreOffice(out, 1).find("判定"), std::string::npos) << "the cover as it was";
+  }
+  // Two sheets hold a list: the person names one.
+  const std::string two = files.Path("two.xlsx");
+  WriteCoveredWorkbook(two, {"名簿", "旧名簿"});
+  const std::vector<std::string> before = files.Entries();
+  const Outcome several = Fill({two});
+  EXPECT_EQ(several.status, 2);
+  EXPECT_NE(several.err.find("sheet \"表紙\", the one the workbook opens on, holds no address or postal-code column; "
+                             "sheets \"名簿\", \"旧名簿\" do: name one with --sheet"),
+            std::string::npos)
+      << several.err;
+  EXPECT_EQ(files.Entries(), before) << "nothing written";
+  EXPECT_EQ(Fill({two, "--sheet", "旧名簿"}).status, 0);
+  const Outcome named = Fill({two, "--sheet", "表紙", "--output", files.Path("x.csv")});
+  EXPECT_EQ(named.status, 2);
+  EXPECT_NE(named.err.find("sheet \"表紙\": found no address column"), std::string::npos) << named.err;
+}
+
+// Headers drawn by hand, in each kind of table: 住所 merged over two
+// columns (the town, then the block), a second 住所 (an agent's), and a
+// phone column holding local numbers, which have a code's shape.
+TEST_F(WorkbookFill, AHeaderIsReadAsItIsDrawn) {
+  const Table rows = {{"氏名", "住所", "", "電話", "代理人", "住所"},
+                      {"山田", "千代田区丸の内", "1-9-1", "234-5678", "佐藤", "札幌市中央区大通西5丁目"},
+                      {"田中", "", "", "234-5679", "鈴木", "札幌市中央区大通西6丁目"},
+                      {"上田", "札幌市中央区大通西", "7-1", "234-5670", "", ""}};
+  const std::string xlsx = files.Path("form.xlsx");
+  {
+    lxw_workbook* book = workbook_new(xlsx.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "申請");
+    lxw_format* centred = workbook_add_format(book);
+    format_set_align(centred, LXW_ALIGN_CENTER);
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t c = 0; c < rows[r].size(); ++c)
+        if (!rows[r][c].empty())
+          worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), rows[r][c].c_str(),
+                                 nullptr);
+    worksheet_merge_range(sheet, 0, 1, 0, 2, "住所", centred);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  }
+  TempDir converted;
+  const std::string ods = ConvertedByLibreOffice(xlsx, "ods", converted);
+  ASSERT_NE(Entry(ZipEntries(ods), "content.xml").find("table:number-columns-spanned=\"2\""), std::string::npos);
+  files.Write("form.csv", CsvText(rows));
+  for (const std::string& in : {files.Path("form.csv"), xlsx, ods}) {
+    SCOPED_TRACE(in);
+    const Outcome o = Fill({in});
+    ASSERT_EQ(o.status, 3) << o.err;
+    EXPECT_NE(o.err.find("address: 住所 (column 2) + column 3 (not 住所 (column 6)); postal code: none"),
+              std::string::npos)
+        << o.err;
+    const std::string out = in.substr(0, in.rfind('.')) + "_郵便番号" + in.substr(in.rfind('.'));
+    // Opened by a real spreadsheet program where it is a workbook.
+    const std::string csv = in == xlsx || in == ods ? CsvByLibreOffice(out, 1) : brevanto::ReadFileBytes(out);
+    EXPECT_NE(csv.find("確定,100-0005,東京都千代田区丸の内1-9-1"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("確定,060-0042,北海道札幌市中央区大通西7-1"), std::string::npos) << csv;
+    // The applicant's empty address never takes the agent's.
+    EXPECT_EQ(csv.find("060-0042,北海道札幌市中央区大通西6"), std::string::npos) << csv;
+  }
+}
+
 // Unicode text as a spreadsheet program saves it (UTF-16 with a byte-order
 // mark, tab-separated): read, and written back in the same encoding.
 TEST_F(WorkbookFill, UnicodeTextComesBackAsUnicodeText) {
@@ -520,7 +633,8 @@ TEST_F(WorkbookFill, CraftedWorkbooksAreBoundedOrRefused) {
       {"rows numbered 100,000 apart, as a workbook", WorkbookParts(apart + tail), "xlsx", 11, ""},
       {"a value in column XFD", WorkbookParts(xfd + tail), "csv", 0, "column XFD"},
       {"a style in column XFD and 200,000 styled rows", WorkbookParts(styled + tail), "csv", 2, ""},
-      {"no room right of XFD for the added columns", WorkbookParts(styled + tail), "xlsx", 0, "no room"},
+      {"a style alone in column XFD: the added columns right of the values", WorkbookParts(styled + tail), "xlsx", 2,
+       ""},
       {"300,000 empty rows", WorkbookParts(empty + tail), "csv", 2, ""},
       {"a row past the last a sheet has", WorkbookParts(past + tail), "csv", 0, "past the last row"},
       {"a row of more than 1 MiB", WorkbookParts(wide + tail), "csv", 0, "MiB of text"},

@@ -13,6 +13,7 @@
 
 #include "files/DataFileNames.h"
 #include "files/FileReading.h"
+#include "files/StoreError.h"
 #include "postal/DataDate.h"
 #include "postal/Kadrel.h"
 #include "postal/reading/ReadingKeys.h"
@@ -168,7 +169,8 @@ TEST_F(ReadingSearch, UnusableReadingsAreIgnoredAtOnce) {
     otherCount = ReadFileBytes(other.Path(kAreaReadingsFileName));
     const Lines data = FileLines(dir.Path(kAreaFileName));
     for (size_t i = 1; i < data.size(); i += 2)
-      area.push_back(Area(data[i - 1], "\"ﾄｳｷｮｳﾄ\",\"ｼﾌﾞﾔｸ\",\"ｼﾌﾞﾔ\"", "\"東京都\",\"渋谷区\",\"渋谷" + std::to_string(i) + "\""));
+      area.push_back(Area(data[i - 1], "\"ﾄｳｷｮｳﾄ\",\"ｼﾌﾞﾔｸ\",\"ｼﾌﾞﾔ\"",
+                          "\"東京都\",\"渋谷区\",\"渋谷" + std::to_string(i) + "\""));
     area.erase(area.begin());
     other.Write("KEN_ALL.CSV", CrLf(area));
     TqvKadrel::ImportInto(other.Path(), other.Path("KEN_ALL.CSV"), "");
@@ -278,17 +280,24 @@ TEST_F(ReadingSearch, AReaderKeptOpenAcrossAnImportAnswersFromItsRecords) {
   }
 }
 
-// A readings file that cannot be written leaves its data file, and the
-// import's next phase, as if readings were not kept.
-TEST_F(ReadingSearch, AReadingsFileThatCannotBeWrittenStopsNothing) {
+// A readings file that cannot be written is the import's error, naming it:
+// its data file is in place (searched by its text), and the import stops
+// there, so that the caller (an update keeping validators) never takes the
+// set as done.
+TEST_F(ReadingSearch, AReadingsFileThatCannotBeWrittenIsAnError) {
   std::remove(dir.Path(kAreaReadingsFileName).c_str());
   std::remove(dir.Path(kOrgFileName).c_str());
   ASSERT_EQ(::mkdir(dir.Path(kAreaReadingsFileName).c_str(), 0755), 0);
   dir.Write(std::string(kAreaReadingsFileName) + "/keep", "x");  // a folder that no file replaces
-  ASSERT_EQ(TqvKadrel::ImportInto(dir.Path(), dir.Path("KEN_ALL.CSV"), dir.Path("JIGYOSYO.CSV")), LoadStatus::Both);
+  try {
+    TqvKadrel::ImportInto(dir.Path(), dir.Path("KEN_ALL.CSV"), dir.Path("JIGYOSYO.CSV"));
+    ADD_FAILURE() << "no error";
+  } catch (const StoreError& e) {
+    EXPECT_EQ(e.File(), dir.Path(kAreaReadingsFileName));
+  }
   EXPECT_EQ(Codes("しぶや", SearchMode::Address), Lines{});
   EXPECT_EQ(Codes("渋谷", SearchMode::Address), (Lines{"1500000", "1500002", "1500099"}));
-  EXPECT_EQ(Codes("とよたじどうしゃ", SearchMode::Organization), Lines{"4718571"});
+  EXPECT_FALSE(FileFound(dir.Path(kOrgFileName)));
 }
 
 // The date file is a help to the reader: a FIFO in its place is refused at

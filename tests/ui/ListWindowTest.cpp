@@ -14,7 +14,10 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QUrl>
+#include <zip.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "postal/Kadrel.h"
@@ -166,7 +169,7 @@ TEST_F(ListWindowTest, OpensAListWithQuotedLineBreaksAndFindsItsColumns) {
   EXPECT_EQ(list->windowTitle(), QStringLiteral("一覧ファイルの郵便番号"));
   ASSERT_EQ(platform.FileDialogs.size(), 1);
   EXPECT_EQ(platform.FileDialogs[0].filters,
-            QStringList({QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.ods)"), QStringLiteral("すべてのファイル (*)")}));
+            QStringList({QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.xlsm *.ods)"), QStringLiteral("すべてのファイル (*)")}));
   EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
 
   // The header is the table's header; the note's line break stays in its cell.
@@ -432,6 +435,19 @@ TEST_F(ListWindowTest, AListBelowItsTitleIsReadInItsCodesTownAndSavedWithItsTitl
   EXPECT_EQ(back[3][3], "一致");
 }
 
+TEST_F(ListWindowTest, ShowsTheSplitColumnsThatCompleteTheAddress) {
+  files.Write("施設.csv", CsvText({{"名称", "所在地_連結表記", "所在地_都道府県", "所在地_市区町村"},
+                                  {"a", "丸の内1-9-1", "東京都", "千代田区"}}));
+  OpenWithDialog(files.Path("施設.csv"));
+  EXPECT_NE(Find<QLabel>("LabelFile")->text().indexOf(
+                QStringLiteral("住所: 所在地_連結表記（補う列: 所在地_都道府県＋所在地_市区町村）")),
+            -1)
+      << Find<QLabel>("LabelFile")->text().toStdString();
+  Fill();
+  EXPECT_EQ(Cell(0, QStringLiteral("判定")), QStringLiteral("確定"));
+  EXPECT_EQ(Cell(0, QStringLiteral("郵便番号（結果）")), QStringLiteral("100-0005"));
+}
+
 TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {
   OpenAndFill();
   platform.SaveAnswers.push_back(QString::fromStdString(files.Path("book.xlsx")));
@@ -456,6 +472,45 @@ TEST_F(ListWindowTest, TheWorkbookSavedOpensAgain) {
   EXPECT_EQ(again[0][8], "判定") << "the new results after the columns the workbook had";
   ASSERT_GE(again[1].size(), 9u);
   EXPECT_EQ(again[1][8], "一致");
+
+  // A workbook with macros (made from the one saved: its content type
+  // macro-enabled, a vbaProject.bin added) is saved as one: offered as
+  // .xlsm, a name typed .xlsm kept so, another given .xlsm.
+  const std::string xlsm = files.Path("macros.xlsm");
+  std::filesystem::copy_file(files.Path("again.xlsx"), xlsm);
+  {
+    int error = 0;
+    zip_t* z = zip_open(xlsm.c_str(), 0, &error);
+    ASSERT_NE(z, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, "[Content_Types].xml", 0, &st), 0);
+    std::string types(st.size, '\0');
+    zip_file_t* f = zip_fopen(z, "[Content_Types].xml", 0);
+    zip_fread(f, types.data(), st.size);
+    zip_fclose(f);
+    const std::string plain = "spreadsheetml.sheet.main+xml";
+    ASSERT_NE(types.find(plain), std::string::npos) << types;
+    types.replace(types.find(plain), plain.size(), "ms-excel.sheet.macroEnabled.main+xml");
+    zip_file_add(z, "[Content_Types].xml", zip_source_buffer(z, types.data(), types.size(), 0), ZIP_FL_OVERWRITE);
+    const char vba[] = "the office's macros";
+    zip_file_add(z, "xl/vbaProject.bin", zip_source_buffer(z, vba, sizeof vba - 1, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  ASSERT_TRUE(OpenPath(xlsm));
+  Fill();
+  const QString macroFilter = QStringLiteral("Excel マクロ有効ブック (*.xlsm)");
+  for (const char* name : {"typed.xlsm", "named"}) {
+    platform.SaveAnswers.push_back(QString::fromStdString(files.Path(name)));
+    platform.SaveFilterAnswers.push_back(macroFilter);
+    Save();
+    EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_EQ(platform.SaveDialogs.back().fileName, QStringLiteral("macros_郵便番号.xlsm"));
+  EXPECT_EQ(platform.SaveDialogs.back().filter, macroFilter);
+  EXPECT_TRUE(std::filesystem::exists(files.Path("typed.xlsm")));
+  EXPECT_FALSE(std::filesystem::exists(files.Path("typed.xlsm.xlsx")));
+  EXPECT_TRUE(std::filesystem::exists(files.Path("named.xlsm")));
+  EXPECT_EQ(ReadBack(files.Path("named.xlsm"), nullptr)[1][12], "一致");
 
   // Closed while a save is under way, the window lets it end first, live
   // meanwhile (the GUI thread never waits for it), and closes then.

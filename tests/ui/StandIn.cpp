@@ -1,7 +1,12 @@
 // TStandIn: recording and answering in place of the person.
 #include "tests/ui/StandIn.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWindow>
 
 namespace {
 
@@ -72,6 +77,38 @@ std::optional<brevanto::ui::TFileChoice> TStandIn::SaveFile(QWidget*, const QStr
     SaveFilterAnswers.pop_front();
   }
   return brevanto::ui::TFileChoice{*file, filter};
+}
+
+bool TStandIn::ChoosePrinter(QWidget*, QPrinter& printer) {
+  ++PrinterDialogs;
+  const std::optional<QString> file = Take(PrinterAnswers);
+  if (!file) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(*file);
+  return true;
+}
+
+void TStandIn::PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+  ++Previews;
+  {
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
+    preview.resize(900, 700);
+    preview.show();
+    // Shown and drawn: its pages are painted as it first lays itself out.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(preview.windowHandle() && preview.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    if (WhilePreviewShown) WhilePreviewShown(&preview);
+  }
+  if (!PreviewPrintsTo.isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(PreviewPrintsTo);
+    paint(&printer);
+  }
 }
 
 std::optional<int> TStandIn::ChooseItem(QWidget*, const QString& title, const QString& text, const QStringList& items,

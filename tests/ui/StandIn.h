@@ -58,6 +58,17 @@ class TStandIn : public brevanto::ui::DialogsAndClipboard {
   std::deque<std::optional<int>> ItemAnswers;
   QList<QFont> FontDialogInitials;  // the font each font dialog opened on
 
+  // The printer dialogs: how many were opened, and the answers, taken from
+  // the front: a PDF file to print to; none queued is a cancelled dialog.
+  int PrinterDialogs = 0;
+  std::deque<std::optional<QString>> PrinterAnswers;
+  // The previews: each is Qt's real preview, shown (not modal) with its
+  // pages drawn while WhilePreviewShown looks at it, then closed; with
+  // PreviewPrintsTo set, its print is then asked for, to that PDF file.
+  int Previews = 0;
+  std::function<void(QWidget* preview)> WhilePreviewShown;
+  QString PreviewPrintsTo;
+
   // The clipboard's text; set it through SetClipboardText, which tells the
   // windows, as the system clipboard does.
   QString Clipboard;
@@ -76,6 +87,8 @@ class TStandIn : public brevanto::ui::DialogsAndClipboard {
   std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text, const QStringList& items,
                                 int current) override;
   std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
   QString ClipboardText() override { return Clipboard; }
   void SetClipboardText(const QString& text) override {
     Clipboard = text;

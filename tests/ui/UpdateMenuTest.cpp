@@ -56,10 +56,12 @@ TEST_F(UpdateMenu, TakesTheNewMonthAndThenSaysTheDataIsCurrent) {
   EXPECT_FALSE(c->MenuFImport->isEnabled());
   WaitForUpdate();
   ASSERT_EQ(platform.Messages.size(), 1);
+  // The test server's address is http: said.
   EXPECT_EQ(platform.Messages.back(),
-            QStringLiteral("郵便番号データを更新しました（データ 2026-06-26）。続いて再読み込みを実施します"));
+            QStringLiteral("郵便番号データを更新しました（データ 2026-06-26）。暗号化されない http "
+                           "のアドレスから取得しました。続いて再読み込みを実施します"));
   EXPECT_TRUE(c->LabelDataDate->text().startsWith(QStringLiteral("データ 2026-06-26")));
-  EXPECT_EQ(c->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計2件）"));
+  EXPECT_EQ(c->CheckOrganization->text(), QStringLiteral("事業所郵便番号（計%1件）").arg(3 + kFillerOrgs));
   EXPECT_FALSE(Finds(QStringLiteral("1000002")));
   EXPECT_TRUE(Finds(QStringLiteral("1000004")));
   EXPECT_FALSE(form->statusBar()->isVisible());
@@ -100,6 +102,24 @@ TEST_F(UpdateMenu, ShowsItsProgressAndStopsOnCancel) {
                                            QString::fromStdString(server.Url("/status/404")) +
                                            QStringLiteral("」をダウンロードできませんでした。")});
   EXPECT_EQ(brevanto::ReadFileBytes(dir.Path("KadrelA.txt")), before);
+}
+
+// The window holds a fetched set against its data as brevanto-cli does: ten
+// rows are refused in one sentence and the data stays loaded.
+TEST_F(UpdateMenu, RefusesASetThatWouldMakeTheDataWorse) {
+  WriteZip(served.Path("ten.zip"), "utf_ken_all.csv", kJuneArea + FillerAreas(8), "2026-06-26");
+  UseAreaUrl(server.Url("/files/ten.zip"));
+  const std::string before = brevanto::ReadFileBytes(dir.Path("KadrelA.txt"));
+  Open();
+  MenuFUpdate()->trigger();
+  WaitForUpdate();
+  EXPECT_EQ(
+      platform.Messages,
+      QStringList{QStringLiteral("「") + QString::fromStdString(server.Url("/files/ten.zip")) +
+                  QStringLiteral("」の CSV ファイルは 10 行で、地域の郵便番号（全国で約 12 万件）のデータとしては少なす"
+                                 "ぎるため、取り込みませんでした。")});
+  EXPECT_EQ(brevanto::ReadFileBytes(dir.Path("KadrelA.txt")), before);
+  EXPECT_TRUE(Finds(QStringLiteral("1000002")));
 }
 
 TEST_F(UpdateMenu, TheCheckAtStartSaysSoAndTheRedDateStartsTheUpdate) {

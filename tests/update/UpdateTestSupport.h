@@ -12,12 +12,14 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/TempDir.h"
+#include "update/PostalUpdate.h"
 
 extern char** environ;
 
@@ -86,7 +88,7 @@ inline int ClosedPort() {
 // Writes a zip archive holding `text` as `entry`, modified at noon of `date`
 // ("YYYY-MM-DD"), as the postal service packs its files.
 inline void WriteZip(const std::string& path, const std::string& entry, const std::string& text,
-                     const std::string& date) {
+                     const std::string& date, bool stored = false) {
   std::tm tm{};
   tm.tm_year = std::stoi(date.substr(0, 4)) - 1900;
   tm.tm_mon = std::stoi(date.substr(5, 2)) - 1;
@@ -99,13 +101,15 @@ inline void WriteZip(const std::string& path, const std::string& entry, const st
   if (!z) throw std::runtime_error("cannot create a zip archive");
   zip_source_t* s = zip_source_buffer(z, text.data(), text.size(), 0);
   const zip_int64_t i = zip_file_add(z, entry.c_str(), s, ZIP_FL_ENC_UTF_8);
+  if (stored) zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
   zip_file_set_mtime(z, static_cast<zip_uint64_t>(i), when, 0);
   if (zip_close(z) != 0) throw std::runtime_error("cannot write a zip archive");
 }
 
 // Two months of the postal service's files (the UTF-8 edition of the area
 // codes, the organizations): in June 1000002 (皇居外苑) is gone and 1000004
-// (大手町) is new, and an organization is added.
+// (大手町) is new, and a third organization is added (no more than one and a
+// half times May's, which an update would refuse).
 // clang-format off: one record a line, as in the postal service's files
 const std::string kMayArea =
     "13101,\"100  "
@@ -121,23 +125,69 @@ const std::string kJuneArea =
     "0\r\n";
 const std::string kMayOrg =
     "13101,\"ﾆﾎﾝｼﾖｳｼﾞ\",\"日本商事\",\"東京都\",\"千代田区\",\"大手町\",\"１－１\",\"1008798\",\"100  "
-    "\",\"大手町\",0,0,0\r\n";
+    "\",\"大手町\",0,0,0\r\n"
+    "13101,\"ﾆﾎﾝｷﾞﾝｺｳ\",\"日本銀行\",\"東京都\",\"中央区\",\"日本橋本石町\",\"２－１－１\",\"1038660\",\"103  "
+    "\",\"日本橋\",0,0,0\r\n";
 const std::string kJuneOrg = kMayOrg +
                              "13101,\"ｶ)ｴｲﾋﾞｰｼｰ\",\"株式会社　ＡＢＣ\",\"東京都\",\"千代田区\",\"丸の内\","
                              "\"１丁目２－３\",\"1008799\",\"100  \",\"丸の内\","
                              "0,0,0\r\n";
 // clang-format on
 
+// An update refuses a set smaller than the whole country could be, so each
+// month is the records above and as many more as that takes: towns of
+// 札幌市中央区 with codes 0600000 on, and organizations with codes 0700000 on.
+constexpr size_t kFillerAreas = brevanto::kAreaRecordsFloor;
+constexpr size_t kFillerOrgs = brevanto::kOrgRecordsFloor;
+
+inline std::string FillerAreas(size_t count, size_t from = 0) {
+  std::string text;
+  text.reserve(count * 120);
+  for (size_t i = from; i < from + count; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%07zu", 600000 + i);
+    text += std::string("01101,\"060  \",\"") + code +
+            "\",\"ホッカイドウ\",\"サッポロシチュウオウク\",\"シケン\",\"北海道\",\"札幌市中央区\",\"試験\",0,0,0,0,0,"
+            "0\r\n";
+  }
+  return text;
+}
+
+inline std::string FillerOrgs(size_t count) {
+  std::string text;
+  text.reserve(count * 150);
+  for (size_t i = 0; i < count; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%07zu", 700000 + i);
+    text += std::string("01101,\"ｼｹﾝｼﾖｳｼﾞ\",\"試験商事\",\"北海道\",\"札幌市中央区\",\"北一条西\",\"２丁目\",\"") +
+            code + "\",\"070  \",\"札幌中央\",0,0,0\r\n";
+  }
+  return text;
+}
+
+// The months as an update with the country's floors takes them, or only
+// the records above, for tests that lower the floors (TUpdateSource's
+// MinAreaRecords and MinOrgRecords) and run faster.
+enum class MonthSize { Country, Small };
+
+inline void LowerFloors(brevanto::TUpdateSource& source) { source.MinAreaRecords = source.MinOrgRecords = 1; }
+
 // Puts one month's archives into the server's folder.
-inline void PublishMonth(const TempDir& served, bool june) {
-  WriteZip(served.Path("utf_ken_all.zip"), "utf_ken_all.csv", june ? kJuneArea : kMayArea,
+inline void PublishMonth(const TempDir& served, bool june, MonthSize size = MonthSize::Country) {
+  const bool country = size == MonthSize::Country;
+  WriteZip(served.Path("utf_ken_all.zip"), "utf_ken_all.csv",
+           (june ? kJuneArea : kMayArea) + (country ? FillerAreas(kFillerAreas) : std::string()),
            june ? "2026-06-26" : "2026-05-22");
-  WriteZip(served.Path("jigyosyo.zip"), "JIGYOSYO.CSV", june ? kJuneOrg : kMayOrg, june ? "2026-06-26" : "2026-05-26");
+  WriteZip(served.Path("jigyosyo.zip"), "JIGYOSYO.CSV",
+           (june ? kJuneOrg : kMayOrg) + (country ? FillerOrgs(kFillerOrgs) : std::string()),
+           june ? "2026-06-26" : "2026-05-26");
 }
 
 // Makes a self-signed certificate for 127.0.0.1 with openssl; false when it cannot.
 inline bool MakeSelfSignedCert(const TempDir& dir) {
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
-                              dir.Path("key.pem") + "' -out '" + dir.Path("cert.pem") + "' >/dev/null 2>&1";
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
+      "-keyout '" +
+      dir.Path("key.pem") + "' -out '" + dir.Path("cert.pem") + "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }

@@ -12,7 +12,11 @@ copy. Other paths misbehave on purpose:
   /endless         sends bytes without end (no length)
   /portal          a captive portal's login page, status 200
   /redirect/NAME   redirects (302) to /files/NAME
+  /goto/ADDRESS    redirects (302) to ADDRESS, whatever it is (file://, http://)
   /loop            redirects to itself
+  /drip            announces 100000 bytes and sends four a second
+  /longetag/NAME   serves /files/NAME with a 70 KB ETag (sent back, it makes
+                   this server answer 431, as many servers do)
 
 With --tls CERT KEY it speaks HTTPS only.
 """
@@ -51,13 +55,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def answer(self, body):
         path = self.path
+        long_etag = path.startswith("/longetag/")
+        if long_etag:
+            path = "/files/" + path[len("/longetag/"):]
         if path.startswith("/files/"):
             name = os.path.basename(path[len("/files/"):])
             full = os.path.join(self.folder, name)
             if not os.path.isfile(full):
                 return self.send_body(404, b"not found", body, "text/plain")
             data = open(full, "rb").read()
-            etag = '"' + hashlib.sha1(data).hexdigest() + '"'
+            etag = '"' + hashlib.sha1(data).hexdigest() + ("x" * 70000 if long_etag else "") + '"'
             modified = email.utils.formatdate(os.stat(full).st_mtime, usegmt=True)
             if self.headers.get("If-None-Match") == etag:
                 self.send_response(304)
@@ -99,6 +106,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", "/files/" + path[len("/redirect/"):])
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if path.startswith("/goto/"):
+            self.send_response(302)
+            self.send_header("Location", path[len("/goto/"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path == "/drip":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/zip")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            try:
+                self.wfile.write(b"PK\x03\x04")
+                for _ in range(100000 - 4):
+                    self.wfile.write(b"\0")
+                    self.wfile.flush()
+                    time.sleep(0.25)
+            except OSError:
+                pass
+            self.close_connection = True
             return
         if path == "/loop":
             self.send_response(302)

@@ -9,8 +9,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace brevanto::ui {
@@ -60,6 +62,14 @@ class DialogsAndClipboard {
   // The font dialog, opened on `initial`, without effects options. Empty when
   // cancelled.
   virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) = 0;
+
+  // The printer dialog for `printer` (the printer, copies, a PDF file
+  // instead); false when cancelled.
+  virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
+
+  // The print preview of what `paint` draws on `printer`, from which the
+  // person may also print; returns when the preview is closed.
+  virtual void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter*)>& paint) = 0;
 
   // The clipboard's plain text, empty when it holds none.
   virtual QString ClipboardText() = 0;

@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -66,6 +69,22 @@ class QtDialogsAndClipboard final : public DialogsAndClipboard {
   std::optional<TFileChoice> SaveFile(QWidget* parent, const QStringList& filters,
                                       const TFileDialogState& state) override {
     return ChooseFile(parent, filters, state, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  }
+
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
+    QPrintDialog dialog(&printer, parent);
+    // The labels are one sheet's layout: no page range nor selection.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
+  }
+
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter*)>& paint) override {
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+    dialog.resize(900, 700);
+    dialog.exec();
   }
 
   std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& text,

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <stdexcept>
 
+#include "lists/ListSheet.h"
 #include "tables/TableError.h"
 
 namespace brevanto::ui {
@@ -15,13 +16,24 @@ struct TCancelled {};
 TListRead ReadList(const std::string& path, size_t rowsForColumns, const std::atomic<bool>& cancel) {
   TListRead read;
   tables::OpenedTable table = tables::OpenTable(path);
-  const auto& first = table.reader->Peek(rowsForColumns);
   try {
-    read.found = lists::ChooseColumns(first, table.reader->Encoding(), {});
+    read.found = lists::ChooseColumns(table.reader->Peek(rowsForColumns), table.reader->Encoding(), {});
   } catch (const std::invalid_argument&) {
-    // Neither column recognised: the person chooses them.
-    read.found = lists::ColumnChoice{};
-    read.found.width = first.empty() ? 0 : first.front().fields.size();
+    // A workbook whose list is on another sheet than the one it opens on.
+    const std::vector<std::string> holding =
+        table.sheet.empty() ? std::vector<std::string>{}
+                            : lists::SheetsHoldingAList(path, table.kind, table.sheet, {}, rowsForColumns);
+    if (holding.size() > 1) throw std::invalid_argument(lists::SeveralSheetsMessage(table.sheet, holding));
+    if (holding.size() == 1) {
+      read.openedOn = table.sheet;
+      table = tables::OpenTable(path, holding[0]);
+      read.found = lists::ChooseColumns(table.reader->Peek(rowsForColumns), table.reader->Encoding(), {});
+    } else {
+      // Neither column recognised: the person chooses them.
+      const auto& first = table.reader->Peek(rowsForColumns);
+      read.found = lists::ColumnChoice{};
+      read.found.width = first.empty() ? 0 : first.front().fields.size();
+    }
   }
   tables::TableRow row;
   bool atHeader = read.found.header;

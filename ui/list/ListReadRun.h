@@ -29,6 +29,7 @@ struct TListRead {
   tables::TableKind kind = tables::TableKind::Csv;
   bool rowsHaveOneWidth = true;
   std::string sheet;
+  std::string openedOn;  // the sheet the workbook opens on, when the list was found on another
 };
 
 class TListReadRun : public QObject {

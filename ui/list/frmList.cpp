@@ -26,10 +26,13 @@
 #include "postal/Kadrel.h"
 #include "tables/TableError.h"
 #include "tables/TableFile.h"
+#include "tables/XlsxEditor.h"
 #include "ui/ErrorText.h"
 #include "ui/dialogs/DialogsAndClipboard.h"
 #include "ui/list/ListFillRun.h"
 #include "ui/list/ListModel.h"
+#include "ui/list/frmLabels.h"
+#include "ui/WaitCursor.h"
 #include "ui/list/ListReadRun.h"
 #include "ui/list/ListSaveRun.h"
 
@@ -52,6 +55,11 @@ QString ColumnsRead(const lists::ColumnChoice& found) {
     QStringList parts;
     for (const size_t c : found.addressColumns) parts << name(c);
     s += QStringLiteral("　住所: ") + parts.join(QStringLiteral("＋"));
+    // The split columns that complete an address leaving out its city.
+    QStringList completing;
+    for (const size_t c : {found.prefectureColumn, found.municipalityColumn})
+      if (c != lists::kNoColumn) completing << name(c);
+    if (!completing.isEmpty()) s += QStringLiteral("（補う列: ") + completing.join(QStringLiteral("＋")) + QStringLiteral("）");
   }
   if (found.codeColumn != lists::kNoColumn) s += QStringLiteral("　郵便番号: ") + name(found.codeColumn);
   return s;
@@ -157,6 +165,9 @@ void TFormList::CreateControls() {
   connect(CheckReviewOnly, &QCheckBox::toggled, this, &TFormList::CheckReviewOnlyClick);
   ButtonSave = NewButton("ButtonSave", QStringLiteral("保存(&S)..."), this);
   connect(ButtonSave, &QPushButton::clicked, this, &TFormList::ButtonSaveClick);
+  ButtonPrint = NewButton("ButtonPrint", QStringLiteral("印刷(&P)..."), this);
+  ButtonPrint->setToolTip(QStringLiteral("宛名ラベルを印刷します（カスタマバーコード付き）"));
+  connect(ButtonPrint, &QPushButton::clicked, this, &TFormList::ButtonPrintClick);
 
   TableRows = new QTableView(this);
   TableRows->setObjectName(QStringLiteral("TableRows"));
@@ -206,6 +217,7 @@ void TFormList::CreateControls() {
   runRow->addSpacing(12);
   runRow->addWidget(CheckReviewOnly);
   runRow->addWidget(ButtonSave);
+  runRow->addWidget(ButtonPrint);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fileRow);
   layout->addLayout(columnRow);
@@ -219,7 +231,8 @@ void TFormList::CreateControls() {
   setTabOrder(ButtonRun, ButtonCancel);
   setTabOrder(ButtonCancel, CheckReviewOnly);
   setTabOrder(CheckReviewOnly, ButtonSave);
-  setTabOrder(ButtonSave, TableRows);
+  setTabOrder(ButtonSave, ButtonPrint);
+  setTabOrder(ButtonPrint, TableRows);
 }
 
 bool TFormList::eventFilter(QObject* watched, QEvent* event) {
@@ -256,12 +269,32 @@ void TFormList::UpdateControls() {
   ButtonCancel->setEnabled(running);
   CheckReviewOnly->setEnabled(Model_->Filled());
   ButtonSave->setEnabled(!running && Model_->Filled());
+  ButtonPrint->setEnabled(!running && Model_->Filled());
+}
+
+void TFormList::ButtonPrintClick() {
+  if (Running() || !Model_->Filled()) return;
+  // The barcodes are read against the data the list was filled from, or
+  // the data loaded now when that was replaced since.
+  if (!Engine_->store) {
+    const TWaitCursor wait;
+    try {
+      Engine_->store = std::make_unique<TqvKadrel>(DataDir_);
+    } catch (const std::exception& e) {
+      CurrentDialogs().ShowMessage(this, QStringLiteral("郵便番号データを読み込めませんでした\n") + JapaneseErrorText(e));
+      return;
+    }
+  }
+  const std::shared_ptr<const TqvKadrel> store(Engine_, Engine_->store.get());
+  auto* dialog = new TFormLabels(*Model_, store, InputPath_, IniPath_, PrepareSettingsDir_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 void TFormList::ButtonOpenClick() {
   TFileDialogState state;
   state.Directory = OpenFolder_;
-  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.ods)"),
+  const QStringList filters{QStringLiteral("一覧ファイル (*.csv *.tsv *.txt *.xlsx *.xlsm *.ods)"),
                             QStringLiteral("すべてのファイル (*)")};
   const std::optional<TFileChoice> choice = CurrentDialogs().OpenFile(this, filters, state);
   if (!choice) return;
@@ -303,6 +336,16 @@ void TFormList::ReadFinished() {
   InputPath_ = QFileInfo(path).absoluteFilePath();
   RowsHaveOneWidth_ = table.rowsHaveOneWidth;
   SheetName_ = QString::fromStdString(table.sheet);
+  InputWorkbookExtension_ = QStringLiteral("xlsx");
+  if (table.kind == tables::TableKind::Xlsx) {
+    // A workbook with macros is saved as one (.xlsm), its macros kept. The
+    // file was just read: should it be gone already, saving says so.
+    try {
+      InputWorkbookExtension_ =
+          QString::fromStdString(tables::EditedWorkbookExtension(QFile::encodeName(path).toStdString()));
+    } catch (const std::exception&) {
+    }
+  }
   switch (table.kind) {
     case tables::TableKind::Xlsx: InputFormat_ = 0; break;
     case tables::TableKind::Ods: InputFormat_ = 4; break;
@@ -315,8 +358,13 @@ void TFormList::ReadFinished() {
   Model_->SetRowsAbove(std::move(table.above));
   Model_->SetTable(std::move(table.header), std::move(table.rows), table.encoding);
   Model_->SetHeaderLine(table.headerLine);
+  const QString sheetFound =
+      table.openedOn.empty()
+          ? QString()
+          : QStringLiteral("　シート: %1（開くシート「%2」に一覧がない）")
+                .arg(QString::fromStdString(table.sheet), QString::fromStdString(table.openedOn));
   LabelFile->setText(QDir::toNativeSeparators(InputPath_) + QStringLiteral("（%1行）").arg(Model_->rowCount()) +
-                     ColumnsRead(Found_));
+                     sheetFound + ColumnsRead(Found_));
   FillColumnChoosers(Found_);
   FitColumns();
   UpdateControls();

@@ -14,7 +14,8 @@
 //     last saved and the window's place and size.
 //
 // The handlers live in frmList.cpp (layout, open, fill, close) and
-// frmListReview.cpp (summary, review, copy, save, settings).
+// frmListReview.cpp (summary, review, copy, save, settings). 印刷 opens
+// TFormLabels (frmLabels.h), the labels of the filled list.
 #pragma once
 
 #include <QString>
@@ -97,6 +98,7 @@ class TFormList : public QWidget {
   void RunFinished();
   void ReadFinished();
   void ButtonSaveClick();
+  void ButtonPrintClick();
   void ShowSaveProgress();
   void SaveFinished();
   void CheckReviewOnlyClick();
@@ -134,6 +136,7 @@ class TFormList : public QWidget {
   // The opened file: its path, its kind and the header found in it.
   QString InputPath_;
   int InputFormat_ = 0;  // the save format that matches it (an index of the save filters)
+  QString InputWorkbookExtension_ = QStringLiteral("xlsx");  // of its copy: "xlsm" for a workbook with macros
   bool RowsHaveOneWidth_ = true;
   QString SheetName_;
   lists::ColumnChoice Found_;
@@ -158,6 +161,7 @@ class TFormList : public QWidget {
   QPushButton* ButtonCancel = nullptr;
   QCheckBox* CheckReviewOnly = nullptr;
   QPushButton* ButtonSave = nullptr;
+  QPushButton* ButtonPrint = nullptr;
   QTableView* TableRows = nullptr;
   QLabel* LabelSummary = nullptr;
 };

@@ -58,10 +58,22 @@ constexpr int kOds = 4;
 
 const char kSection[] = "ListWindow";
 
-QStringList SaveFilters() {
+// `workbook`: the extension of the workbook format, "xlsm" for a copy of
+// a workbook with macros.
+QStringList SaveFilters(const QString& workbook) {
   QStringList filters;
   for (const TSaveFormat& f : kSaveFormats) filters << QString::fromUtf8(f.filter);
+  if (workbook == QLatin1String("xlsm")) filters[0] = QStringLiteral("Excel マクロ有効ブック (*.xlsm)");
   return filters;
+}
+
+// The extensions a name saved in `format` keeps; the first is added to a
+// name that ends in none of them.
+QStringList SaveExtensions(int format, const QString& workbook) {
+  if (format == 0) return {workbook};
+  const QString own = QLatin1String(kSaveFormats[format].extension);
+  if (format == kOds) return {own};
+  return {own, QStringLiteral("txt")};
 }
 
 // A folder kept in the CP932 settings file only when CP932 holds its name.
@@ -191,18 +203,23 @@ void TFormList::ButtonSaveClick() {
   // file): then the format saved last.
   int format = InputFormat_;
   if (input.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0 && SaveFormat_ >= 0) format = SaveFormat_;
-  const QStringList filters = SaveFilters();
+  // A workbook saved as a workbook is the same workbook: with macros, an .xlsm.
+  const QString workbook = InputFormat_ == 0 ? InputWorkbookExtension_ : QStringLiteral("xlsx");
+  const QStringList filters = SaveFilters(workbook);
   TFileDialogState state;
   state.Directory = !SaveFolder_.isEmpty() && QFileInfo(SaveFolder_).isDir() ? SaveFolder_ : input.absolutePath();
-  state.FileName = input.completeBaseName() + QStringLiteral("_郵便番号.") + QLatin1String(kSaveFormats[format].extension);
+  state.FileName =
+      input.completeBaseName() + QString::fromUtf8(lists::kFilledListMark) + SaveExtensions(format, workbook)[0];
   state.Filter = filters[format];
   const std::optional<TFileChoice> choice = CurrentDialogs().SaveFile(this, filters, state);
   if (!choice) return;
   format = std::max(0, static_cast<int>(filters.indexOf(choice->Filter)));
   const TSaveFormat& f = kSaveFormats[format];
   QString path = choice->File;
-  if (QFileInfo(path).suffix().compare(QLatin1String(f.extension), Qt::CaseInsensitive) != 0)
-    path += QLatin1Char('.') + QLatin1String(f.extension);
+  // A name typed with an extension of the format keeps it; any other gets
+  // the format's ("x.xlsm" stays so for a workbook with macros).
+  const QStringList extensions = SaveExtensions(format, workbook);
+  if (!extensions.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) path += QLatin1Char('.') + extensions[0];
   const std::string out = QFile::encodeName(path).toStdString();
   const std::string in = QFile::encodeName(InputPath_).toStdString();
   if (QFileInfo(path).absoluteFilePath() == InputPath_ || tables::SameFile(in, out)) {
@@ -231,6 +248,7 @@ void TFormList::ButtonSaveClick() {
   // A copy of the list is never more open than the list.
   struct stat inputStat {};
   if (::stat(in.c_str(), &inputStat) == 0) outputOptions.file.widestMode = inputStat.st_mode & 0777;
+  outputOptions.file.othersOfItsKind = lists::NamedAsFilledList;
   // Written on a worker thread: a workbook of a few hundred thousand rows
   // takes seconds, and the window stays live meanwhile.
   SavePath_ = path;
