@@ -308,13 +308,12 @@ bool HoldsCode(const AddressAnswer& a, const address::TownIndex& index, const st
   return false;
 }
 
-// Whether the address names a prefecture ("岐阜県", or "岐阜" at its start).
+// Whether the address names a prefecture whole ("岐阜県"): one without
+// 都/府/県 at its start may be a town's name (山口町17 of 西宮市 beside
+// 山口県), so the code's place is tried then too.
 bool NamesPrefecture(std::string_view written) {
-  for (const std::string& p : address::TownIndex::Prefectures()) {
+  for (const std::string& p : address::TownIndex::Prefectures())
     if (written.find(p) != std::string_view::npos) return true;
-    const std::string bare = p.size() > 2 && p != Utf8ToCp932("北海道") ? p.substr(0, p.size() - 2) : p;
-    if (written.substr(0, bare.size()) == bare) return true;
-  }
   return false;
 }
 
@@ -517,10 +516,13 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
     // building or sub-area chose.
     if (!facts.code.areaRecords.empty() && Decided(facts.answer, index) &&
         !HoldsCode(facts.answer, index, facts.code.digits)) {
-      static const std::string others = Utf8ToCp932("その他");
+      // (番地のみ), a lot number alone, leaves the town's named places open
+      // as (その他) does: 玖珂町539 may lie in any of them.
+      static const std::string others = Utf8ToCp932("その他"), lotAlone = Utf8ToCp932("番地のみ");
       const uint32_t r0 = facts.answer.records[0];
       const std::string_view raw = index.Address(r0);
-      if (raw.find('(') == std::string_view::npos || raw.find(others) != std::string_view::npos) {
+      if (raw.find('(') == std::string_view::npos || raw.find(others) != std::string_view::npos ||
+          raw.find(lotAlone) != std::string_view::npos) {
         static const std::string floor = Utf8ToCp932("階");
         const std::string town = addresses_->Of(r0).Postal();
         // A building's floor only where the text goes on after the block
@@ -543,6 +545,7 @@ FilledRow ListFiller::FillRow(const tables::TableRow& row, tables::TextEncoding 
     }
     for (uint32_t r : facts.answer.records) {
       facts.answerCodes.emplace_back(index.Code(r));
+      facts.answerCatchAll.push_back(addresses_->Of(r).town.empty());
       if (facts.answer.kind == AddressAnswer::Kind::Candidates)
         facts.answerTexts.push_back(Dashed(facts.answerCodes.back()) + " " +
                                     Cp932ToUtf8(addresses_->Of(r).Postal()));

@@ -68,6 +68,23 @@ std::string MergerNote(const AddressAnswer& a) {
 
 Judgement JudgeAnswer(const RowFacts& facts);
 
+// The code given is only the answer's record for the towns the
+// municipality does not list, while the address named a town of the data
+// that has records of its own.
+bool GivenCatchAllForTown(const RowFacts& facts) {
+  if (!facts.answer.townNamed || facts.answerCatchAll.size() != facts.answerCodes.size()) return false;
+  bool given = false, town = false;
+  for (size_t i = 0; i < facts.answerCodes.size(); ++i) {
+    if (!facts.answerCatchAll[i]) {
+      if (facts.answerCodes[i] == facts.code.digits) return false;
+      town = true;
+    } else if (facts.answerCodes[i] == facts.code.digits) {
+      given = true;
+    }
+  }
+  return given && town;
+}
+
 }  // namespace
 
 // The verdict, with the merger the address was written before added to the note.
@@ -141,6 +158,22 @@ Judgement JudgeAnswer(const RowFacts& facts) {
   const bool vague = a.reason == AddressAnswer::Reason::UnknownTown || a.reason == AddressAnswer::Reason::NoTown;
   const bool decided = a.kind == AddressAnswer::Kind::Exact || (codes.size() == 1 && !vague);
   j.record = a.records[0];
+  if (facts.hasCode && !code.digits.empty() && !code.orgInAddressTown && GivenCatchAllForTown(facts)) {
+    // The municipality's code for the towns it does not list, given for an
+    // address that names a town with a code of its own: that town's code.
+    std::vector<std::string> townCodes, townTexts;
+    for (size_t i = 0; i < a.records.size(); ++i) {
+      if (facts.answerCatchAll[i]) continue;
+      if (townCodes.empty()) j.record = a.records[i];
+      if (!Holds(townCodes, facts.answerCodes[i])) townCodes.push_back(facts.answerCodes[i]);
+      if (i < facts.answerTexts.size()) townTexts.push_back(facts.answerTexts[i]);
+    }
+    j.code = townCodes[0];
+    j.verdict = townCodes.size() == 1 ? Verdict::Mismatch : Verdict::Candidates;
+    j.note = GivenCodeNote(code) + "。町域に番号がある";
+    if (townCodes.size() > 1) j.note += "。" + CandidateList(townTexts);
+    return j;
+  }
   if (facts.hasCode && !code.digits.empty() && (Holds(codes, code.digits) || code.orgInAddressTown)) {
     j.verdict = Verdict::Match;
     j.code = code.digits;

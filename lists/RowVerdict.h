@@ -43,6 +43,9 @@ struct RowFacts {
   AddressAnswer answer;                  // when hasAddress
   std::vector<std::string> answerCodes;  // the code of each answer record, in order
   std::vector<std::string> answerTexts;  // "NNN-NNNN 住所" of each (UTF-8), for the note
+  // Each answer record is a municipality's record for the towns it does
+  // not list (以下に掲載がない場合).
+  std::vector<bool> answerCatchAll;
   bool hasCode = false;
   CodeFacts code;
 };

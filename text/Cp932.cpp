@@ -14,10 +14,21 @@ using cp932tables::kReplacement;
 // The CP932 code of c, 0 when CP932 cannot hold it (and for NUL).
 uint16_t Encodable(char32_t c) { return (c < 0x10000 && c != 0) ? cp932tables::kEncode[c] : 0; }
 
+// The Kangxi radicals (U+2F00 to U+2FD5) as the ideographs they are
+// (their compatibility decompositions): some systems write ⼤ for 大 and ⼄
+// for 乙 in addresses.
+constexpr char16_t kKangxiRadicals[] =
+    u"一丨丶丿乙亅二亠人儿入八冂冖冫几凵刀力勹匕匚匸十卜卩厂厶又口囗土士夂夊夕大女子宀寸小尢尸屮山巛工己巾干幺广廴廾弋弓彐彡彳心戈戶手支攴文斗斤方"
+    u"无日曰月木欠止歹殳毋比毛氏气水火爪父爻爿片牙牛犬玄玉瓜瓦甘生用田疋疒癶白皮皿目矛矢石示禸禾穴立竹米糸缶网羊羽老而耒耳聿肉臣自至臼舌舛舟艮色艸"
+    u"虍虫血行衣襾見角言谷豆豕豸貝赤走足身車辛辰辵邑酉釆里金長門阜隶隹雨靑非面革韋韭音頁風飛食首香馬骨高髟鬥鬯鬲鬼魚鳥鹵鹿麥麻黃黍黑黹黽鼎鼓鼠鼻齊齒龍龜龠";
+
 // Characters that CP932 lacks and that stand in text for one it has: 巿
 // (U+5DFF), which input methods offer beside 市 and people pick for it, and
-// the variant forms 𠮷 and 𡈽 of 吉 and 土, which CP932 users write plainly.
+// the variant forms 𠮷 and 𡈽 of 吉 and 土, which CP932 users write plainly;
+// and the Kangxi radicals.
 uint16_t StandIn(char32_t c) {
+  if (c >= 0x2F00 && c < 0x2F00 + sizeof kKangxiRadicals / sizeof kKangxiRadicals[0] - 1)
+    return Encodable(kKangxiRadicals[c - 0x2F00]);
   switch (c) {
     case 0x5DFF:
       return Encodable(U'市');

@@ -23,7 +23,7 @@ size_t WriteCp932AsUtf8(std::string_view cp932, char* out);
 
 // A character that CP932 cannot hold becomes a NUL byte; three that stand
 // for one it holds are written as that one: 巿 (U+5DFF) as 市, 𠮷 as 吉, 𡈽
-// as 土. No line of a data file holds a NUL (reading ends a text there), so
+// as 土, and so are the Kangxi radicals (⼤ U+2F24 as 大). No line of a data file holds a NUL (reading ends a text there), so
 // such a character can never match anything by accident, and the rest of
 // the text stays as typed.
 std::string Utf16ToCp932(std::u16string_view text);

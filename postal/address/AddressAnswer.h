@@ -28,6 +28,10 @@ struct AddressAnswer {
   std::vector<uint32_t> records;  // area record numbers
   Reason reason = Reason::None;
   std::string leftOver;  // CP932, folded: the part no record accounts for (UnknownTown)
+  // A town of the data was named: the records before the municipality's
+  // own (the towns it does not list) are that town's, not towns whose
+  // names merely begin alike.
+  bool townNamed = false;
   // An address written with a municipality that a merger has since ended:
   // its name as written then, what it is part of now (both CP932, the
   // prefecture first) and the day of the change ("2010-03-23"). Empty when

@@ -12,7 +12,9 @@
 #include "postal/address/KanaMunicipality.h"
 #include "postal/address/KanjiLotNumber.h"
 #include "postal/address/MergedMunicipalities.h"
+#include "postal/address/NamesWrittenTwice.h"
 #include "postal/address/TownReading.h"
+#include "postal/address/WardLeftOut.h"
 
 namespace brevanto::address {
 
@@ -27,6 +29,20 @@ struct ResolverWords {
 const ResolverWords& W() {
   static const ResolverWords w;
   return w;
+}
+
+// A ward's name (…区) at `at`, before any number: 中区 of 浜松市中区中沢町.
+bool WardNamedAt(std::string_view text, size_t at) {
+  static const std::string ku = Sjis("区");
+  const std::string_view rest = text.substr(std::min(at, text.size()));
+  const size_t name = NameLength(rest);
+  for (size_t i = 2, chars = 1; i < name && chars < 5; i += CharLength(rest, i), ++chars)
+    if (At(rest, i, ku)) return true;
+  return false;
+}
+
+bool EndsWithTownOrVillage(std::string_view name) {
+  return EndsWith(name, Words().machi) || EndsWith(name, Words().mura);
 }
 
 // A leading postal code ("〒100-0005", "1000005") is dropped.
@@ -81,14 +97,16 @@ const PrefectureNames& Prefs() {
 
 AddressResolver::AddressResolver(std::string_view areaText) : AddressResolver(TownIndex(areaText)) {}
 
-AddressResolver::AddressResolver(TownIndex index) : index_(std::move(index)) {
+AddressResolver::AddressResolver(TownIndex index)
+    : index_(std::move(index)), cities_(std::make_unique<CitiesOfWards>(index_)) {
   const std::string gun = W().gun;
   for (const auto& m : index_.Municipalities()) {
     byStart_[StartOf(m.Folded())].push_back({&m, std::string(m.Folded())});
     // Without the county, also where that name is not unique: every
-    // municipality it may be is a candidate.
+    // municipality it may be is a candidate. A county holds towns and
+    // villages: the 郡 of a city's name (小郡市, 郡山市) is none.
     const size_t g = m.Folded().find(gun);
-    if (g == std::string::npos || g == 0 || g % 2 != 0) continue;
+    if (g == std::string::npos || g == 0 || g % 2 != 0 || !EndsWithTownOrVillage(m.Folded())) continue;
     const std::string bare(m.Folded().substr(g + gun.size()));
     if (!bare.empty()) byStart_[StartOf(bare)].push_back({&m, bare});
   }
@@ -115,6 +133,30 @@ void AddressResolver::AddKanaReadings(std::string_view text, size_t from, int pr
 const MergedMunicipalities& AddressResolver::Mergers() const {
   std::call_once(mergersRead_, [this] { mergers_ = std::make_unique<MergedMunicipalities>(index_); });
   return *mergers_;
+}
+
+void AddressResolver::AddCityReadings(std::string_view text, size_t from, int prefecture,
+                                      std::vector<MunicipalityReading>& out) const {
+  for (const CityOfWards* city : cities_->NamedAt(text, from, prefecture)) {
+    MunicipalityReading r{nullptr, from + city->folded.size(), nullptr, {}};
+    r.city = city;
+    out.push_back(r);
+    // A former municipality of the city named before its town, as lists of
+    // before the merger wrote it (相模原市相模湖町与瀬 for 緑区与瀬), where no town
+    // of the city begins so (由比町屋原 is a town of 清水区).
+    const std::string_view rest = text.substr(r.townAt);
+    if (std::none_of(city->wards.begin(), city->wards.end(),
+                     [&](const Municipality* w) { return !LongestTown(*w, rest).empty(); }))
+      AddFormerTownReadings(Mergers(), *city, text, r.townAt, out);
+  }
+}
+
+void AddressResolver::AddTokyoReading(int prefecture, size_t from, std::vector<MunicipalityReading>& out) const {
+  const CityOfWards* tokyo = cities_->Tokyo();
+  if (!tokyo || prefecture != tokyo->prefecture) return;
+  MunicipalityReading r{nullptr, from, nullptr, {}};
+  r.city = tokyo;
+  out.push_back(std::move(r));
 }
 
 void AddressResolver::AddReadings(std::string_view text, size_t from, int prefecture,
@@ -179,13 +221,32 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
         starts.push_back({static_cast<int>(p), start + prefs.bare[p].size()});
     starts.push_back({-1, start});
   }
+  // Names written twice are read once (吹田市吹田市, 大阪府大阪府).
+  for (auto& [pref, at] : starts) at = PastNamesWrittenTwice(text, at, pref >= 0 ? prefs.full[pref] : std::string());
   std::vector<MunicipalityReading> readings;
   for (const auto& [pref, at] : starts) AddReadings(text, at, pref, readings);
+  for (MunicipalityReading& r : readings)
+    r.townAt = PastMunicipalityWrittenTwice(*r.municipality, text, r.townAt, prefs.full[r.municipality->Prefecture()]);
   // A municipality in kana (さっぽろし中央区).
   if (readings.empty())
     for (const auto& [pref, at] : starts) AddKanaReadings(text, at, pref, marks, normal, readings);
+  if (readings.empty()) {
+    // A city with wards and no ward (札幌市北8条西5丁目) before the table of
+    // mergers, which costs a read; a ward written after the city that is no
+    // ward of today (浜松市中区) is the table's first.
+    std::vector<MunicipalityReading> city;
+    for (const auto& [pref, at] : starts) AddCityReadings(text, at, pref, city);
+    if (!city.empty() && !WardNamedAt(text, city[0].townAt)) {
+      readings = std::move(city);
+    } else {
+      for (const auto& [pref, at] : starts) AddFormerReadings(Mergers(), *cities_, text, at, pref, readings);
+      if (readings.empty()) readings = std::move(city);
+    }
+  }
+  // 東京都 and a town of a special ward, after a former municipality of
+  // Tokyo (東京都西多摩郡五日市町).
   if (readings.empty())
-    for (const auto& [pref, at] : starts) AddFormerReadings(Mergers(), text, at, pref, readings);
+    for (const auto& [pref, at] : starts) AddTokyoReading(pref, at, readings);
   if (readings.empty()) return none;
 
   // The towns' readings only when a town may be written in kana.
@@ -200,7 +261,7 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
     std::vector<std::pair<TownAnswer, const MunicipalityReading*>> answers;
     for (const MunicipalityReading& r : readings) {
       const After after{text.substr(r.townAt), r.townAt, &marks, normal, townReadings};
-      TownAnswer t = ResolveInMunicipality(*r.municipality, after);
+      TownAnswer t = ReadTownOf(r, after);
       if (r.merger) ReadAsFormer(index_, r, after, t);
       answers.push_back({std::move(t), &r});
     }
@@ -218,7 +279,11 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
   for (const auto& [t, r] : answers)
     if (t.town == anyTown && t.answer.kind != AddressAnswer::Kind::None) kept.push_back(&t.answer);
   if (kept.empty()) return none;
-  if (kept.size() == 1) return *kept[0];
+  if (kept.size() == 1) {
+    AddressAnswer one = *kept[0];
+    one.townNamed = one.townNamed || anyTown;
+    return one;
+  }
   // Several readings: every candidate, the exact answers' first.
   std::stable_sort(kept.begin(), kept.end(), [](const AddressAnswer* a, const AddressAnswer* b) {
     return a->kind == AddressAnswer::Kind::Exact && b->kind != AddressAnswer::Kind::Exact;
@@ -226,8 +291,11 @@ AddressAnswer AddressResolver::ResolveNormal(const std::string& normal) const {
   AddressAnswer out;
   out.kind = AddressAnswer::Kind::Candidates;
   out.reason = AddressAnswer::Reason::SeveralPlaces;
-  for (const AddressAnswer* a : kept)
+  out.townNamed = anyTown;
+  for (const AddressAnswer* a : kept) {
+    out.townNamed = out.townNamed || a->townNamed;
     for (uint32_t r : a->records) AppendRecord(out, r);
+  }
   return out;
 }
 

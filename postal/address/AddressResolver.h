@@ -26,6 +26,7 @@
 namespace brevanto::address {
 
 class MergedMunicipalities;
+class CitiesOfWards;
 struct FoldMarks;
 struct MunicipalityReading;
 
@@ -70,6 +71,10 @@ class AddressResolver {
   void AddReadings(std::string_view text, size_t from, int prefecture, std::vector<MunicipalityReading>& out) const;
   // The table of mergers (FormerMunicipalityReading.h).
   const MergedMunicipalities& Mergers() const;
+  // The cities with wards named without a ward (WardLeftOut.h), and
+  // 東京都 followed by a town of a special ward.
+  void AddCityReadings(std::string_view text, size_t from, int prefecture, std::vector<MunicipalityReading>& out) const;
+  void AddTokyoReading(int prefecture, size_t from, std::vector<MunicipalityReading>& out) const;
   // Resolve on the normalised text.
   AddressAnswer ResolveNormal(const std::string& normal) const;
 
@@ -77,6 +82,7 @@ class AddressResolver {
   // The municipalities by the first two bytes of their folded names (with
   // and without the county), so that a query compares only a few.
   std::unordered_map<unsigned, std::vector<WrittenName>> byStart_;
+  std::unique_ptr<CitiesOfWards> cities_;
   // The table of mergers, read when an address first names no municipality
   // of today.
   mutable std::once_flag mergersRead_;

@@ -58,7 +58,10 @@ struct Words {
       // methods offer side by side (巿 for 市 is CP932's lack: Cp932.h).
       {Sjis("祗"), Sjis("祇")}, {Sjis("鰺"), Sjis("鯵")}, {Sjis("舘"), Sjis("館")}, {Sjis("篭"), Sjis("籠")},
       {Sjis("桒"), Sjis("桑")}, {Sjis("籔"), Sjis("藪")}, {Sjis("薮"), Sjis("藪")}, {Sjis("鴬"), Sjis("鶯")},
-      {Sjis("蛎"), Sjis("蠣")}, {Sjis("竃"), Sjis("竈")}, {Sjis("凾"), Sjis("函")}, {Sjis("麸"), Sjis("麩")}};
+      {Sjis("蛎"), Sjis("蠣")}, {Sjis("竃"), Sjis("竈")}, {Sjis("凾"), Sjis("函")}, {Sjis("麸"), Sjis("麩")},
+      // Forms the data writes in some towns and people in others (萬歳 of
+      // 旭市, 三光諌山 beside 諫早市, 七ツ家 typed 七ッ家).
+      {Sjis("萬"), Sjis("万")}, {Sjis("諫"), Sjis("諌")}, {Sjis("彌"), Sjis("弥")}, {Sjis("ッ"), Sjis("ツ")}};
   // 平和通り and 平和通 are one street.
   std::string toori = Sjis("通り"), tooriShort = Sjis("通");
 };

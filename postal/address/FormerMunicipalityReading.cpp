@@ -27,15 +27,38 @@ void TodaysTownsFirst(const TownIndex& index, std::string_view name, AddressAnsw
 
 }  // namespace
 
-void AddFormerReadings(const MergedMunicipalities& mergers, std::string_view text, size_t from, int prefecture,
-                       std::vector<MunicipalityReading>& out) {
+void AddFormerReadings(const MergedMunicipalities& mergers, const CitiesOfWards& cities, std::string_view text,
+                       size_t from, int prefecture, std::vector<MunicipalityReading>& out) {
   const std::string_view rest = text.substr(from);
   for (const MergedMunicipality& merged : mergers.Entries()) {
-    if (prefecture >= 0 && merged.current->Prefecture() != prefecture) continue;
+    if (prefecture >= 0 && merged.prefecture != prefecture) continue;
     for (const std::string* name : {&merged.folded, &merged.foldedWithoutGun}) {
       if (name->empty() || !At(rest, 0, *name)) continue;
-      out.push_back({merged.current, from + name->size(), &merged, merged.foldedWithoutGun,
-                     prefecture < 0 && name == &merged.foldedWithoutGun});
+      const CityOfWards* city = merged.current ? nullptr : cities.Named(merged.prefecture, merged.currentCity);
+      if (!merged.current && !city) break;
+      MunicipalityReading r{merged.current, from + name->size(), &merged, merged.foldedWithoutGun,
+                            prefecture < 0 && name == &merged.foldedWithoutGun};
+      r.city = city;
+      out.push_back(std::move(r));
+      break;
+    }
+  }
+}
+
+void AddFormerTownReadings(const MergedMunicipalities& mergers, const CityOfWards& city, std::string_view text,
+                           size_t from, std::vector<MunicipalityReading>& out) {
+  const std::string_view rest = text.substr(from);
+  for (const MergedMunicipality& merged : mergers.Entries()) {
+    if (merged.prefecture != city.prefecture) continue;
+    const bool ofCity = merged.current
+                            ? std::find(city.wards.begin(), city.wards.end(), merged.current) != city.wards.end()
+                            : merged.currentCity == city.folded;
+    if (!ofCity) continue;
+    for (const std::string* name : {&merged.folded, &merged.foldedWithoutGun}) {
+      if (name->empty() || !At(rest, 0, *name)) continue;
+      MunicipalityReading r{nullptr, from + name->size(), &merged, merged.foldedWithoutGun};
+      r.city = &city;
+      out.push_back(std::move(r));
       break;
     }
   }
@@ -47,7 +70,7 @@ void ReadAsFormer(const TownIndex& index, const MunicipalityReading& r, const Af
   if (!r.formerTownPrefix.empty()) {
     const std::string joined = r.formerTownPrefix + std::string(after.text);
     FoldMarks none;
-    TownAnswer withPrefix = ResolveInMunicipality(*r.municipality, After{joined, 0, &none, {}, nullptr});
+    TownAnswer withPrefix = ReadTownOf(r, After{joined, 0, &none, {}, nullptr});
     // On a tie the longer town decides: 二ツ井町下野 of 能代市, not its 下野;
     // 大信上新城, not 大 followed by 信村….
     if (withPrefix.town && (Quality(withPrefix) > Quality(t) ||
@@ -55,9 +78,9 @@ void ReadAsFormer(const TownIndex& index, const MunicipalityReading& r, const Af
       t = withPrefix;
   }
   if (r.bareFormer) TodaysTownsFirst(index, r.merger->foldedWithoutGun, t.answer);
-  t.answer.formerMunicipality = TownIndex::Prefectures()[r.municipality->Prefecture()] + r.merger->former;
-  t.answer.currentMunicipality =
-      TownIndex::Prefectures()[r.municipality->Prefecture()] + std::string(r.municipality->Name());
+  const std::string& prefecture = TownIndex::Prefectures()[r.merger->prefecture];
+  t.answer.formerMunicipality = prefecture + r.merger->former;
+  t.answer.currentMunicipality = prefecture + (r.city ? r.city->name : std::string(r.municipality->Name()));
   t.answer.mergedOn = r.merger->date;
 }
 

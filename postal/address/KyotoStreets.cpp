@@ -8,11 +8,13 @@ namespace brevanto::address {
 
 namespace {
 
-// The town's name follows the last direction (三条下る東入 has two).
+// The town's name follows the last direction (三条下る東入 has two), and the
+// side of the street some write after it (下る西側, 南入).
 const std::vector<std::string>& Directions() {
-  static const std::vector<std::string> directions{Sjis("上る"),   Sjis("下る"),   Sjis("入る"),   Sjis("上ル"),
-                                                   Sjis("下ル"),   Sjis("入ル"),   Sjis("西入"),   Sjis("東入"),
-                                                   Sjis("上がる"), Sjis("下がる"), Sjis("上ガル"), Sjis("下ガル")};
+  static const std::vector<std::string> directions{
+      Sjis("上る"),   Sjis("下る"),   Sjis("入る"), Sjis("上ル"), Sjis("下ル"),   Sjis("入ル"),
+      Sjis("西入"),   Sjis("東入"),   Sjis("南入"), Sjis("北入"), Sjis("上がる"), Sjis("下がる"),
+      Sjis("上ガル"), Sjis("下ガル"), Sjis("西側"), Sjis("東側"), Sjis("南側"),   Sjis("北側")};
   return directions;
 }
 

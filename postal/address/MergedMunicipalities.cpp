@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "postal/Normalize.h"
 #include "postal/address/AddressText.h"
+#include "postal/address/WardLeftOut.h"
 
 namespace brevanto::address {
 
@@ -72,15 +74,19 @@ std::string IsoDate(std::string_view s) {
   return {};
 }
 
-MergedMunicipalities::MergedMunicipalities(const TownIndex& index) : MergedMunicipalities(index, BuiltInTable()) {}
+MergedMunicipalities::MergedMunicipalities(const TownIndex& index)
+    : MergedMunicipalities(index, std::string(BuiltInTable()) + "\n" + std::string(GoneNamesTable())) {}
 
 MergedMunicipalities::MergedMunicipalities(const TownIndex& index, std::string_view csvUtf8) {
   // Today's municipalities by prefecture and folded name, with and without
   // the county.
   std::map<std::pair<int, std::string>, const Municipality*> today;
+  std::set<std::pair<int, std::string>> cities;  // the cities with wards
   for (const auto& m : index.Municipalities()) {
     today.emplace(std::make_pair(m.Prefecture(), std::string(m.Folded())), &m);
     if (!m.WithoutGun().empty()) today.emplace(std::make_pair(m.Prefecture(), std::string(m.WithoutGun())), &m);
+    if (const std::string_view city = CityOfWardName(m.Folded()); !city.empty())
+      cities.emplace(m.Prefecture(), std::string(city));
   }
   const auto& prefs = TownIndex::Prefectures();
   struct Line {
@@ -103,6 +109,8 @@ MergedMunicipalities::MergedMunicipalities(const TownIndex& index, std::string_v
     const std::string date = IsoDate(f[3]);
     if (p < 0 || f[1].empty() || f[2].empty()) continue;  // the header, or a line this does not read
     Line l{p, Sjis(f[1]), Sjis(f[2]), date};
+    // A few lines write the prefecture in the former name too (栃木県下都賀郡岩舟町).
+    if (l.former.size() > pref.size() && l.former.compare(0, pref.size(), pref) == 0) l.former.erase(0, pref.size());
     byFormer.emplace(std::make_pair(p, FoldedName(l.former)), lines.size());
     lines.push_back(std::move(l));
   }
@@ -110,21 +118,25 @@ MergedMunicipalities::MergedMunicipalities(const TownIndex& index, std::string_v
   std::map<std::pair<int, std::string>, bool> done;  // the table repeats some lines
   for (const Line& l : lines) {
     const std::string former = FoldedName(l.former);
-    if (today.count({l.prefecture, former}) || !done.emplace(std::make_pair(l.prefecture, former), true).second)
+    if (today.count({l.prefecture, former}) || cities.count({l.prefecture, former}) ||
+        !done.emplace(std::make_pair(l.prefecture, former), true).second)
       continue;  // the name is in use again, or read already
     // Today's municipality: follow the later changes of what it became.
     std::string became = FoldedName(l.became);
     const Municipality* current = nullptr;
-    for (int step = 0; step < 8 && !current; ++step) {
+    std::string city;
+    for (int step = 0; step < 8 && !current && city.empty(); ++step) {
       if (auto it = today.find({l.prefecture, became}); it != today.end()) {
         current = it->second;
+      } else if (cities.count({l.prefecture, became})) {
+        city = became;
       } else if (auto next = byFormer.find({l.prefecture, became}); next != byFormer.end()) {
         became = FoldedName(lines[next->second].became);
       } else {
         break;
       }
     }
-    if (!current) continue;
+    if (!current && city.empty()) continue;
     MergedMunicipality m;
     m.former = l.former;
     m.folded = former;
@@ -132,6 +144,8 @@ MergedMunicipalities::MergedMunicipalities(const TownIndex& index, std::string_v
       m.foldedWithoutGun = m.folded.substr(g + gun.size());
     m.current = current;
     m.date = l.date;
+    m.prefecture = l.prefecture;
+    m.currentCity = std::move(city);
     entries_.push_back(std::move(m));
   }
 }

@@ -29,7 +29,7 @@ namespace brevanto::address {
 // Bump whenever the block's layout or what the builder puts into it
 // changes (a new field, another folding of names, another reading of notes):
 // files of other versions are then left unused and the index built anew.
-inline constexpr uint32_t kTownIndexVersion = 4;
+inline constexpr uint32_t kTownIndexVersion = 5;
 
 // What TownEntry keeps of a floor outside -2047..2047: read it from the note.
 inline constexpr int kFloorElsewhere = -2048;

@@ -1,6 +1,7 @@
 // Reading the notes of the area data's towns.
 #include "postal/address/TownNote.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "postal/address/AddressText.h"
@@ -11,6 +12,9 @@ namespace {
 
 struct Words {
   std::string rest = Sjis("その他"), chome = Sjis("丁目"), banchi = Sjis("番地");
+  // The town's places written with a lot number alone (玖珂町（番地のみ）) or
+  // with the 大字 and a lot (鶴見（大字、番地）): as (番地).
+  std::vector<std::string> banchiAlone{Sjis("番地のみ"), Sjis("大字，番地"), Sjis("大字、番地")};
   std::string floorUnknown = Sjis("地階・階層不明"), kai = Sjis("階");
   std::string comma = Sjis("，"), dot = Sjis("・"), range = Sjis("〜"), dai = Sjis("第"), ijou = Sjis("以上");
   struct Unit {
@@ -122,7 +126,7 @@ TownNote ReadNote(std::string_view note) {
     n.kind = NoteKind::AnyChome;
     return n;
   }
-  if (note == w.banchi) {
+  if (note == w.banchi || std::find(w.banchiAlone.begin(), w.banchiAlone.end(), note) != w.banchiAlone.end()) {
     n.kind = NoteKind::AnyBanchi;
     return n;
   }
@@ -190,8 +194,7 @@ bool NamedAfterBlock(std::string_view name, std::string_view rest) {
   static const std::string within = Sjis("内");
   while (!rest.empty() && (rest[0] == ' ' || rest[0] == '(')) rest.remove_prefix(1);
   if (rest.substr(0, name.size()) == name) return true;
-  const bool endsWithin =
-      name.size() >= 8 && name.compare(name.size() - within.size(), within.size(), within) == 0;
+  const bool endsWithin = name.size() >= 8 && name.compare(name.size() - within.size(), within.size(), within) == 0;
   if (endsWithin) name.remove_suffix(within.size());
   if (name.size() < 6) return false;
   for (size_t i = 0; i + name.size() <= rest.size(); i += CharLength(rest, i))

@@ -144,20 +144,26 @@ AddressAnswer AnswerForTown(const Municipality& m, const TownFound& found, const
   bool byName = false;
   answer = ChooseInTown(group, block, hinted.empty() ? rest.text : std::string_view(hinted), found.street, byName);
   if (byName || PlainAfterTown(rest)) return answer;
-  // A name follows the town. A 小字 before a lot number is part of the
-  // address as people write it; a name that ends as a town's does, or one
-  // with no number after it, is a town the data does not know, which may
+  // A name follows the town. A 小字 or a facility the data does not list
+  // (木幡大瀬戸, 鎌谷町中屋敷, before a lot number or alone) is part of the
+  // address as people write it, and the town's record holds it; a name
+  // that ends as a town's does is a town the data does not know, which may
   // lie anywhere in the municipality.
   const size_t name = NameLength(rest.text);
   const std::string_view leftOver = rest.text.substr(0, name);
-  const bool numberFollows = name < rest.text.size() && IsDigit(rest.text[name]);
   // A name that begins another town of the municipality is that town as
-  // likely as a 小字 (三好町三好丘 where both 三好町 and 三好丘 are towns).
-  const std::string other = LongestTown(m, rest.text);
+  // likely as a 小字 (三好町三好丘 where both 三好町 and 三好丘 are towns),
+  std::string other = LongestTown(m, rest.text);
+  // Or with its 町 or 村 left out (小坂井町伊奈 where 伊奈町 is a town too).
+  if (other.empty())
+    for (const auto& e : m.Towns())
+      if (!e.IsFloor() && e.Base() != found.base && e.Base().size() > other.size() &&
+          LooseLength(e.Base(), rest.text) >= 4)
+        other = std::string(e.Base());
   // A name that goes on with 町 or 村 (天王 + 町天王大崎) is a longer name,
   // not a 小字.
   const bool longerName = StartsWithWord(leftOver, {Words().machi, Words().mura, Words().ku});
-  if (numberFollows && !longerName && !EndsWithWord(leftOver, Words().townEnds) && other.empty()) return answer;
+  if (!longerName && !EndsWithWord(leftOver, Words().townEnds) && other.empty()) return answer;
   answer.kind = AddressAnswer::Kind::Candidates;
   answer.reason = AddressAnswer::Reason::UnknownTown;
   answer.leftOver = LeftOverName(rest.text);
@@ -247,7 +253,25 @@ TownAnswer ResolveInMunicipality(const Municipality& m, const After& after) {
   t.answer.kind = AddressAnswer::Kind::Candidates;
   t.answer.reason = AddressAnswer::Reason::UnknownTown;
   t.answer.leftOver = LeftOverName(text);
-  for (const TownEntry* e : LikelyTowns(m, text.substr(0, name))) AppendRecord(t.answer, e->Record());
+  const std::vector<const TownEntry*> likely = LikelyTowns(m, text.substr(0, name));
+  for (const TownEntry* e : likely) AppendRecord(t.answer, e->Record());
+  // The name up to a 字 or a blank, or up to its 町 or 村, begins every
+  // likely town's: it names the place those towns divide (峰延 of 峰延町東 and
+  // 峰延町公園, 脇本 of 脇本字曲田, 宇奈月町 of 宇奈月町大滝), which the municipality's
+  // record for its unlisted towns does not hold.
+  const auto beginsEveryLikely = [&](size_t end) {
+    const std::string_view placeName = text.substr(0, std::min(end, name));
+    return !likely.empty() && placeName.size() >= 4 &&
+           std::all_of(likely.begin(), likely.end(), [&](const TownEntry* e) { return At(e->Base(), 0, placeName); });
+  };
+  size_t place = 2, townWord = name;
+  while (place < name && !after.PartStartsAt(place)) place += CharLength(text, place);
+  for (size_t i = 2; i < name; i += CharLength(text, i))
+    if (At(text, i, Words().machi) || At(text, i, Words().mura)) {
+      townWord = i + Words().machi.size();
+      break;
+    }
+  t.answer.townNamed = beginsEveryLikely(place) || (townWord < name && beginsEveryLikely(townWord));
   AppendRecord(t.answer, m.Whole() >= 0 && !m.WholeNeedsNumber() ? m.Whole() : m.OtherTowns());
   if (t.answer.records.empty()) t.answer.kind = AddressAnswer::Kind::None;
   return t;

@@ -17,6 +17,7 @@
 namespace brevanto::address {
 
 struct MergedMunicipality;
+struct CityOfWards;
 
 // The words the readings of a town look for (CP932).
 struct TownWords {
@@ -24,11 +25,17 @@ struct TownWords {
   // What ends a name that is itself a town's: a 小字 rarely ends so.
   std::vector<std::string> townEnds{Sjis("町"), Sjis("村"), Sjis("区"), Sjis("通"),  Sjis("条"),
                                     Sjis("丁"), Sjis("目"), Sjis("線"), Sjis("通り")};
-  // A lot's letter before its number (甲123, イ85-1) and the words for a
-  // lot without a number.
-  std::vector<std::string> lotLetters{Sjis("甲"), Sjis("乙"), Sjis("丙"), Sjis("丁"), Sjis("戊"), Sjis("己"),
-                                      Sjis("庚"), Sjis("イ"), Sjis("口"), Sjis("八"), Sjis("二"), Sjis("ホ"),
-                                      Sjis("ヘ"), Sjis("ト"), Sjis("チ"), Sjis("リ"), Sjis("ヌ"), Sjis("ル")};
+  // A lot's letter before its number, after a dash or alone (甲123, イ85-1,
+  // 蛸島町ワ-69, 本府中町ソ): the stems and the イロハ order (ロ ハ ニ as
+  // the fold writes them; not エ カ, whose folded 工 力 end towns' names:
+  // 大工, 上力), and the words for a lot without a number.
+  std::vector<std::string> lotLetters{
+      Sjis("甲"), Sjis("乙"), Sjis("丙"), Sjis("丁"), Sjis("戊"), Sjis("己"), Sjis("庚"), Sjis("辛"), Sjis("壬"),
+      Sjis("癸"), Sjis("イ"), Sjis("口"), Sjis("八"), Sjis("二"), Sjis("ホ"), Sjis("ヘ"), Sjis("ト"), Sjis("チ"),
+      Sjis("リ"), Sjis("ヌ"), Sjis("ル"), Sjis("ヲ"), Sjis("ワ"), Sjis("ヨ"), Sjis("タ"), Sjis("レ"), Sjis("ソ"),
+      Sjis("ツ"), Sjis("ネ"), Sjis("ナ"), Sjis("ラ"), Sjis("ム"), Sjis("ウ"), Sjis("ノ"), Sjis("オ"), Sjis("ク"),
+      Sjis("ヤ"), Sjis("マ"), Sjis("ケ"), Sjis("フ"), Sjis("コ"), Sjis("テ"), Sjis("ア"), Sjis("サ"), Sjis("キ"),
+      Sjis("ユ"), Sjis("メ"), Sjis("ミ"), Sjis("シ"), Sjis("ヒ"), Sjis("モ"), Sjis("セ"), Sjis("ス")};
   std::vector<std::string> noLot{Sjis("無番地"), Sjis("番外地"), Sjis("地内")};
 };
 const TownWords& Words();
@@ -86,6 +93,9 @@ struct MunicipalityReading {
   const MergedMunicipality* merger;  // the municipality as written before a merger, or null
   std::string formerTownPrefix;      // for a merger: the former name that today's towns may begin with
   bool bareFormer = false;           // the former name alone, with neither prefecture nor county (大門町)
+  // A city with wards named without one (WardLeftOut.h): every ward reads
+  // the town; `municipality` is then null.
+  const CityOfWards* city = nullptr;
 };
 
 // The longest town name of `m` that `after` begins with ("" when none).

@@ -47,6 +47,25 @@ bool IsTown(const Municipality& m, std::string_view base) {
   return false;
 }
 
+bool CharBoundary(std::string_view s, size_t at) {
+  size_t i = 0;
+  while (i < at) i += CharLength(s, i);
+  return i == at;
+}
+
+// The towns of `m` other than `base` whose names begin with `lead`,
+// counted up to 2.
+int OthersBeginningWith(const Municipality& m, std::string_view lead, std::string_view base) {
+  int n = 0;
+  std::string_view last;
+  for (const auto& e : m.Towns()) {
+    if (e.IsFloor() || e.Base() == base || e.Base() == last || !At(e.Base(), 0, lead)) continue;
+    last = e.Base();
+    if (++n == 2) break;
+  }
+  return n;
+}
+
 const std::string& banCho() {
   static const std::string s = Sjis("番丁");
   return s;
@@ -76,10 +95,26 @@ std::vector<std::pair<std::string_view, size_t>> TownsWrittenOtherwise(const Mun
         other.replace(at, from.size(), to);
         if (At(text, 0, other)) found.push_back({base, other.size()});
       }
-    // The leading part, two characters at least, is a town of its own.
-    for (size_t i = 0; i + kLeastTail <= base.size(); i += CharLength(base, i)) {
-      if (i < 4 || !At(text, 0, base.substr(i))) continue;
-      if (IsTown(m, base.substr(0, i))) found.push_back({base, base.size() - i});
+    // The leading part, two characters at least, is a town of its own, or
+    // a place that other towns' names begin with too (神田 of 神田三崎町 and
+    // 神田神保町); one character is enough before a number (北 of 北8条東).
+    for (size_t i = 2; i + 4 <= base.size(); i += CharLength(base, i)) {
+      const std::string_view tail = base.substr(i);
+      if (!At(text, 0, tail)) continue;
+      const bool numbered = IsDigit(tail[0]);
+      if (numbered && IsDigit(base[i - 1])) continue;  // not inside a number: 38条東 is no 8条東
+      if (i < 4 && !numbered) continue;
+      if (tail.size() < kLeastTail && !numbered) break;
+      const std::string_view lead = base.substr(0, i);
+      if ((i >= 4 && (IsTown(m, lead) || OthersBeginningWith(m, lead, base) >= 2)) ||
+          (numbered && OthersBeginningWith(m, lead, base) >= 2)) {
+        // Every town whose name ends so is as likely (高辻堀川町, 西堀川町).
+        for (const auto& o : m.Towns())
+          if (!o.IsFloor() && o.Base().size() > tail.size() && o.Base().substr(o.Base().size() - tail.size()) == tail &&
+              CharBoundary(o.Base(), o.Base().size() - tail.size()) &&
+              !(numbered && IsDigit(o.Base()[o.Base().size() - tail.size() - 1])))
+            found.push_back({o.Base(), tail.size()});
+      }
       break;
     }
   }

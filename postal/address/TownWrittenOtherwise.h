@@ -1,7 +1,8 @@
 // Towns written otherwise than the data writes them, beyond 町 or 村 and a
-// leading part before them (AddressResolver.cpp): a leading part that is a
+// leading part before them (LooseTownNames.h): a leading part that is a
 // place of its own left out (三栄町 for 四谷三栄町, where 四谷 is a town of the
-// ward too), 番町 for 番丁 (和歌山市7番町 for 七番丁), and a kanji that CP932 lacks where the data writes its reading
+// ward too; 三崎町 for 神田三崎町, where other towns begin with 神田; 8条東 for
+// 北8条東), 番町 for 番丁 (和歌山市7番町 for 七番丁), and a kanji that CP932 lacks where the data writes its reading
 // in hiragana (穝 for さい: the postal service writes such kanji so in both
 // its editions, and the conversion of the typed text leaves a NUL for it).
 #pragma once

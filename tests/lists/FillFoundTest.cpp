@@ -36,6 +36,10 @@ void WriteData(const TempDir& dir) {
       {"0600001", "北海道札幌市中央区北一条西(1〜19丁目)"},
       {"0010000", "北海道札幌市北区"},
       {"0010010", "北海道札幌市北区北十条西(1〜4丁目)"},
+      {"0600808", "北海道札幌市北区北八条西"},
+      {"5000000", "岐阜県岐阜市"},
+      {"5008012", "岐阜県岐阜市山口町"},
+      {"0600008", "北海道札幌市中央区北八条西"},
       {"2760000", "千葉県八千代市"},
       {"2760027", "千葉県八千代市村上(村上団地)"},
       {"2760028", "千葉県八千代市村上(その他)"},
@@ -322,4 +326,32 @@ TEST_F(FillFound, ACandidateOfTheCodesPrefectureComesFirst) {
   EXPECT_EQ(r[0].verdict, "候補");
   EXPECT_EQ(r[0].code, "726-0000") << r[0].note;
   EXPECT_NE(r[0].note.find("入力の郵便番号730-0011は"), std::string::npos) << r[0].note;
+}
+
+TEST_F(FillFound, TheGivenCodeChoosesTheWardACityWithoutOneLeftOpen) {
+  // 北八条西 is a town of 北区 and of 中央区; 北十条西 of 北区 only.
+  const Outcome o = Fill({Write("wards.csv", CsvText({{"住所", "郵便番号"},
+                                                      {"札幌市北8条西5丁目", "060-0808"},
+                                                      {"札幌市北8条西5丁目", "060-0008"},
+                                                      {"札幌市北8条西5丁目", ""},
+                                                      {"札幌市北10条西3丁目", ""}}))});
+  EXPECT_EQ(o.status, 3) << o.err;
+  const auto r = Results("wards_郵便番号.csv", 1);
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].verdict, "一致") << r[0].note;
+  EXPECT_EQ(r[1].verdict, "一致") << r[1].note;
+  EXPECT_EQ(r[2].verdict, "候補") << r[2].note;
+  EXPECT_EQ(r[3].verdict, "確定") << r[3].note;
+  EXPECT_EQ(r[3].code, "001-0010") << r[3].note;
+}
+
+TEST_F(FillFound, ATownNamedLikeAPrefectureIsReadInTheCodesPlace) {
+  // 山口 at the start is no 山口県 here: the code's town is 岐阜市山口町.
+  const Outcome o =
+      Fill({Write("yamaguchi.csv", CsvText({{"住所", "郵便番号"}, {"山口町17", "500-8012"}, {"山口町17", "506-0021"}}))});
+  EXPECT_EQ(o.status, 3) << o.err;
+  const auto r = Results("yamaguchi_郵便番号.csv", 1);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].verdict, "一致") << r[0].note;
+  EXPECT_NE(r[1].verdict, "一致") << r[1].note;
 }

@@ -63,5 +63,40 @@ TEST(RowVerdictTest, NotesTheReasonAndAnAddressFromBeforeAMerger) {
   EXPECT_EQ(j.note, "旧住所: 埼玉県北埼玉郡騎西町 → 埼玉県加須市（2010-03-23）");
 }
 
+// The municipality's code for the towns it does not list (the last
+// record here), given for an address that names a town of the data: that
+// town's code, not 一致; where no town is named, the catch-all is right.
+TEST(RowVerdictTest, ACatchAllCodeIsNoMatchForATownWithItsOwn) {
+  using K = AddressAnswer::Kind;
+  using R = AddressAnswer::Reason;
+  auto row = [](std::vector<std::string> codes, bool townNamed) {
+    RowFacts f = AddressRow(K::Candidates, R::UnknownTown, codes);
+    f.answer.townNamed = townNamed;
+    f.answerCatchAll.assign(codes.size(), false);
+    f.answerCatchAll.back() = true;
+    f.hasCode = true;
+    f.code.digits = codes.back();
+    return f;
+  };
+  const struct {
+    const char* name;
+    RowFacts facts;
+    Verdict verdict;
+    const char* code;
+  } rows[] = {
+      {"a town of one code and an unlisted 小字 (野添松の内)", row({"6750151", "6750100"}, true), Verdict::Mismatch,
+       "6750151"},
+      {"a place of several towns (峰延)", row({"0790172", "0790173", "0720000"}, true), Verdict::Candidates,
+       "0790172"},
+      {"a town the data does not know", row({"0790172", "0720000"}, false), Verdict::Match, "0720000"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Judgement j = Judge(r.facts);
+    EXPECT_EQ(j.verdict, r.verdict);
+    EXPECT_EQ(j.code, r.code);
+  }
+}
+
 }  // namespace
 }  // namespace brevanto::lists

@@ -181,6 +181,34 @@ TEST_F(AddressReal, HandWrittenAddresses) {
       {"before a merger", "埼玉県北埼玉郡騎西町騎西100", "exact: 3470105 埼玉県加須市騎西"},
       {"before a merger, the town named with the former municipality", "滋賀県伊香郡余呉町中之郷100",
        "exact: 5290515 滋賀県長浜市余呉町中之郷"},
+      {"the ward left out, a town of one ward", "熊本市水前寺1丁目1", "exact: 8620950 熊本県熊本市中央区水前寺"},
+      {"the ward left out, a town of two wards", "札幌市北8条西5丁目",
+       "candidates: 0600808 北海道札幌市北区北八条西 | 0600008 北海道札幌市中央区北八条西"},
+      {"東京都 and a town of one special ward", "東京都丸の内1-9-1", "exact: 1000005 東京都千代田区丸の内"},
+      {"a ward of 浜松市 before 2024", "静岡県浜松市中区中沢町10", "exact: 4300904 静岡県浜松市中央区中沢町"},
+      {"浜松市北区 before 2024, now two wards", "浜松市北区細江町気賀1",
+       "exact: 4311305 静岡県浜松市浜名区細江町気賀"},
+      {"merged into a city with wards", "熊本県下益城郡城南町舞原1", "exact: 8614214 熊本県熊本市南区城南町舞原"},
+      {"the table writes the prefecture in the former name", "栃木県下都賀郡岩舟町静1",
+       "exact: 3294307 栃木県栃木市岩舟町静"},
+      {"the municipality written twice", "吹田市吹田市藤が丘町1", "exact: 5640081 大阪府吹田市藤が丘町"},
+      {"the prefecture written twice", "大阪府大阪府吹田市藤が丘町1", "exact: 5640081 大阪府吹田市藤が丘町"},
+      {"the 郡 of a city's name is no county", "福岡市中洲1", "exact: 8100801 福岡県福岡市博多区中洲"},
+      {"a lot letter of the イロハ order after a dash", "石川県珠洲市蛸島町ワ-69", "exact: 9271204 石川県珠洲市蛸島町"},
+      {"a lot letter alone", "石川県七尾市本府中町ソ", "exact: 9260021 石川県七尾市本府中町"},
+      {"an unlisted 小字 after the town", "京都府宇治市木幡大瀬戸", "exact: 6110002 京都府宇治市木幡"},
+      {"small ッ where the data writes ツ", "福岡県柳川市七ッ家1", "exact: 8320087 福岡県柳川市七ツ家"},
+      {"万 where the data writes 萬", "千葉県旭市万歳1", "exact: 2890505 千葉県旭市萬歳"},
+      {"諫 where the data writes 諌", "大分県中津市三光諫山1", "exact: 8710104 大分県中津市三光諌山"},
+      {"Kangxi radicals", "\u2F24阪府\u2F24阪市北区梅田3丁目1-1", "exact: 5300001 大阪府大阪市北区梅田"},
+      {"Kyoto, the side of the street after the direction", "京都市中京区烏丸通二条下る西側秋野々町123",
+       "exact: 6040847 京都府京都市中京区秋野々町"},
+      {"(番地のみ): a lot number alone after the town", "山口県岩国市玖珂町1887番地",
+       "exact: 7420344 山口県岩国市玖珂町(番地のみ)"},
+      {"(大字、番地)", "大分県別府市大字鶴見347番地", "exact: 8740840 大分県別府市鶴見(大字，番地)"},
+      {"a leading part that other towns share left out", "千代田区三崎町2-1", "exact: 1010061 東京都千代田区神田三崎町"},
+      {"a leading part left out before a number", "札幌市東区8条東1丁目",
+       "exact: 0600908 北海道札幌市東区北八条東(1～7丁目)"},
       {"a municipality and numbers, no town", "東京都千代田区1-1", "candidates: 1000000 東京都千代田区"},
       {"candidates: no 丁目 where the town is split", "新宿区西早稲田2丁目",
        "candidates: 1690051 東京都新宿区西早稲田(その他) | 1620051 東京都新宿区西早稲田(2丁目1番1～23号，2番)"},
@@ -217,7 +245,7 @@ TEST_F(AddressReal, TheIndexFileIsTheIndexBuilt) {
   const struct {
     uint32_t version;
     DataFingerprint area, index;
-  } known = {4, {4150984, 0x7aae6739}, {3423552, 0xba55e1d2}};
+  } known = {5, {4150984, 0x7aae6739}, {3423544, 0x9cb93876}};
   const DataFingerprint index = FingerprintOf(read->Bytes());
   ASSERT_EQ(address::kTownIndexVersion, known.version)
       << "a new layout version: put its figures here: " << FingerprintText(FingerprintOf(area)) << ", "
@@ -329,9 +357,11 @@ std::string KanjiChome(const std::string& block) {
 }
 
 // The municipality without its county: 石川郡石川町 as 石川町.
+// A county holds towns and villages: the 郡 of 小郡市 or 郡山市 is none.
 std::string WithoutCounty(const std::string& city) {
   const size_t gun = city.find("郡");
-  return gun == std::string::npos || gun == 0 ? city : city.substr(gun + std::string("郡").size());
+  const bool county = gun != std::string::npos && gun > 0 && city.compare(city.size() - 3, 3, "市") != 0;
+  return county ? city.substr(gun + std::string("郡").size()) : city;
 }
 
 TEST_F(AddressReal, OrganisationAddressesFindTheirTown) {
@@ -712,6 +742,205 @@ TEST_F(TownsWritten, NumeralsOfTheNameInDigits) {
   EXPECT_GT(cases.size(), 1500u);
   EXPECT_GE(right, 99.5);
   EXPECT_LE(wrongExact, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Cities written without their ward, old names, names written twice ----
+//
+// A case is right when the answer's first record is one of `lines`; a town
+// of several places (`places` holds each place's lines) is right only as
+// candidates that hold a record of every place, and never exact.
+
+struct PlacedTown {
+  std::string written;                        // UTF-8
+  std::vector<std::set<std::string>> places;  // the town's records as result lines, by ward
+};
+
+struct Tally {
+  size_t cases = 0, right = 0, exact = 0, candidates = 0, wrongExact = 0, nothing = 0;
+};
+
+class PlacesWritten : public TownsWritten {
+ protected:
+  // The city of a designated city's ward ("札幌市" of "札幌市中央区"), or "".
+  static std::string CityOfWard(const std::string &city) {
+    const size_t shi = city.rfind("市");
+    if (shi == std::string::npos || shi == 0 || !EndsWith(city, "区") || city.find("郡") != std::string::npos ||
+        city.size() - shi <= std::string("市区").size())
+      return {};
+    return city.substr(0, shi + std::string("市").size());
+  }
+
+  static Tally Count(const char *what, const std::vector<PlacedTown> &cases) {
+    Tally t;
+    std::vector<std::string> misses;
+    for (const PlacedTown &c : cases) {
+      ++t.cases;
+      const AddressAnswer a = store_->ResolveAddress(Utf8ToCp932(c.written));
+      std::vector<std::string> lines;
+      for (uint32_t r : a.records) lines.push_back(Cp932ToUtf8(store_->AreaResultLine(r)));
+      const bool exact = a.kind == AddressAnswer::Kind::Exact;
+      t.exact += exact;
+      t.candidates += a.kind == AddressAnswer::Kind::Candidates;
+      t.nothing += lines.empty();
+      bool right;
+      if (c.places.size() == 1) {
+        right = !lines.empty() && c.places[0].count(lines[0]);
+      } else {
+        right = !exact && std::all_of(c.places.begin(), c.places.end(), [&](const std::set<std::string> &place) {
+          return std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return place.count(l) > 0; });
+        });
+      }
+      t.right += right;
+      if (exact && !right) ++t.wrongExact;
+      if (!right && (misses.size() < 200 || exact))
+        misses.push_back((exact ? "EXACT " : "") + c.written + " -> " + (lines.empty() ? "" : lines[0]));
+    }
+    std::cout << "[ measure  ] " << what << ": " << t.cases << " written, " << t.right << " right, " << t.exact
+              << " exact, " << t.candidates << " candidates, " << t.wrongExact << " wrong and exact, " << t.nothing
+              << " nothing\n";
+    if (const char *out = std::getenv("BREVANTO_ADDRESS_MISSES")) {
+      std::ofstream file(std::string(out) + "." + what, std::ios::trunc);
+      for (const auto &m : misses) file << m << "\n";
+    }
+    return t;
+  }
+
+  static double Share(size_t part, size_t whole) {
+    return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+  }
+};
+
+// Every town of the designated cities written with the city and no ward,
+// with the prefecture and without it: a town of one ward is that ward's,
+// a town of several is candidates of each.
+TEST_F(PlacesWritten, WardLeftOut) {
+  std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::set<std::string>>> byCity;
+  for (const auto &[key, lines] : towns_) {
+    const auto &[pref, city, town] = key;
+    const std::string c = CityOfWard(city);
+    if (!c.empty() && pref != "東京都") byCity[{pref, c, town}].push_back(lines);
+  }
+  std::vector<PlacedTown> one, several;
+  for (const auto &[key, places] : byCity) {
+    const auto &[pref, city, town] = key;
+    for (const std::string &written : {pref + city + town + "1", city + town + "1"})
+      (places.size() == 1 ? one : several).push_back({written, places});
+  }
+  const Tally inOne = Count("ward left out, a town of one ward", one);
+  const Tally inSeveral = Count("ward left out, a town of several wards", several);
+  EXPECT_GT(inOne.cases, 5000u);
+  EXPECT_GT(inSeveral.cases, 100u);
+  EXPECT_GE(Share(inOne.right, inOne.cases), 99.0);
+  EXPECT_GE(Share(inSeveral.right, inSeveral.cases), 95.0);
+  EXPECT_EQ(inSeveral.exact, 0u);
+  EXPECT_LE(Share(inOne.wrongExact + inSeveral.wrongExact, inOne.cases + inSeveral.cases), 0.05);
+}
+
+// 東京都 and a town: read where one special ward has the town and no other
+// municipality of Tokyo does; otherwise never exact.
+TEST_F(PlacesWritten, TokyoWardLeftOut) {
+  std::map<std::string, std::map<std::string, std::set<std::string>>> byTown;  // town -> municipality -> lines
+  for (const auto &[key, lines] : towns_) {
+    const auto &[pref, city, town] = key;
+    if (pref == "東京都") byTown[town][city] = lines;
+  }
+  std::vector<PlacedTown> one, several;
+  for (const auto &[town, places] : byTown) {
+    const bool ward = places.size() == 1 && EndsWith(places.begin()->first, "区");
+    if (places.size() == 1 && !ward) continue;
+    std::vector<std::set<std::string>> lines;
+    for (const auto &[city, l] : places) lines.push_back(l);
+    (ward ? one : several).push_back({"東京都" + town + "1", lines});
+  }
+  const Tally inOne = Count("東京都 and a town of one special ward", one);
+  const Tally inSeveral = Count("東京都 and a town of several municipalities", several);
+  EXPECT_GT(inOne.cases, 500u);
+  EXPECT_GE(Share(inOne.right, inOne.cases), 99.0);
+  EXPECT_EQ(inSeveral.exact, 0u);
+  EXPECT_LE(Share(inOne.wrongExact, inOne.cases), 0.1);
+}
+
+// 浜松市's wards before 2024, each written with the towns it had: 中区,
+// 東区, 西区 and 南区 with those of 中央区 but 三方原地区, 北区 with 三方原地区
+// and 浜名区's towns outside the old 浜北市 (codes 434), 浜北区 with those.
+TEST_F(PlacesWritten, HamamatsuWardsBefore2024) {
+  const std::set<std::string> mikatahara{"初生町", "三方原町", "東三方町", "豊岡町", "三幸町", "大原町", "根洗町"};
+  std::vector<PlacedTown> cases;
+  for (const auto &[key, lines] : towns_) {
+    const auto &[pref, city, town] = key;
+    if (pref != "静岡県") continue;
+    std::vector<std::string> oldWards;
+    if (city == "浜松市中央区")
+      oldWards = mikatahara.count(town) ? std::vector<std::string>{"北区"}
+                                        : std::vector<std::string>{"中区", "東区", "西区", "南区"};
+    else if (city == "浜松市浜名区") oldWards = {lines.begin()->compare(0, 3, "434") == 0 ? "浜北区" : "北区"};
+    for (const std::string &old : oldWards) cases.push_back({"静岡県浜松市" + old + town + "1", {lines}});
+  }
+  const Tally t = Count("浜松市's wards before 2024", cases);
+  EXPECT_GT(t.cases, 800u);
+  EXPECT_GE(Share(t.right, t.cases), 99.0);
+  EXPECT_EQ(t.wrongExact, 0u);
+}
+
+// A tenth of the country's towns with the municipality, the prefecture or
+// the county written twice.
+TEST_F(PlacesWritten, NamesWrittenTwice) {
+  std::vector<PlacedTown> municipality, prefecture, county;
+  size_t n = 0;
+  for (const auto &[key, lines] : towns_) {
+    if (n++ % 10 != 0) continue;
+    const auto &[pref, city, town] = key;
+    municipality.push_back({pref + city + city + town + "1", {lines}});
+    prefecture.push_back({pref + pref + city + town + "1", {lines}});
+    if (const size_t gun = city.find("郡"); gun != std::string::npos && gun > 0) {
+      const std::string c = city.substr(0, gun + std::string("郡").size());
+      county.push_back({pref + c + city + town + "1", {lines}});
+    }
+  }
+  for (const auto &[what, cases] :
+       {std::pair{"municipality written twice", &municipality}, std::pair{"prefecture written twice", &prefecture},
+        std::pair{"county written twice", &county}}) {
+    const Tally t = Count(what, *cases);
+    EXPECT_GT(t.cases, 1000u);
+    EXPECT_GE(Share(t.right, t.cases), 99.0) << what;
+    EXPECT_LE(Share(t.wrongExact, t.cases), 0.05) << what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every town whose leading part (two characters or more) begins two other
+// towns of its municipality too (神田 of 神田三崎町), written without it, where
+// what is left is three characters or more and no town of its own.
+TEST_F(PlacesWritten, LeadingPartLeftOut) {
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> byCity;
+  for (const auto& [key, lines] : towns_) byCity[{std::get<0>(key), std::get<1>(key)}].insert(std::get<2>(key));
+  std::vector<PlacedTown> cases;
+  for (const auto& [key, lines] : towns_) {
+    const auto& [pref, city, town] = key;
+    const std::set<std::string>& names = byCity[{pref, city}];
+    const std::u32string u = Decode(town);
+    for (size_t i = 2; i + 3 <= u.size(); ++i) {
+      const std::string lead = Encode(u.substr(0, i)), tail = Encode(u.substr(i));
+      // Not inside a number (北二十一条西 is no 十一条西).
+      if (names.count(tail) || std::u32string(U"一二三四五六七八九十").find(u[i]) != std::u32string::npos) continue;
+      size_t others = 0;
+      for (auto it = names.lower_bound(lead); it != names.end() && it->compare(0, lead.size(), lead) == 0; ++it)
+        others += *it != town;
+      if (others >= 2) cases.push_back({pref + city + tail + "1", {lines}});
+      break;
+    }
+  }
+  const Tally t = Count("leading part left out", cases);
+  EXPECT_GT(t.cases, 1000u);
+  EXPECT_GE(Share(t.right, t.cases), 90.0);
+  EXPECT_LE(Share(t.wrongExact, t.cases), 0.1);
 }
 
 }  // namespace

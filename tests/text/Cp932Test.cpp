@@ -74,6 +74,10 @@ TEST(Cp932, BadBytesAndUnmappableCharacters) {
   // only the lossy conversions take them so.
   EXPECT_EQ(Utf8ToCp932("巿川𠮷野𡈽"), Utf8ToCp932("市川吉野土"));
   EXPECT_EQ(Utf16ToCp932(u"巿"), Utf8ToCp932("市"));
+  // The Kangxi radicals, first to last, as their ideographs; one whose
+  // ideograph CP932 lacks (⼹ U+2F39) stays NUL.
+  EXPECT_EQ(Utf8ToCp932("\u2F00\u2F24\u2F04\u2FD5"), Utf8ToCp932("一大乙龠"));
+  EXPECT_EQ(Utf8ToCp932("\u2F39"), std::string(1, '\0'));
   std::string exact;
   EXPECT_EQ(Utf8ToCp932Exact("a巿", exact), 1u);
 }
