@@ -10,6 +10,7 @@
 #include "lists/AddressBarcode.h"
 #include "lists/CodeField.h"
 #include "lists/ResultAddress.h"
+#include "lists/RowVerdict.h"
 #include "postal/Kadrel.h"
 #include "postal/address/AddressResolver.h"
 #include "text/Cp932.h"
@@ -45,16 +46,6 @@ class CodeBook {
   std::vector<std::string> org_;
 };
 
-// As the list filler decides: one record, or several of one code where the
-// address names a town of them; never a name that is no town.
-bool Decided(const AddressAnswer& a, const address::TownIndex& index) {
-  if (a.kind == AddressAnswer::Kind::Exact) return true;
-  if (a.records.empty() || a.reason == AddressAnswer::Reason::UnknownTown || a.reason == AddressAnswer::Reason::NoTown)
-    return false;
-  for (const uint32_t r : a.records)
-    if (index.Code(r) != index.Code(a.records[0])) return false;
-  return true;
-}
 
 struct Outcome {
   bool found = false;  // the address (or the code) is in the data
@@ -92,7 +83,7 @@ Outcome BarcodeOfAddress(const TqvKadrel& store, const lists::ResultAddresses& a
       facts.certain = record >= 0;
       if (record < 0) o.note = "the code is not one of the address's";
     }
-  } else if (Decided(answer, index)) {
+  } else if (lists::Decided(answer, index)) {
     record = answer.records[0];
     facts.code = std::string(index.Code(answer.records[0]));
     facts.certain = true;
@@ -121,16 +112,6 @@ Outcome BarcodeOfAddress(const TqvKadrel& store, const lists::ResultAddresses& a
   return o;
 }
 
-std::string_view Field(std::string_view line, size_t n) {
-  size_t start = 0;
-  for (size_t i = 1; i < n; ++i) {
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) return {};
-    start = tab + 1;
-  }
-  const size_t end = line.find('\t', start);
-  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brevanto::cli {
@@ -39,6 +40,10 @@ std::string DataDirArgument(const std::string& dir);
 // The same for writing: without --data, the layout's import folder, made
 // ready for the import. Throws StoreError.
 std::string ImportDirArgument(const std::string& dir);
+
+// The field `n` (1-based) of a tab-separated line, "" when it has fewer
+// (the --batch input of resolve and barcode).
+std::string_view Field(std::string_view line, size_t n);
 
 // Prints "brevanto-cli: MESSAGE" on stderr and returns kExitError.
 int Fail(const std::string& message);

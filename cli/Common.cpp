@@ -28,4 +28,15 @@ int Fail(const std::string& message) {
   return kExitError;
 }
 
+std::string_view Field(std::string_view line, size_t n) {
+  size_t start = 0;
+  for (size_t i = 1; i < n; ++i) {
+    const size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) return {};
+    start = tab + 1;
+  }
+  const size_t end = line.find('\t', start);
+  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
 }  // namespace brevanto::cli

@@ -31,17 +31,6 @@ const char* KindWord(AddressAnswer::Kind kind) {
   }
 }
 
-// The field `n` (1-based) of a tab-separated line, "" when it has fewer.
-std::string_view Field(std::string_view line, size_t n) {
-  size_t start = 0;
-  for (size_t i = 1; i < n; ++i) {
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) return {};
-    start = tab + 1;
-  }
-  const size_t end = line.find('\t', start);
-  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
 
 // The number that `--field` gives: decimal digits only (no sign, point,
 // base prefix or blank), from 1 to 9,999,999; 0 for anything else, which

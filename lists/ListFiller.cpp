@@ -292,14 +292,6 @@ std::string ListFiller::PlaceOf(uint32_t record) const {
 
 namespace {
 
-bool Decided(const AddressAnswer& a, const address::TownIndex& index) {
-  if (a.kind == AddressAnswer::Kind::Exact) return true;
-  if (a.records.empty() || a.reason == AddressAnswer::Reason::UnknownTown || a.reason == AddressAnswer::Reason::NoTown)
-    return false;
-  for (const uint32_t r : a.records)
-    if (index.Code(r) != index.Code(a.records[0])) return false;
-  return true;
-}
 
 bool HoldsCode(const AddressAnswer& a, const address::TownIndex& index, const std::string& code) {
   if (code.empty()) return false;

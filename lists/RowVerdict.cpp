@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "postal/address/TownIndex.h"
 #include "text/Cp932.h"
 
 namespace brevanto::lists {
@@ -203,5 +204,14 @@ Judgement JudgeAnswer(const RowFacts& facts) {
 }
 
 }  // namespace
+
+bool Decided(const AddressAnswer& a, const address::TownIndex& index) {
+  if (a.kind == AddressAnswer::Kind::Exact) return true;
+  if (a.records.empty() || a.reason == AddressAnswer::Reason::UnknownTown || a.reason == AddressAnswer::Reason::NoTown)
+    return false;
+  for (const uint32_t r : a.records)
+    if (index.Code(r) != index.Code(a.records[0])) return false;
+  return true;
+}
 
 }  // namespace brevanto::lists

@@ -8,6 +8,10 @@
 
 #include "postal/address/AddressAnswer.h"
 
+namespace brevanto::address {
+class TownIndex;
+}
+
 namespace brevanto::lists {
 
 enum class Verdict {
@@ -59,5 +63,10 @@ struct Judgement {
 };
 
 Judgement Judge(const RowFacts& facts);
+
+// Whether an answer decides one code: one record, or several records of one
+// code where the address names a town of them; never a name that is no town.
+// The list filler and the barcode of an address both take a code only then.
+bool Decided(const AddressAnswer& a, const address::TownIndex& index);
 
 }  // namespace brevanto::lists

@@ -1,6 +1,9 @@
 // Reading comma- and tab-separated tables.
 #include "tables/TextTable.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "tables/TableError.h"
@@ -9,6 +12,21 @@
 namespace brevanto::tables {
 
 namespace {
+
+// What a NUL byte says about a file: text saved as UTF-16 without its
+// byte-order mark puts one beside every ASCII character (on even bytes
+// for big-endian, odd for little-endian), which a binary file does not.
+std::string NulByteText(std::string_view piece) {
+  const size_t n = std::min<size_t>(piece.size() & ~size_t{1}, 512);
+  size_t even = 0, odd = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (piece[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  const size_t pairs = n / 2;
+  if (pairs >= 2 && (even * 4 >= pairs * 3) != (odd * 4 >= pairs * 3))
+    return "NUL bytes beside every other character: UTF-16 text saved without its byte-order mark; save it as "
+           "UTF-8, or as Unicode text (UTF-16 with its mark)";
+  return "a NUL byte: this is a binary file, not a text table";
+}
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
@@ -144,9 +162,9 @@ class TextTableReader : public TableReader {
     for (;;) {
       const int c = Get();
       if (c < 0)
-        throw TableError(source_.Name(), opened,
-                         "a quoted field opened here is never closed (the record began on line " +
-                             std::to_string(startLine) + ")");
+        throw TableError(
+            source_.Name(), opened,
+            "a quoted field opened here is never closed (the record began on line " + std::to_string(startLine) + ")");
       if (c == '"') {
         if (Look() != '"') return;
         Get();
@@ -169,7 +187,7 @@ class TextTableReader : public TableReader {
   int Get() {
     if (at_ == piece_.size() && !Fill()) return -1;
     const char c = piece_[at_++];
-    if (c == '\0') throw TableError(source_.Name(), line_, "a NUL byte: this is a binary file, not a text table");
+    if (c == '\0') throw TableError(source_.Name(), line_, NulByteText(piece_));
     return static_cast<unsigned char>(c);
   }
   int Look() {
@@ -234,8 +252,9 @@ char GuessSeparator(std::string_view bytes) {
 }
 
 std::unique_ptr<TableReader> ReadTextTable(ByteSource source, char separator) {
-  const TextEncoding encoding = source.Utf16() ? (source.Utf16BigEndian() ? TextEncoding::Utf16Be : TextEncoding::Utf16Le)
-                                               : DetectEncoding(source);
+  const TextEncoding encoding = source.Utf16()
+                                    ? (source.Utf16BigEndian() ? TextEncoding::Utf16Be : TextEncoding::Utf16Le)
+                                    : DetectEncoding(source);
   return std::make_unique<TextTableReader>(std::move(source), separator, encoding);
 }
 

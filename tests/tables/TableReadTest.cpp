@@ -61,9 +61,13 @@ TEST(TextTable, RefusesWhatIsNoTableNamingTheLine) {
     const char* name;
     std::string bytes;
     size_t line;
+    const char* said = "";
   } cases[] = {
       {"a quote never closed", "a,b\r\nc,\"d\r\ne,f\r\n", 2},
-      {"a NUL byte", std::string("a,b\r\nc,d\r\n\x01\x02\x00\x03", 14), 3},
+      {"a NUL byte", std::string("a,b\r\nc,d\r\n\x01\x02\x00\x03", 14), 3, "binary file"},
+      // Unicode text saved without its byte-order mark: said as such, not as a binary file.
+      {"UTF-16 LE without its mark", std::string("a\0,\0b\0\r\0\n\0c\0,\0d\0\r\0\n\0", 20), 1, "UTF-16"},
+      {"UTF-16 BE without its mark", std::string("\0a\0,\0b\0\r\0\n", 10), 1, "UTF-16"},
       // Bounds that hold whatever the file makes of itself.
       {"a quoted field of 2 MiB", "a\r\n\"" + std::string(2 << 20, 'x') + "\"\r\n", 2},
       {"a plain field of 2 MiB", "a\r\nb\r\n" + std::string(2 << 20, 'x'), 3},
@@ -76,6 +80,7 @@ TEST(TextTable, RefusesWhatIsNoTableNamingTheLine) {
       ADD_FAILURE() << "read";
     } catch (const TableError& e) {
       EXPECT_EQ(e.Line(), c.line) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
     }
   }
 }
