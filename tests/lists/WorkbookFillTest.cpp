@@ -309,18 +309,10 @@ void WriteOds(const std::string& path, const std::string& listTable = "") {
       "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
       "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
       "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>";
-  int error = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  const std::pair<std::string, std::string> entries[] = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                                                         {"content.xml", content},
-                                                         {"settings.xml", settings},
-                                                         {"META-INF/manifest.xml", manifest}};
-  for (const auto& [name, bytes] : entries) {
-    const zip_int64_t i =
-        zip_file_add(z, name.c_str(), zip_source_buffer(z, bytes.data(), bytes.size(), 0), ZIP_FL_ENC_UTF_8);
-    if (name == "mimetype") zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
-  }
-  if (zip_close(z) != 0) throw std::runtime_error("cannot write a zip archive");
+  WriteZip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                  {"content.xml", content},
+                  {"settings.xml", settings},
+                  {"META-INF/manifest.xml", manifest}});
 }
 
 TEST_F(WorkbookFill, AnOdsDocumentComesBackWholeWithItsTableEdited) {

@@ -9,14 +9,16 @@
 #include <utility>
 #include <vector>
 
-// A workbook's archive written entry by entry, for the broken ones.
+// A workbook's archive written entry by entry, for the broken ones. An
+// OpenDocument's "mimetype" entry is stored, as its readers require.
 inline void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
   int error = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!z) throw std::runtime_error("cannot create a zip archive");
   for (const auto& [name, bytes] : entries) {
     zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t i = zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    if (name == "mimetype") zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
   }
   if (zip_close(z) != 0) throw std::runtime_error("cannot write a zip archive");
 }
